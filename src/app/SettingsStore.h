@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/CredentialStore.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace tovira {
+
+// The persistent key-value store of the program's settings: text, bool and
+// string-list values kept in one JSON file in the per-user application-support
+// folder. A value of another type than asked for reads as absent, so settings
+// written by another build fall back to their defaults. Secrets go to the
+// credential store instead of the file.
+class SettingsStore {
+public:
+    SettingsStore(QString filePath, std::unique_ptr<CredentialStore> secrets);
+
+    // The process-wide store, created on first use.
+    static SettingsStore& instance();
+    // Replaces the process-wide store (tests).
+    static void setInstance(std::unique_ptr<SettingsStore> store);
+    static QString defaultFilePath();
+
+    std::optional<QString> text(const QString& key) const;
+    std::optional<bool> flag(const QString& key) const;
+    std::optional<QStringList> stringList(const QString& key) const;
+
+    // Each write saves the whole file atomically; false when it could not be
+    // saved, in which case the stored values stay as they were.
+    bool setText(const QString& key, const QString& value);
+    bool setFlag(const QString& key, bool value);
+    bool setStringList(const QString& key, const QStringList& value);
+    bool remove(const QString& key);
+
+    CredentialStore& secrets() { return *m_secrets; }
+    const QString& filePath() const { return m_filePath; }
+
+private:
+    const QJsonObject& values() const;
+    bool store(const QString& key, const std::optional<QJsonValue>& value);
+
+    QString m_filePath;
+    std::unique_ptr<CredentialStore> m_secrets;
+    mutable std::optional<QJsonObject> m_values;
+};
+
+}  // namespace tovira

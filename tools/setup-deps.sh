@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that are missing, and only those.
+# Usage: tools/setup-deps.sh run|test
+set -euo pipefail
+
+run_packages=(
+    cmake ninja-build g++ ccache pkg-config
+    qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-shadertools-dev
+    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-window
+    qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-shapes
+    qml6-module-qtqml-workerscript qt6-qpa-plugins libgl1-mesa-dri
+    qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev
+    xvfb xauth imagemagick
+)
+test_packages=(
+    qt6-httpserver-dev qt6-websockets-dev
+    clang libclang-rt-dev libbenchmark-dev
+)
+
+packages=("${run_packages[@]}")
+if [[ "${1:-run}" == test ]]; then
+    packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
