@@ -1,4 +1,5 @@
 #include "app/DemoMode.h"
+#include "app/FirstFrameProbe.h"
 #include "app/RootApp.h"
 #include "app/SettingsStore.h"
 #include "app/StartRoutes.h"
@@ -56,5 +57,6 @@ int main(int argc, char** argv) {
     QQmlApplicationEngine engine;
     if (!root.show(engine))
         return 1;
+    reportFirstFrameIfAsked(engine);
     return app.exec();
 }
