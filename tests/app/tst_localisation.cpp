@@ -23,11 +23,6 @@ namespace {
 std::optional<QString> readLiteral(const QString& source, qsizetype& pos) {
     const QChar quote = source[pos++];
     QString text;
-    auto hex = [&](qsizetype digits) {
-        const char32_t code = source.mid(pos, digits).toUInt(nullptr, 16);
-        pos += digits;
-        text.append(QChar::fromUcs4(code));
-    };
     while (pos < source.size()) {
         const QChar c = source[pos++];
         if (c == quote)
@@ -39,39 +34,16 @@ std::optional<QString> readLiteral(const QString& source, qsizetype& pos) {
             continue;
         }
         const QChar e = source[pos++];
-        switch (e.unicode()) {
-            case 'n':
-                text.append(QLatin1Char('\n'));
-                break;
-            case 't':
-                text.append(QLatin1Char('\t'));
-                break;
-            case 'r':
-                text.append(QLatin1Char('\r'));
-                break;
-            case '0':
-                text.append(QChar(0));
-                break;
-            case '\n':
-                break;  // line continuation
-            case 'x':
-                hex(2);
-                break;
-            case 'U':
-                hex(8);
-                break;
-            case 'u':
-                if (source.mid(pos, 1) == QLatin1String("{")) {
-                    const qsizetype close = source.indexOf(QLatin1Char('}'), pos);
-                    ++pos;
-                    hex(close - pos);
-                    ++pos;
-                } else {
-                    hex(4);
-                }
-                break;
-            default:
-                text.append(e);
+        if (e == QLatin1Char('u') || e == QLatin1Char('U')) {
+            const qsizetype digits = e == QLatin1Char('u') ? 4 : 8;
+            text.append(QChar::fromUcs4(source.mid(pos, digits).toUInt(nullptr, 16)));
+            pos += digits;
+        } else if (e == QLatin1Char('n')) {
+            text.append(QLatin1Char('\n'));
+        } else if (e == QLatin1Char('t')) {
+            text.append(QLatin1Char('\t'));
+        } else if (e != QLatin1Char('\n')) {  // a backslash-newline continues the line
+            text.append(e);
         }
     }
     return std::nullopt;
@@ -80,7 +52,7 @@ std::optional<QString> readLiteral(const QString& source, qsizetype& pos) {
 // Every literal passed to translate() or qsTr(); adjacent C++ literals join.
 QStringList literalsIn(const QString& source) {
     static const QRegularExpression call(QStringLiteral(
-        R"((?<![\w.>:])(?:tovira::)?(?:translate|qsTr)\s*\(\s*(?:QStringLiteral\s*\(\s*|u8?(?=")))?)"));
+        R"((?<![\w.>:])(?:tovira::)?(?:translate|qsTr)\s*\(\s*(?:QStringLiteral\s*\(\s*|u8?(?="))?)"));
     static const QRegularExpression space(QStringLiteral(R"(\G\s*)"));
     QStringList literals;
     for (auto it = call.globalMatch(source); it.hasNext();) {
@@ -227,14 +199,14 @@ private slots:
         QSignalSpy spy(&languageNotifier(), &LanguageNotifier::changed);
         const struct {
             AppLang lang;
-            int signals;
+            int notified;
         } steps[] = {{AppLang::hans, 0}, {AppLang::hant, 1}, {AppLang::hant, 1},
                      {AppLang::en, 2},   {AppLang::en, 2},   {AppLang::hans, 3}};
         for (const auto& step : steps) {
             setAppLanguage(step.lang);
             QCOMPARE(currentLanguage(), step.lang);
             QCOMPARE(languageNotifier().value(), step.lang);
-            QCOMPARE(spy.count(), step.signals);
+            QCOMPARE(spy.count(), step.notified);
         }
         QCOMPARE(spy.last().first().value<AppLang>(), AppLang::hans);
     }
@@ -288,7 +260,7 @@ private slots:
         QTest::newRow("cpp") << R"(x = translate("连接失败", {e}); tovira::translate(u"断开");)"
                              << QStringList{"连接失败", "断开"};
         QTest::newRow("wrapped") << R"(translate(QStringLiteral("取消")))" << QStringList{"取消"};
-        QTest::newRow("escapes") << R"(translate("「{0}」\"x\"\n第二行\\"))"
+        QTest::newRow("escapes") << "translate(\"「{0}」\\\"x\\\"\\n第二行\\\\\")"
                                  << QStringList{"「{0}」\"x\"\n第二行\\"};
         QTest::newRow("joined") << "translate(\"第一\"\n    \"第二\")" << QStringList{"第一第二"};
         QTest::newRow("qml") << R"(text: qsTr("确定"); b: Tr.fill(qsTr('{0} 人在线'), [n]))"

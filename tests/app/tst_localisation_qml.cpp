@@ -32,14 +32,14 @@ private slots:
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&m_engine);
         component.setData(R"(
-            import QtQml
+            import QtQuick
             import Tovira
             QtObject {
                 property string plain: qsTr("连接失败")
                 property string filled: Tr.fill(qsTr("服务器出错（{0}）"), [500])
                 function server(text) { return Tr.serverMessage(text) }
             })",
-                          QUrl(QStringLiteral("memory:/Probe.qml")));
+                          QUrl::fromLocalFile(QStringLiteral("Probe.qml")));
         m_view.reset(component.create());
         QVERIFY2(m_view, qPrintable(component.errorString()));
     }
