@@ -4,6 +4,7 @@
 #include "app/SettingsStore.h"
 #include "app/StartRoutes.h"
 #include "app/Startup.h"
+#include "app/Translator.h"
 #include "engine/ProxyHttpOverrides.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     ProxyHttpOverrides::install();
 
     loadAppLanguage();
+    installAppTranslator();
 
     bool signedIn = false;
     if (isDemoMode())
