@@ -1,0 +1,29 @@
+#include "app/DemoMode.h"
+
+#include "app/BuildConfig.h"
+
+namespace tovira {
+namespace {
+
+QString& launchAddressStorage() {
+    static QString address;
+    return address;
+}
+
+}  // namespace
+
+bool isDemoMode() {
+    QString first = build::panelAddress();
+    if (first.endsWith(QLatin1Char('/')))
+        first.chop(1);
+    return first == build::placeholderPanelAddress();
+}
+
+QString launchAddress() {
+    return launchAddressStorage();
+}
+void setLaunchAddress(const QString& address) {
+    launchAddressStorage() = address;
+}
+
+}  // namespace tovira
