@@ -52,8 +52,12 @@ int main(int argc, char** argv) {
     installAppTranslator();
 
     bool signedIn = false;
-    if (isDemoMode())
-        setInitialRoute(route);
+    if (isDemoMode() && route) {
+        // The route may carry a query (for example "/home?home=MY"); the
+        // table matches its path.
+        setLaunchAddress(*route);
+        setInitialRoute(route->section(QLatin1Char('?'), 0, 0));
+    }
 
     RootApp root(startPageForRoute(initialRoute(), signedIn));
     QQmlApplicationEngine engine;
