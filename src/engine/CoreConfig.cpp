@@ -83,15 +83,33 @@ bool isBlank(const Json& value) {
 bool prune(Json& value) {
     if (value.is_null())
         return true;
-    if (!value.is_structured())
-        return false;
-    for (auto it = value.begin(); it != value.end();) {
-        if (prune(*it))
-            it = value.erase(it);
-        else
-            ++it;
+    if (value.is_array()) {
+        auto& items = value.get_ref<Json::array_t&>();
+        items.erase(std::remove_if(items.begin(), items.end(), prune), items.end());
+        return items.empty();
     }
-    return value.empty();
+    if (!value.is_object())
+        return false;
+    // Keys of an ordered object cannot be moved up in place, so the kept
+    // entries go to a new list, and only when something is dropped.
+    using Entries = Json::object_t::Container;
+    auto& entries = static_cast<Entries&>(value.get_ref<Json::object_t&>());
+    std::vector<bool> drop(entries.size());
+    bool dropping = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        drop[i] = prune(entries[i].second);
+        dropping = dropping || drop[i];
+    }
+    if (dropping) {
+        Entries kept;
+        kept.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!drop[i])
+                kept.emplace_back(entries[i].first, std::move(entries[i].second));
+        }
+        entries.swap(kept);
+    }
+    return entries.empty();
 }
 
 }  // namespace
@@ -116,12 +134,20 @@ void setCoreMalwareBlock(bool on) {
 }
 
 Json toConfigMap(const ShareLink& link) {
-    return {{"log", link.log()},
-            {"inbounds", Json::array({link.inbound()})},
-            {"outbounds",
-             Json::array({link.outbound(), link.directOutbound(), link.blackholeOutbound()})},
-            {"dns", link.dns()},
-            {"routing", link.routing()}};
+    // Filled key by key: a braced list would copy every template once more.
+    Json outbounds = Json::array();
+    outbounds.push_back(link.outbound());
+    outbounds.push_back(link.directOutbound());
+    outbounds.push_back(link.blackholeOutbound());
+    Json inbounds = Json::array();
+    inbounds.push_back(link.inbound());
+    Json map = Json::object();
+    map["log"] = link.log();
+    map["inbounds"] = std::move(inbounds);
+    map["outbounds"] = std::move(outbounds);
+    map["dns"] = link.dns();
+    map["routing"] = link.routing();
+    return map;
 }
 
 void pruneEmpty(Json& value) {
@@ -190,12 +216,15 @@ void applyBlocking(Json& config, bool adBlock, bool malwareBlock) {
 }
 
 void applyFixedParts(Json& config) {
+    static const Json policy = {
+        {"system", {{"statsOutboundUplink", true}, {"statsOutboundDownlink", true}}}};
+    static const Json metrics = {{"tag", "metrics"}, {"listen", "127.0.0.1:17893"}};
+    static const Json log = {{"loglevel", "warning"}};
     config["inbounds"] = fixedInbounds();
     config["stats"] = Json::object();
-    config["policy"] = {
-        {"system", {{"statsOutboundUplink", true}, {"statsOutboundDownlink", true}}}};
-    config["metrics"] = {{"tag", "metrics"}, {"listen", "127.0.0.1:17893"}};
-    config["log"] = {{"loglevel", "warning"}};
+    config["policy"] = policy;
+    config["metrics"] = metrics;
+    config["log"] = log;
     config.erase("api");
 }
 

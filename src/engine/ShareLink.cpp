@@ -105,10 +105,6 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-Json textOrNull(const OptionalText& text) {
-    return text ? Json(utf8(*text)) : Json(nullptr);
-}
-
 Json splitList(const QString& text) {
     Json list = Json::array();
     for (const auto& part : text.split(QLatin1Char(','))) list.push_back(utf8(part));
@@ -288,26 +284,26 @@ void ShareLink::applyTlsSettings(const OptionalText& security, const OptionalTex
                                  const OptionalText& publicKey, const OptionalText& shortId,
                                  const OptionalText& spiderX) {
     auto& stream = m_streamSettings;
-    stream["security"] = textOrNull(security);
+    stream["security"] = jsonText(security);
     const bool tls = security == QLatin1String("tls");
     if (!tls && security != QLatin1String("reality"))
         return;
     Json settings = {
         {"allowInsecure", true},
-        {"serverName", textOrNull(serverName)},
+        {"serverName", jsonText(serverName)},
         {"alpn", alpn && !alpn->isEmpty() ? splitList(*alpn) : Json(nullptr)},
         {"minVersion", nullptr},
         {"maxVersion", nullptr},
         {"preferServerCipherSuites", nullptr},
         {"cipherSuites", nullptr},
-        {"fingerprint", textOrNull(fingerprint)},
+        {"fingerprint", jsonText(fingerprint)},
         {"certificates", nullptr},
         {"disableSystemRoot", nullptr},
         {"enableSessionResumption", nullptr},
         {"show", false},
-        {"publicKey", textOrNull(publicKey)},
-        {"shortId", textOrNull(shortId)},
-        {"spiderX", textOrNull(spiderX)},
+        {"publicKey", jsonText(publicKey)},
+        {"shortId", jsonText(shortId)},
+        {"spiderX", jsonText(spiderX)},
     };
     stream[tls ? "tlsSettings" : "realitySettings"] = std::move(settings);
     stream[tls ? "realitySettings" : "tlsSettings"] = nullptr;
@@ -414,6 +410,10 @@ std::optional<QUrl> tryParseUri(const QString& text) {
     if (!url.isValid())
         return std::nullopt;
     return url;
+}
+
+Json jsonText(const OptionalText& text) {
+    return text ? Json(utf8(*text)) : Json(nullptr);
 }
 
 std::optional<QByteArray> decodeBase64Strict(const QString& text) {

@@ -118,9 +118,4 @@ QString nodeNameFromLink(const QString& link);
 // padding allowed; malformed UTF-8 replaced); empty when it is not Base64.
 QString normalizeBase64(const QString& text);
 
-// Strict Base64 (either alphabet, padding as given) and strict UTF-8; none on
-// the first fault.
-std::optional<QByteArray> decodeBase64Strict(const QString& text);
-std::optional<QString> decodeUtf8Strict(const QByteArray& bytes);
-
 }  // namespace tovira

@@ -18,6 +18,14 @@ bool failLink(QString* error, const QString& text);
 // as written.
 std::optional<QByteArray> percentDecode(QByteArrayView text, bool strict);
 
+// Strict Base64 (either alphabet, padding as given) and strict UTF-8; none on
+// the first fault.
+std::optional<QByteArray> decodeBase64Strict(const QString& text);
+std::optional<QString> decodeUtf8Strict(const QByteArray& bytes);
+
+// The text as a JSON string, or null when absent.
+nlohmann::ordered_json jsonText(const OptionalText& text);
+
 // Appends "=" until the length is a multiple of four.
 QString padBase64(QString text);
 

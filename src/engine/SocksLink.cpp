@@ -34,9 +34,6 @@ std::unique_ptr<SocksLink> SocksLink::parse(const QString& link, QString* error)
 }
 
 nlohmann::ordered_json SocksLink::outbound() const {
-    const auto optional = [](const OptionalText& text) {
-        return text ? nlohmann::ordered_json(text->toStdString()) : nlohmann::ordered_json();
-    };
     nlohmann::ordered_json server = {
         {"address", serverAddress().toStdString()},
         {"level", 8},
@@ -45,7 +42,7 @@ nlohmann::ordered_json SocksLink::outbound() const {
         {"password", ""},
         {"port", serverPort()},
         {"users", nlohmann::ordered_json::array(
-                      {{{"level", 8}, {"user", optional(m_user)}, {"pass", optional(m_pass)}}})},
+                      {{{"level", 8}, {"user", jsonText(m_user)}, {"pass", jsonText(m_pass)}}})},
     };
     return {{"protocol", "socks"},
             {"settings", {{"servers", nlohmann::ordered_json::array({std::move(server)})}}},
