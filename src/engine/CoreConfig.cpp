@@ -2,6 +2,9 @@
 
 #include "engine/ShareLink.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tovira {
 
 using Json = nlohmann::ordered_json;
@@ -85,27 +88,37 @@ bool prune(Json& value) {
         return true;
     if (value.is_array()) {
         auto& items = value.get_ref<Json::array_t&>();
-        items.erase(std::remove_if(items.begin(), items.end(), prune), items.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (prune(items[i]))
+                continue;
+            if (kept != i)
+                items[kept] = std::move(items[i]);
+            ++kept;
+        }
+        items.erase(items.begin() + qsizetype(kept), items.end());
         return items.empty();
     }
     if (!value.is_object())
         return false;
     // Keys of an ordered object cannot be moved up in place, so the kept
-    // entries go to a new list, and only when something is dropped.
+    // entries go to a new list, and only when something is dropped. The list
+    // keeps the old capacity: a growing ordered object copies its entries.
     using Entries = Json::object_t::Container;
     auto& entries = static_cast<Entries&>(value.get_ref<Json::object_t&>());
-    std::vector<bool> drop(entries.size());
     bool dropping = false;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        drop[i] = prune(entries[i].second);
-        dropping = dropping || drop[i];
+    for (auto& entry : entries) {
+        if (prune(entry.second)) {
+            entry.second = nullptr;  // marks the entry for dropping
+            dropping = true;
+        }
     }
     if (dropping) {
         Entries kept;
-        kept.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (!drop[i])
-                kept.emplace_back(entries[i].first, std::move(entries[i].second));
+        kept.reserve(entries.capacity());
+        for (auto& entry : entries) {
+            if (!entry.second.is_null())
+                kept.emplace_back(entry.first, std::move(entry.second));
         }
         entries.swap(kept);
     }
@@ -134,7 +147,6 @@ void setCoreMalwareBlock(bool on) {
 }
 
 Json toConfigMap(const ShareLink& link) {
-    // Filled key by key: a braced list would copy every template once more.
     Json outbounds = Json::array();
     outbounds.push_back(link.outbound());
     outbounds.push_back(link.directOutbound());
@@ -142,6 +154,9 @@ Json toConfigMap(const ShareLink& link) {
     Json inbounds = Json::array();
     inbounds.push_back(link.inbound());
     Json map = Json::object();
+    // Room for the keys the later steps add: a growing ordered object copies
+    // its entries (the keys are const, so they cannot be moved).
+    map.get_ref<Json::object_t&>().reserve(8);
     map["log"] = link.log();
     map["inbounds"] = std::move(inbounds);
     map["outbounds"] = std::move(outbounds);

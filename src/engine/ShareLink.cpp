@@ -1,4 +1,5 @@
 #include "engine/ShareLink.h"
+#include "engine/OrderedJson.h"
 #include "engine/ShareLinkSetup.h"
 
 #include "engine/ShadowsocksLink.h"
@@ -48,6 +49,7 @@ constexpr const char* kUnusedSettingsKeys[] = {
 
 Json unusedSettings(std::initializer_list<const char*> leading) {
     Json settings = Json::object();
+    settings.get_ref<Json::object_t&>().reserve(leading.size() + std::size(kUnusedSettingsKeys));
     for (const char* key : leading) settings[key] = nullptr;
     for (const char* key : kUnusedSettingsKeys) settings[key] = nullptr;
     return settings;
@@ -288,50 +290,43 @@ void ShareLink::applyTlsSettings(const OptionalText& security, const OptionalTex
     const bool tls = security == QLatin1String("tls");
     if (!tls && security != QLatin1String("reality"))
         return;
-    Json settings = {
-        {"allowInsecure", true},
-        {"serverName", jsonText(serverName)},
-        {"alpn", alpn && !alpn->isEmpty() ? splitList(*alpn) : Json(nullptr)},
-        {"minVersion", nullptr},
-        {"maxVersion", nullptr},
-        {"preferServerCipherSuites", nullptr},
-        {"cipherSuites", nullptr},
-        {"fingerprint", jsonText(fingerprint)},
-        {"certificates", nullptr},
-        {"disableSystemRoot", nullptr},
-        {"enableSessionResumption", nullptr},
-        {"show", false},
-        {"publicKey", jsonText(publicKey)},
-        {"shortId", jsonText(shortId)},
-        {"spiderX", jsonText(spiderX)},
-    };
+    Json settings =
+        jsonObject(kv("allowInsecure", true), kv("serverName", jsonText(serverName)),
+                   kv("alpn", alpn && !alpn->isEmpty() ? splitList(*alpn) : Json(nullptr)),
+                   kv("minVersion", nullptr), kv("maxVersion", nullptr),
+                   kv("preferServerCipherSuites", nullptr), kv("cipherSuites", nullptr),
+                   kv("fingerprint", jsonText(fingerprint)), kv("certificates", nullptr),
+                   kv("disableSystemRoot", nullptr), kv("enableSessionResumption", nullptr),
+                   kv("show", false), kv("publicKey", jsonText(publicKey)),
+                   kv("shortId", jsonText(shortId)), kv("spiderX", jsonText(spiderX)));
     stream[tls ? "tlsSettings" : "realitySettings"] = std::move(settings);
     stream[tls ? "realitySettings" : "tlsSettings"] = nullptr;
 }
 
 namespace {
 Json proxyOutbound(const char* protocol, Json settings, const Json& streamSettings) {
-    return {{"tag", "proxy"},
-            {"protocol", protocol},
-            {"settings", std::move(settings)},
-            {"streamSettings", streamSettings},
-            {"proxySettings", nullptr},
-            {"sendThrough", nullptr},
-            {"mux", {{"enabled", false}, {"concurrency", 8}}}};
+    static const Json mux = {{"enabled", false}, {"concurrency", 8}};
+    return jsonObject(kv("tag", "proxy"), kv("protocol", protocol),
+                      kv("settings", std::move(settings)), kv("streamSettings", streamSettings),
+                      kv("proxySettings", nullptr), kv("sendThrough", nullptr), kv("mux", mux));
 }
 }  // namespace
 
 Json ShareLink::serversOutbound(const char* protocol, Json server) const {
     Json settings = unusedSettings({"vnext", "servers"});
-    settings["servers"] = Json::array({std::move(server)});
+    settings["servers"] = Json::array();
+    settings["servers"].push_back(std::move(server));
     return proxyOutbound(protocol, std::move(settings), m_streamSettings);
 }
 
 Json ShareLink::vnextOutbound(const char* protocol, Json user) const {
     Json settings = unusedSettings({"vnext", "servers"});
-    settings["vnext"] = Json::array({{{"address", utf8(serverAddress())},
-                                      {"port", serverPort()},
-                                      {"users", Json::array({std::move(user)})}}});
+    Json users = Json::array();
+    users.push_back(std::move(user));
+    Json server = jsonObject(kv("address", utf8(serverAddress())), kv("port", serverPort()),
+                             kv("users", std::move(users)));
+    settings["vnext"] = Json::array();
+    settings["vnext"].push_back(std::move(server));
     return proxyOutbound(protocol, std::move(settings), m_streamSettings);
 }
 
