@@ -330,6 +330,9 @@ private slots:
         QTest::newRow("signed out") << std::optional<QString>() << signedNames;
         QTest::newRow("signed in") << std::optional<QString>(QStringLiteral("tok-123"))
                                    << (signedNames + QByteArrayList{"Authorization"});
+        // A token that would split the header is not sent at all.
+        QTest::newRow("token with a line break")
+            << std::optional<QString>(QStringLiteral("tok\r\nX-Injected: 1")) << signedNames;
     }
     void sendsHeadersInOrder() {
         QFETCH(std::optional<QString>, token);
@@ -348,7 +351,17 @@ private slots:
                     .hasMatch());
         QVERIFY(request.signatureValid);
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
-        QCOMPARE(request.header("Authorization"), token.value_or(QString()).toUtf8());
+        QCOMPARE(request.header("Authorization"),
+                 names.contains("Authorization") ? token->toUtf8() : QByteArray());
+        QVERIFY(!request.hasHeader("X-Injected"));
+    }
+
+    void tokenIsStoredAndRestored() {
+        test::await(panelClient().setAuthToken(QStringLiteral("tok")));
+        QCOMPARE(storedToken(), QStringLiteral("tok"));
+        test::await(SettingsStore::instance().secrets().write(kAuthData, QStringLiteral("other")));
+        test::await(panelClient().restoreAuthToken());
+        QCOMPARE(panelClient().authToken(), QStringLiteral("other"));
     }
 
     void sendsFormFieldsAndQueries() {

@@ -1,5 +1,7 @@
 // Runs the fake panel on its own so that the program can be pointed at it:
 //   fake-panel --port 8080 [--script answers.json] [--no-signature-check]
+// and a build configured with -DTOVIRA_PANEL_ADDRESS=http://127.0.0.1:8080.
+// It prints one line per request it gets.
 #include "FakePanel.h"
 
 #include <QCommandLineParser>
