@@ -8,8 +8,7 @@
 
 namespace tovira {
 
-QJsonObject readJsonObjectFile(const QString& path)
-{
+QJsonObject readJsonObjectFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -17,8 +16,7 @@ QJsonObject readJsonObjectFile(const QString& path)
     return document.isObject() ? document.object() : QJsonObject{};
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access)
-{
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
@@ -35,10 +33,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     return file.commit();
 }
 
-bool writeJsonObjectFile(const QString& path, const QJsonObject& object, FileAccess access)
-{
-    return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented),
-                               access);
+bool writeJsonObjectFile(const QString& path, const QJsonObject& object, FileAccess access) {
+    return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented), access);
 }
 
 }  // namespace tovira

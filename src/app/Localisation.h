@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -21,6 +22,14 @@ QString translateServerMessage(const QString& text);
 
 // Converts simplified characters to traditional ones, code point by code point.
 QString toTraditionalChars(const QString& text);
+
+// Replaces "{0}", "{1}", ... by the arguments, one index after the other, each
+// step working on the previous result; a placeholder without argument stays.
+QString fillPlaceholders(QString text, const QVariantList& args);
+
+// The phrase table of a language (simplified text → rendered text), loaded on
+// first use; empty for hans, which renders texts as written.
+const QHash<QString, QString>& phraseTable(AppLang lang);
 
 AppLang currentLanguage();
 void setAppLanguage(AppLang lang);

@@ -1,14 +1,68 @@
+#include "app/DemoMode.h"
+#include "app/FirstFrameProbe.h"
+#include "app/RootApp.h"
+#include "app/SettingsStore.h"
+#include "app/StartRoutes.h"
+#include "app/Startup.h"
+#include "app/Translator.h"
+#include "engine/ProxyHttpOverrides.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QtQml/qqmlextensionplugin.h>
+
+#include <qcoro/qcorotask.h>
 
 Q_IMPORT_QML_PLUGIN(ToviraPlugin)
 
-int main(int argc, char** argv)
-{
+namespace {
+
+// The route the host names at start: `--route /nodes`.
+std::optional<QString> hostRoute(const QGuiApplication& app) {
+    QCommandLineParser parser;
+    const QCommandLineOption route(QStringLiteral("route"),
+                                   QStringLiteral("Initial page in demo mode, e.g. /nodes."),
+                                   QStringLiteral("route"));
+    parser.addOption(route);
+    parser.addHelpOption();
+    parser.process(app);
+    if (!parser.isSet(route))
+        return std::nullopt;
+    return parser.value(route);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tovira;
+
+    // The toolkit's binding to the window. The system bars' style has no
+    // visible effect on a desktop.
     QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tovira"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tovira"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION));
+    const auto route = hostRoute(app);
+
+    // Every HTTP client made from here on follows the tunnel while connected.
+    ProxyHttpOverrides::install();
+
+    loadAppLanguage();
+    installAppTranslator();
+
+    bool signedIn = false;
+    if (isDemoMode() && route) {
+        // The route may carry a query (for example "/home?home=MY"); the
+        // table matches its path.
+        setLaunchAddress(*route);
+        setInitialRoute(route->section(QLatin1Char('?'), 0, 0));
+    }
+
+    RootApp root(startPageForRoute(initialRoute(), signedIn));
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovira/ui/shell/RootWindow.qml")));
+    if (!root.show(engine))
+        return 1;
+    reportFirstFrameIfAsked(engine);
     return app.exec();
 }

@@ -27,15 +27,14 @@ private:
 
 // Runs a task to its end on a nested event loop.
 template <typename T>
-T await(QCoro::Task<T>&& task)
-{
+T await(QCoro::Task<T>&& task) {
     return QCoro::waitFor(std::move(task));
 }
 
 }  // namespace tovira::test
 
-#define TOVIRA_VERIFY_NO_QML_WARNINGS()                                          \
-    do {                                                                         \
-        const QStringList warnings_ = ::tovira::test::takeQmlWarnings();        \
+#define TOVIRA_VERIFY_NO_QML_WARNINGS()                                               \
+    do {                                                                              \
+        const QStringList warnings_ = ::tovira::test::takeQmlWarnings();              \
         QVERIFY2(warnings_.isEmpty(), qPrintable(warnings_.join(QLatin1Char('\n')))); \
     } while (false)

@@ -1,12 +1,23 @@
 import QtQuick
 import QtQuick.Controls
+import Tovira
 
 ApplicationWindow {
     id: window
 
     width: 1180
     height: 780
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
-    title: "Tovira"
-    color: "#0B1020"
+    title: RootApp.title
+    color: Theme.background
+
+    // The first page; the pages themselves arrive with their own views.
+    Item {
+        id: firstPage
+
+        anchors.fill: parent
+        objectName: RootApp.firstPage
+    }
 }

@@ -1,0 +1,49 @@
+#include "app/FirstFrameProbe.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <ctime>
+
+namespace tovira {
+namespace {
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const auto& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+}  // namespace
+
+void reportFirstFrameIfAsked(QQmlApplicationEngine& engine)
+{
+    if (!qEnvironmentVariableIsSet("TOVIRA_REPORT_FIRST_FRAME") || engine.rootObjects().isEmpty())
+        return;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window)
+        return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "first-frame-monotonic-ns=%lld rss-kb=%ld\n",
+                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                         residentKilobytes());
+            std::fflush(stderr);
+            QCoreApplication::exit(0);
+        },
+        Qt::SingleShotConnection);
+}
+
+}  // namespace tovira

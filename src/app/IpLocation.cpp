@@ -1,0 +1,125 @@
+#include "app/IpLocation.h"
+
+#include "app/BuildConfig.h"
+#include "app/Clock.h"
+#include "app/Country.h"
+#include "app/DemoMode.h"
+#include "app/Localisation.h"
+#include "engine/ProxyHttpOverrides.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace tovira {
+namespace {
+
+constexpr std::chrono::milliseconds kTraceTimeout = 6s;
+
+// The client is deleted only after control has left the reply's signals.
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+std::optional<IpLocation> demoLocation(bool connected) {
+    if (!connected) {
+        const QUrlQuery query{QUrl(launchAddress())};
+        if (query.queryItemValue(QStringLiteral("home")) == QLatin1String("MY"))
+            return IpLocation(QStringLiteral("192.0.2.60"), translate(QStringLiteral("马来西亚")),
+                              QStringLiteral("MY"));
+        return IpLocation(QStringLiteral("198.51.100.24"), translate(QStringLiteral("澳大利亚")),
+                          QStringLiteral("AU"));
+    }
+    return IpLocation(QStringLiteral("203.0.113.1"), translate(QStringLiteral("日本")),
+                      QStringLiteral("JP"));
+}
+
+QByteArray charsetOf(const QByteArray& contentType) {
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray parameter = parts[i].trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+// The body in the charset the answer declares, Latin-1 when it declares none or
+// one we do not know; none when the bytes are not valid in the declared charset.
+std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& contentType) {
+    const QByteArray charset = charsetOf(contentType);
+    std::optional<QStringConverter::Encoding> encoding;
+    if (!charset.isEmpty())
+        encoding = QStringConverter::encodingForName(charset.constData());
+    if (!encoding || *encoding == QStringConverter::System)
+        encoding = QStringConverter::Latin1;
+    QStringDecoder decoder(*encoding);
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<IpLocation> parseTraceAnswer(const QString& text) {
+    QString address;
+    QString code;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.startsWith(u"ip="))
+            address = line.mid(3).trimmed().toString();
+        else if (line.startsWith(u"loc="))
+            code = line.mid(4).trimmed().toString();
+    }
+    if (address.isEmpty())
+        return std::nullopt;
+    return IpLocation(address, countryNameOf(code), code.toUpper());
+}
+
+QCoro::Task<std::optional<IpLocation>> askTraceEndpoint(const QUrl& endpoint) {
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(createAppHttpClient());
+    QNetworkReply* reply = client->get(QNetworkRequest(endpoint));  // owned by the client
+    const bool finished =
+        co_await qCoro(reply).waitForFinished(Clock::instance().scaled(kTraceTimeout));
+    if (!finished) {
+        reply->abort();
+        co_return std::nullopt;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200)
+        co_return std::nullopt;
+    const std::optional<QString> text =
+        decodeBody(reply->readAll(), reply->rawHeader(QByteArrayLiteral("Content-Type")));
+    co_return text ? parseTraceAnswer(*text) : std::nullopt;
+}
+
+}  // namespace
+
+IpLocation::IpLocation(QString address, QString countryName, QString countryCode)
+    : m_address(std::move(address))
+    , m_countryName(std::move(countryName))
+    , m_countryCode(std::move(countryCode)) {}
+
+QCoro::Task<std::optional<IpLocation>> detectHomeRegion(bool connected) {
+    if (isDemoMode())
+        co_return demoLocation(connected);
+    for (const QString& endpoint : build::traceEndpoints()) {
+        if (std::optional<IpLocation> found = co_await askTraceEndpoint(QUrl(endpoint)))
+            co_return found;
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace tovira

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace tovira {
+
+// The route name the host hands to the program at start; only set in demo mode.
+std::optional<QString> initialRoute();
+void setInitialRoute(std::optional<QString> route);
+
+// Set by the free-trial demo routes; the demo subscription then is the free trial.
+bool freeDemoUser();
+void setFreeDemoUser(bool value);
+
+// How the main window starts: which tab, and what it does first.
+struct MainShellOptions {
+    int startTab = 0;  // 0 home, 1 nodes, 2 plans, 3 rewards, 4 me
+    bool connectOnStart = false;
+    bool unlockOnStart = false;
+    std::optional<QString> unlockNodeName;
+    std::optional<QString> startMessage;
+    std::chrono::milliseconds startDelay{0};
+
+    bool operator==(const MainShellOptions&) const = default;
+};
+
+enum class StartPageKind { SignIn, SpeedTest, MainShell, Settings };
+
+// The first page and the process-wide effects a start route asks for.
+struct StartPage {
+    StartPageKind kind = StartPageKind::SignIn;
+    bool openInRegister = false;  // sign-in page opens in register mode
+    bool autoRun = false;         // speed test starts by itself
+    MainShellOptions shell;
+
+    // Effects, applied once by `applyStartRouteEffects`.
+    bool setsFreeDemoUser = false;
+    bool slowAnimations = false;  // animations 15x slower, demo engine time scale 15
+    std::optional<int> plansTab;
+
+    bool operator==(const StartPage&) const = default;
+};
+
+// The start-route table: the first matching route wins; anything else opens
+// the main window when signed in, else the sign-in page.
+StartPage startPageForRoute(const std::optional<QString>& route, bool signedIn);
+
+}  // namespace tovira

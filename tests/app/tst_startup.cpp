@@ -1,0 +1,198 @@
+#include "app/Localisation.h"
+#include "app/SettingsStore.h"
+#include "app/StartRoutes.h"
+#include "app/Startup.h"
+#include "app/Theme.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace tovira;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(tovira::StartPage)
+
+namespace {
+
+StartPage shell(int tab, bool connect = false) {
+    StartPage page;
+    page.kind = StartPageKind::MainShell;
+    page.shell.startTab = tab;
+    page.shell.connectOnStart = connect;
+    return page;
+}
+
+StartPage unlock(std::optional<QString> node, bool freeUser) {
+    auto page = shell(1);
+    page.shell.unlockOnStart = true;
+    page.shell.unlockNodeName = node;
+    page.setsFreeDemoUser = freeUser;
+    return page;
+}
+
+StartPage signIn(bool reg = false) {
+    StartPage page;
+    page.openInRegister = reg;
+    return page;
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startRouteTable_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<StartPage>("expected");
+
+        StartPage speed;
+        speed.kind = StartPageKind::SpeedTest;
+        auto speedRun = speed;
+        speedRun.autoRun = true;
+        auto siteAnim = shell(0, true);
+        siteAnim.slowAnimations = true;
+        siteAnim.shell.startDelay = 30s;
+        auto nodesFree = shell(1);
+        nodesFree.setsFreeDemoUser = true;
+        auto dedicated = shell(2);
+        dedicated.plansTab = 1;
+        StartPage settings;
+        settings.kind = StartPageKind::Settings;
+
+        // The table wins over the stored sign-in either way.
+        QTest::newRow("/login") << "/login" << true << signIn();
+        QTest::newRow("/register") << "/register" << true << signIn(true);
+        QTest::newRow("/speed") << "/speed" << false << speed;
+        QTest::newRow("/speedrun") << "/speedrun" << false << speedRun;
+        QTest::newRow("/home") << "/home" << false << shell(0);
+        QTest::newRow("/connected") << "/connected" << false << shell(0, true);
+        QTest::newRow("/nodes") << "/nodes" << false << shell(1);
+        QTest::newRow("/site-anim") << "/site-anim" << false << siteAnim;
+        QTest::newRow("/upgrade") << "/upgrade" << false << unlock(std::nullopt, false);
+        QTest::newRow("/upgrade-free")
+            << "/upgrade-free" << false << unlock(QStringLiteral("美国 01"), true);
+        QTest::newRow("/upgrade-dx")
+            << "/upgrade-dx" << false << unlock(QStringLiteral("独享 日本 东京 CN2"), true);
+        QTest::newRow("/nodes-free") << "/nodes-free" << false << nodesFree;
+        QTest::newRow("/plans") << "/plans" << false << shell(2);
+        QTest::newRow("/invite") << "/invite" << false << shell(3);
+        QTest::newRow("/dedicated") << "/dedicated" << false << dedicated;
+        QTest::newRow("/me") << "/me" << false << shell(4);
+        QTest::newRow("/settings") << "/settings" << false << settings;
+        QTest::newRow("/desktop") << "/desktop" << false << shell(0);
+        QTest::newRow("/desktop-on") << "/desktop-on" << false << shell(0, true);
+        QTest::newRow("/desktop-nodes") << "/desktop-nodes" << false << shell(1);
+        QTest::newRow("unknown, signed in") << "/nowhere" << true << shell(0);
+        QTest::newRow("unknown, signed out") << "/nowhere" << false << signIn();
+        QTest::newRow("root, signed out") << "/" << false << signIn();
+        QTest::newRow("case matters") << "/NODES" << true << shell(0);
+    }
+    void startRouteTable() {
+        QFETCH(QString, route);
+        QFETCH(bool, signedIn);
+        QFETCH(StartPage, expected);
+        QCOMPARE(startPageForRoute(route, signedIn), expected);
+    }
+
+    void withoutRouteTheSignInDecides() {
+        QCOMPARE(startPageForRoute(std::nullopt, true), shell(0));
+        QCOMPARE(startPageForRoute(std::nullopt, false), signIn());
+    }
+
+    void languageFromLocaleCodes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<AppLang>("expected");
+        QTest::newRow("zh Hant") << "zh"
+                                 << "Hant"
+                                 << "" << AppLang::hant;
+        QTest::newRow("zh hans wins over TW") << "zh"
+                                              << "hans"
+                                              << "TW" << AppLang::hans;
+        QTest::newRow("zh-HK no script") << "zh"
+                                         << ""
+                                         << "HK" << AppLang::hant;
+        QTest::newRow("zh-mo lower case") << "zh"
+                                          << ""
+                                          << "mo" << AppLang::hant;
+        QTest::newRow("zh-SG") << "zh"
+                               << ""
+                               << "SG" << AppLang::hans;
+        QTest::newRow("zh alone") << "zh"
+                                  << ""
+                                  << "" << AppLang::hans;
+        QTest::newRow("ja-JP") << "ja"
+                               << ""
+                               << "JP" << AppLang::en;
+        QTest::newRow("en Hant") << "en"
+                                 << "Hant"
+                                 << "TW" << AppLang::en;
+    }
+    void languageFromLocaleCodes() {
+        QFETCH(QString, language);
+        QFETCH(QString, script);
+        QFETCH(QString, country);
+        QFETCH(AppLang, expected);
+        QCOMPARE(languageFromLocale(language, script, country), expected);
+    }
+
+    void languageFromQtLocales() {
+        QCOMPARE(languageFromLocale(QLocale(QStringLiteral("zh_HK"))), AppLang::hant);
+        QCOMPARE(languageFromLocale(QLocale(QStringLiteral("zh_TW"))), AppLang::hant);
+        QCOMPARE(languageFromLocale(QLocale(QStringLiteral("zh_CN"))), AppLang::hans);
+        QCOMPARE(languageFromLocale(QLocale(QStringLiteral("zh_SG"))), AppLang::hans);
+        QCOMPARE(languageFromLocale(QLocale(QStringLiteral("ja_JP"))), AppLang::en);
+    }
+
+    void storedLanguageWinsOverLocale_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<AppLang>("expected");
+        QTest::newRow("hant over English locale") << "hant" << AppLang::hant;
+        QTest::newRow("en") << "en" << AppLang::en;
+        QTest::newRow("unknown name falls back to locale") << "HANT" << AppLang::en;
+    }
+    void storedLanguageWinsOverLocale() {
+        QFETCH(QString, stored);
+        QFETCH(AppLang, expected);
+        test::TempSettings settings;
+        QVERIFY(SettingsStore::instance().setText(QStringLiteral("app_lang"), stored));
+        setAppLanguage(AppLang::hans);
+        loadAppLanguage(QLocale(QStringLiteral("en_US")));
+        QCOMPARE(currentLanguage(), expected);
+    }
+
+    void darkThemeColours() {
+        const auto theme = buildDarkTheme();
+        QCOMPARE(theme.primary.rgba(), 0xFF4C8DFFu);
+        QCOMPARE(theme.onPrimary.rgba(), 0xFF06121Fu);
+        QCOMPARE(theme.secondary.rgba(), 0xFF34E1C4u);
+        QCOMPARE(theme.onSecondary.rgba(), 0xFF000000u);
+        QCOMPARE(theme.error.rgba(), 0xFFFF8A65u);
+        QCOMPARE(theme.onError.rgba(), 0xFF000000u);
+        QCOMPARE(theme.surface.rgba(), 0xFF141B2Eu);
+        QCOMPARE(theme.onSurface.rgba(), 0xFFEEF2FFu);
+        QCOMPARE(theme.background.rgba(), 0xFF0B1020u);
+        QCOMPARE(theme.text.rgba(), 0xFFEEF2FFu);
+        QCOMPARE(theme.inputFill.rgba(), 0xFF141B2Eu);
+        QCOMPARE(theme.inputBorder.rgba(), qRgba(255, 255, 255, 18));
+        QCOMPARE(theme.inputFocusBorder.rgba(), 0xFF4C8DFFu);
+        QCOMPARE(theme.inputHint.rgba(), 0xFF94A0BDu);
+        QCOMPARE(theme.switchTrackOn.rgba(), 0xFF34E1C4u);
+        QCOMPARE(theme.switchTrackOff.rgba(), 0xFF1B2440u);
+        QCOMPARE(theme.switchKnobOn.rgba(), 0xFF06121Fu);
+        QCOMPARE(theme.switchKnobOff.rgba(), 0xFF94A0BDu);
+        QCOMPARE(theme.sheetBackground.rgba(), 0xFF141B2Eu);
+        QCOMPARE(theme.sheetHandle.rgba(), 0xFF5A6785u);
+        QCOMPARE(theme.toastBackground.rgba(), 0xFF1B2440u);
+        QCOMPARE(theme.toastText.rgba(), 0xFFEEF2FFu);
+        QCOMPARE(theme.inputRadius, 14.0);
+        QCOMPARE(theme.inputFocusBorderWidth, 1.5);
+        QCOMPARE(theme.toastFontSize, 14.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
