@@ -1,6 +1,5 @@
 #include "engine/ConnectionEngine.h"
 
-
 namespace tovira {
 
 ConnectionEngine::ConnectionEngine(QObject* parent) : QObject(parent) {}

@@ -2,9 +2,9 @@
 
 #include "engine/ConnectionStatus.h"
 
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
 #include <QString>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <qcoro/qcorotask.h>
 

@@ -23,8 +23,7 @@ ConnectionStatus ConnectionStatus::connecting()
     return value;
 }
 
-ConnectionStatus ConnectionStatus::connected(qint64 elapsedSeconds, qint64 upRate,
-                                             qint64 downRate)
+ConnectionStatus ConnectionStatus::connected(qint64 elapsedSeconds, qint64 upRate, qint64 downRate)
 {
     return ConnectionStatus(std::make_shared<const Data>(
         Data{QStringLiteral("CONNECTED"), formatElapsed(elapsedSeconds), upRate, downRate}));
@@ -43,7 +42,9 @@ QVariant ConnectionStatus::downRateValue() const
 QString formatElapsed(qint64 seconds)
 {
     seconds = std::max<qint64>(0, seconds);
-    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const auto two = [](qint64 n) {
+        return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    };
     return two(seconds / 3600) + QLatin1Char(':') + two(seconds / 60 % 60) + QLatin1Char(':') +
            two(seconds % 60);
 }

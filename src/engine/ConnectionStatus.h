@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <memory>
 #include <optional>

@@ -11,8 +11,14 @@ int g_demoTimeScale = 1;
 
 }  // namespace
 
-int demoTimeScale() { return g_demoTimeScale; }
-void setDemoTimeScale(int scale) { g_demoTimeScale = std::max(1, scale); }
+int demoTimeScale()
+{
+    return g_demoTimeScale;
+}
+void setDemoTimeScale(int scale)
+{
+    g_demoTimeScale = std::max(1, scale);
+}
 
 DemoEngine::DemoEngine(QObject* parent)
     : ConnectionEngine(parent), m_random(QRandomGenerator::global()->generate())
@@ -21,9 +27,15 @@ DemoEngine::DemoEngine(QObject* parent)
 
 DemoEngine::~DemoEngine() = default;
 
-QCoro::Task<> DemoEngine::prepare() { co_return; }
+QCoro::Task<> DemoEngine::prepare()
+{
+    co_return;
+}
 
-QCoro::Task<std::optional<QString>> DemoEngine::connect(const QString&) { return connectDemo(); }
+QCoro::Task<std::optional<QString>> DemoEngine::connect(const QString&)
+{
+    return connectDemo();
+}
 
 QCoro::Task<> DemoEngine::disconnect()
 {
@@ -33,8 +45,14 @@ QCoro::Task<> DemoEngine::disconnect()
     co_return;
 }
 
-QCoro::Task<int> DemoEngine::ping(const QString&) { return demoLatency(); }
-QCoro::Task<int> DemoEngine::measureLinkLatency(const QString&) { return demoLatency(); }
+QCoro::Task<int> DemoEngine::ping(const QString&)
+{
+    return demoLatency();
+}
+QCoro::Task<int> DemoEngine::measureLinkLatency(const QString&)
+{
+    return demoLatency();
+}
 
 QCoro::Task<std::optional<QString>> DemoEngine::connectDemo()
 {

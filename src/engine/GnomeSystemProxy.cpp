@@ -10,7 +10,8 @@ const QString kProxySchema = QStringLiteral("org.gnome.system.proxy");
 
 QString quoted(QString text)
 {
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\''), QLatin1String("\\'"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
@@ -24,15 +25,17 @@ QStringList getKey(const QString& schema, const QString& key)
     return {QStringLiteral("get"), schema, key};
 }
 
-QString modeValue(const char* mode) { return quoted(QLatin1String(mode)); }
+QString modeValue(const char* mode)
+{
+    return quoted(QLatin1String(mode));
+}
 
 }  // namespace
 
 QString GnomeSystemProxy::ignoreHostsValue()
 {
     QStringList hosts = proxyOverrideList().split(QLatin1Char(';'));
-    for (QString& host : hosts)
-        host = quoted(host);
+    for (QString& host : hosts) host = quoted(host);
     return QLatin1Char('[') + hosts.join(QLatin1String(", ")) + QLatin1Char(']');
 }
 
@@ -61,7 +64,8 @@ QCoro::Task<ErrorText> GnomeSystemProxy::set()
         setKey(kProxySchema, QStringLiteral("ignore-hosts"), ignoreHostsValue()),
         setKey(kProxySchema, QStringLiteral("mode"), modeValue("manual"))};
     for (const QStringList& step : steps) {
-        if (auto error = co_await runGsettings(step))
+        const ErrorText error = co_await runGsettings(step);
+        if (error)
             co_return error;
     }
     co_return std::nullopt;
@@ -76,14 +80,17 @@ QCoro::Task<bool> GnomeSystemProxy::isOwn()
 {
     if (ProcessRunner::resolve(kCommand).isEmpty())
         co_return false;
-    const auto value = [](const QStringList& arguments) -> QCoro::Task<QString> {
-        const ProcessResult result = co_await ProcessRunner::run(kCommand, arguments);
-        co_return result.succeeded() ? QString::fromUtf8(result.standardOutput).trimmed() : QString();
-    };
     const QString http = kProxySchema + QLatin1String(".http");
-    co_return co_await value(getKey(kProxySchema, QStringLiteral("mode"))) == modeValue("manual") &&
-        co_await value(getKey(http, QStringLiteral("host"))) == quoted(QLatin1String(kLocalProxyHost)) &&
-        co_await value(getKey(http, QStringLiteral("port"))) == QString::number(kLocalProxyPort);
+    const QList<std::pair<QStringList, QString>> expected{
+        {getKey(kProxySchema, QStringLiteral("mode")), modeValue("manual")},
+        {getKey(http, QStringLiteral("host")), quoted(QLatin1String(kLocalProxyHost))},
+        {getKey(http, QStringLiteral("port")), QString::number(kLocalProxyPort)}};
+    for (const auto& [arguments, value] : expected) {
+        const ProcessResult result = co_await ProcessRunner::run(kCommand, arguments);
+        if (!result.succeeded() || QString::fromUtf8(result.standardOutput).trimmed() != value)
+            co_return false;
+    }
+    co_return true;
 }
 
 }  // namespace tovira

@@ -2,6 +2,7 @@
 
 #include "app/BuildConfig.h"
 #include "app/Clock.h"
+#include "engine/AsyncWaits.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/ShareLink.h"
 
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 
@@ -35,7 +35,8 @@ class HostLookup : public QObject {
 public:
     void start(const QString& host)
     {
-        m_id = QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) { emit done(info); });
+        m_id =
+            QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) { emit done(info); });
     }
     void abort() const { QHostInfo::abortHostLookup(m_id); }
 
@@ -84,7 +85,8 @@ QCoro::Task<std::optional<HttpAnswer>> timedGet(QNetworkAccessManager& client, c
     request.setTransferTimeout(int(scaledStage.count()));
     const qint64 start = Clock::monotonicNs();
     std::unique_ptr<QNetworkReply> reply(client.get(request));
-    if (!co_await qCoro(reply.get()).waitForFinished(3 * scaledStage))
+    const bool finished = co_await qCoro(reply.get()).waitForFinished(3 * scaledStage);
+    if (!finished)
         co_return std::nullopt;
     HttpAnswer answer;
     answer.elapsedNs = Clock::monotonicNs() - start;
@@ -104,8 +106,7 @@ QCoro::Task<std::optional<HttpAnswer>> timedGet(QNetworkAccessManager& client, c
 QString speedTestAddress(int attempt)
 {
     QString base = build::speedTestBase();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     return base + QStringLiteral("/__down?bytes=0&r=%1").arg(attempt);
 }
 
@@ -157,8 +158,8 @@ QCoro::Task<int> probeTcpLatency(QString host, int port)
         QTcpSocket socket;
         socket.setProxy(QNetworkProxy::NoProxy);
         const qint64 start = Clock::monotonicNs();
-        const bool connected = co_await qCoro(socket).connectToHost(
-            *address, quint16(port), QIODevice::ReadWrite, Clock::instance().scaled(kTcpConnectTimeout));
+        const bool connected = co_await connectSocket(socket, *address, quint16(port),
+                                                      Clock::instance().scaled(kTcpConnectTimeout));
         const int elapsedMs = int((Clock::monotonicNs() - start) / 1'000'000);
         socket.abort();
         if (connected && (best < 0 || elapsedMs < best))
@@ -172,7 +173,8 @@ QCoro::Task<int> probeNodeLatency(QString link)
     const QUrl uri(link);
     const QUrlQuery query(uri);
     if (query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded) == QLatin1String("ws") &&
-        query.queryItemValue(QStringLiteral("security"), QUrl::FullyDecoded) == QLatin1String("tls"))
+        query.queryItemValue(QStringLiteral("security"), QUrl::FullyDecoded) ==
+            QLatin1String("tls"))
         co_return co_await probeTlsWsLatency(uri, query);
     const std::unique_ptr<ShareLink> shareLink = parseShareLink(link);
     if (!shareLink)
@@ -192,7 +194,8 @@ QCoro::Task<int> probeTlsWsLatency(QUrl link, QUrlQuery query)
     address.setScheme(QStringLiteral("https"));
     address.setHost(host);
     address.setPort(link.port(443));
-    address.setPath(query.hasQueryItem(QStringLiteral("path")) ? value("path") : QStringLiteral("/"));
+    address.setPath(query.hasQueryItem(QStringLiteral("path")) ? value("path")
+                                                               : QStringLiteral("/"));
     if (!address.isValid() || host.isEmpty())
         co_return -1;
 

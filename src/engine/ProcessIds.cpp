@@ -61,7 +61,8 @@ bool processRunsExecutable(qint64 pid, const QString& executable)
     if (running.isEmpty() || wanted.isEmpty())
         return false;
 #ifdef Q_OS_WIN
-    return QString::compare(QFileInfo(running).canonicalFilePath(), wanted, Qt::CaseInsensitive) == 0;
+    return QString::compare(QFileInfo(running).canonicalFilePath(), wanted, Qt::CaseInsensitive) ==
+           0;
 #else
     return QFileInfo(running).canonicalFilePath() == wanted;
 #endif

@@ -1,6 +1,7 @@
 #include "engine/ProcessRunner.h"
 
 #include "app/Clock.h"
+#include "engine/AsyncWaits.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,6 +18,7 @@ QStringList g_searchPath;
 
 // A command that has not ended by then is taken as hung.
 constexpr auto kCommandTimeout = 60s;
+constexpr auto kStartTimeout = 30s;
 
 QStringList systemFolders(const QString& command)
 {
@@ -34,12 +36,15 @@ QStringList systemFolders(const QString& command)
 
 }  // namespace
 
-void ProcessRunner::setSearchPath(const QStringList& folders) { g_searchPath = folders; }
+void ProcessRunner::setSearchPath(const QStringList& folders)
+{
+    g_searchPath = folders;
+}
 
 QString ProcessRunner::resolve(const QString& command)
 {
-    return QStandardPaths::findExecutable(command,
-                                          g_searchPath.isEmpty() ? systemFolders(command) : g_searchPath);
+    return QStandardPaths::findExecutable(
+        command, g_searchPath.isEmpty() ? systemFolders(command) : g_searchPath);
 }
 
 QCoro::Task<ProcessResult> ProcessRunner::run(const QString& command, const QStringList& arguments)
@@ -52,13 +57,16 @@ QCoro::Task<ProcessResult> ProcessRunner::run(const QString& command, const QStr
     }
     QProcess process;
     process.start(program, arguments);
-    if (!co_await qCoro(process).waitForStarted()) {
+    const bool started = co_await waitForProcessStart(process, kStartTimeout);
+    if (!started) {
         result.error = process.errorString();
         co_return result;
     }
     result.started = true;
     process.closeWriteChannel();
-    if (!co_await qCoro(process).waitForFinished(Clock::instance().scaled(kCommandTimeout))) {
+    const bool finished =
+        co_await qCoro(process).waitForFinished(Clock::instance().scaled(kCommandTimeout));
+    if (!finished) {
         process.kill();
         co_await qCoro(process).waitForFinished(1s);
         result.crashed = true;

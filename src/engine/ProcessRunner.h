@@ -9,12 +9,12 @@
 namespace tovira {
 
 struct ProcessResult {
-    bool started = false;   // false: the command was not found or did not start
-    int exitCode = -1;      // valid when started and not crashed
+    bool started = false;  // false: the command was not found or did not start
+    int exitCode = -1;     // valid when started and not crashed
     bool crashed = false;
     QByteArray standardOutput;
     QByteArray standardError;
-    QString error;          // why it did not start or did not end normally
+    QString error;  // why it did not start or did not end normally
 
     bool succeeded() const { return started && !crashed && exitCode == 0; }
 };

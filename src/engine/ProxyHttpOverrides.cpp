@@ -12,8 +12,14 @@ bool g_systemProxyActive = false;
 
 }  // namespace
 
-bool systemProxyActive() { return g_systemProxyActive; }
-void setSystemProxyActive(bool active) { g_systemProxyActive = active; }
+bool systemProxyActive()
+{
+    return g_systemProxyActive;
+}
+void setSystemProxyActive(bool active)
+{
+    g_systemProxyActive = active;
+}
 
 QString appProxyRule(const QUrl&)
 {

@@ -31,9 +31,18 @@ SystemProxy& platformSystemProxy()
     return proxy;
 }
 
-QCoro::Task<ErrorText> setSystemProxy() { return platformSystemProxy().set(); }
-QCoro::Task<ErrorText> clearSystemProxy() { return platformSystemProxy().clear(); }
-QCoro::Task<bool> isOwnSystemProxy() { return platformSystemProxy().isOwn(); }
+QCoro::Task<ErrorText> setSystemProxy()
+{
+    return platformSystemProxy().set();
+}
+QCoro::Task<ErrorText> clearSystemProxy()
+{
+    return platformSystemProxy().clear();
+}
+QCoro::Task<bool> isOwnSystemProxy()
+{
+    return platformSystemProxy().isOwn();
+}
 
 QCoro::Task<> clearProxyAndExit()
 {

@@ -7,8 +7,11 @@ namespace {
 
 QStringList addValue(const QString& name, const QString& type, const QString& data)
 {
-    return {QStringLiteral("add"), WindowsSystemProxy::internetSettingsKey(), QStringLiteral("/v"),
-            name, QStringLiteral("/t"), type, QStringLiteral("/d"), data, QStringLiteral("/f")};
+    return {QStringLiteral("add"), WindowsSystemProxy::internetSettingsKey(),
+            QStringLiteral("/v"),  name,
+            QStringLiteral("/t"),  type,
+            QStringLiteral("/d"),  data,
+            QStringLiteral("/f")};
 }
 
 QStringList queryValue(const QString& name)
@@ -52,9 +55,9 @@ QCoro::Task<ErrorText> WindowsSystemProxy::runReg(const QStringList& arguments)
 
 QCoro::Task<> WindowsSystemProxy::refreshInternetSettings()
 {
-    const QStringList arguments{QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"),
-                                QStringLiteral("-WindowStyle"),  QStringLiteral("Hidden"),
-                                QStringLiteral("-Command"),      refreshScript()};
+    const QStringList arguments{QStringLiteral("-NoProfile"),   QStringLiteral("-NonInteractive"),
+                                QStringLiteral("-WindowStyle"), QStringLiteral("Hidden"),
+                                QStringLiteral("-Command"),     refreshScript()};
     co_await ProcessRunner::run(QStringLiteral("powershell"), arguments);
 }
 
@@ -65,7 +68,8 @@ QCoro::Task<ErrorText> WindowsSystemProxy::set()
         addValue(QStringLiteral("ProxyServer"), QStringLiteral("REG_SZ"), localProxyAddress()),
         addValue(QStringLiteral("ProxyOverride"), QStringLiteral("REG_SZ"), proxyOverrideList())};
     for (const QStringList& step : steps) {
-        if (auto error = co_await runReg(step))
+        const ErrorText error = co_await runReg(step);
+        if (error)
             co_return error;
     }
     co_await refreshInternetSettings();
@@ -74,8 +78,9 @@ QCoro::Task<ErrorText> WindowsSystemProxy::set()
 
 QCoro::Task<ErrorText> WindowsSystemProxy::clear()
 {
-    if (auto error = co_await runReg(
-            addValue(QStringLiteral("ProxyEnable"), QStringLiteral("REG_DWORD"), QStringLiteral("0"))))
+    const ErrorText error = co_await runReg(
+        addValue(QStringLiteral("ProxyEnable"), QStringLiteral("REG_DWORD"), QStringLiteral("0")));
+    if (error)
         co_return error;
     co_await refreshInternetSettings();
     co_return std::nullopt;
@@ -84,8 +89,10 @@ QCoro::Task<ErrorText> WindowsSystemProxy::clear()
 QCoro::Task<bool> WindowsSystemProxy::isOwn()
 {
     const auto reg = QStringLiteral("reg");
-    const ProcessResult server = co_await ProcessRunner::run(reg, queryValue(QStringLiteral("ProxyServer")));
-    const ProcessResult enable = co_await ProcessRunner::run(reg, queryValue(QStringLiteral("ProxyEnable")));
+    const ProcessResult server =
+        co_await ProcessRunner::run(reg, queryValue(QStringLiteral("ProxyServer")));
+    const ProcessResult enable =
+        co_await ProcessRunner::run(reg, queryValue(QStringLiteral("ProxyEnable")));
     co_return server.standardOutput.contains(localProxyAddress().toLatin1()) &&
         enable.standardOutput.contains("0x1");
 }

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/JsonFile.h"
 #include "app/Localisation.h"
+#include "engine/AsyncWaits.h"
 #include "engine/CoreConfig.h"
 #include "engine/LatencyProbes.h"
 #include "engine/ProcessIds.h"
@@ -22,7 +23,6 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 
-#include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcoroprocess.h>
 
@@ -31,6 +31,7 @@ using namespace std::chrono_literals;
 namespace tovira {
 namespace {
 
+constexpr auto kCoreStartTimeout = 30s;
 constexpr int kPortTries = 50;
 constexpr auto kPortConnectTimeout = 300ms;
 constexpr auto kPortRetryPause = 150ms;
@@ -95,8 +96,14 @@ QString xrayExePath()
 #endif
 }
 
-QString coreConfigPath() { return QDir(dataFolderPath()).filePath(QStringLiteral("config.json")); }
-QString corePidPath() { return QDir(dataFolderPath()).filePath(QStringLiteral("xray.pid")); }
+QString coreConfigPath()
+{
+    return QDir(dataFolderPath()).filePath(QStringLiteral("config.json"));
+}
+QString corePidPath()
+{
+    return QDir(dataFolderPath()).filePath(QStringLiteral("xray.pid"));
+}
 
 XrayEngine::XrayEngine(SystemProxy& systemProxy, QObject* parent)
     : ConnectionEngine(parent), m_systemProxy(systemProxy)
@@ -112,13 +119,31 @@ XrayEngine::~XrayEngine()
     }
 }
 
-QCoro::Task<> XrayEngine::prepare() { return cleanUpStaleCore(); }
-QCoro::Task<std::optional<QString>> XrayEngine::connect(const QString& link) { return connectXray(link); }
-QCoro::Task<> XrayEngine::disconnect() { return disconnectXray(); }
-QCoro::Task<int> XrayEngine::ping(const QString& link) { return probeNodeLatency(link); }
-QCoro::Task<int> XrayEngine::measureLinkLatency(const QString&) { return measureTunnelLatency(); }
+QCoro::Task<> XrayEngine::prepare()
+{
+    return cleanUpStaleCore();
+}
+QCoro::Task<std::optional<QString>> XrayEngine::connect(const QString& link)
+{
+    return connectXray(link);
+}
+QCoro::Task<> XrayEngine::disconnect()
+{
+    return disconnectXray();
+}
+QCoro::Task<int> XrayEngine::ping(const QString& link)
+{
+    return probeNodeLatency(link);
+}
+QCoro::Task<int> XrayEngine::measureLinkLatency(const QString&)
+{
+    return measureTunnelLatency();
+}
 
-qint64 XrayEngine::coreProcessId() const { return m_coreProcess ? m_coreProcess->processId() : 0; }
+qint64 XrayEngine::coreProcessId() const
+{
+    return m_coreProcess ? m_coreProcess->processId() : 0;
+}
 
 bool XrayEngine::isCoreErrorLine(const QString& line)
 {
@@ -148,7 +173,8 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
 
     auto* process = new QProcess(this);
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XRAY_LOCATION_ASSET"), QDir::toNativeSeparators(xrayDirPath()));
+    environment.insert(QStringLiteral("XRAY_LOCATION_ASSET"),
+                       QDir::toNativeSeparators(xrayDirPath()));
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(xrayDirPath());
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -158,10 +184,12 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
         if (output->size() < kCoreOutputLimit)
             output->append(chunk);
     });
-    QObject::connect(process, &QProcess::finished, this, [this, process] { onCoreExited(process); });
-    process->start(xrayExePath(),
-                   {QStringLiteral("run"), QStringLiteral("-c"), QDir::toNativeSeparators(configPath)});
-    if (!co_await qCoro(process).waitForStarted()) {
+    QObject::connect(process, &QProcess::finished, this,
+                     [this, process] { onCoreExited(process); });
+    process->start(xrayExePath(), {QStringLiteral("run"), QStringLiteral("-c"),
+                                   QDir::toNativeSeparators(configPath)});
+    const bool started = co_await waitForProcessStart(*process, kCoreStartTimeout);
+    if (!started) {
         const QString reason = process->errorString();
         process->deleteLater();
         publish(ConnectionStatus::disconnected());
@@ -173,23 +201,24 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
         co_return co_await failNotReady(output, attempt != m_connectAttempt);
     }
     m_coreProcess = process;
-    const QPointer<QProcess> started(process);
+    const QPointer<QProcess> core(process);
     if (process->state() == QProcess::NotRunning)
         onCoreExited(process);  // ended before its exit could be watched
-    if (started && !writeFileAtomically(corePidPath(), QByteArray::number(process->processId())))
+    if (core && !writeFileAtomically(corePidPath(), QByteArray::number(process->processId())))
         co_return co_await failAfterStart(cannotWrite(corePidPath()));
 
     const bool ready = co_await waitForLocalPort();
-    if (!ready || !started || m_coreProcess != started)
+    if (!ready || !core || m_coreProcess != core)
         co_return co_await failNotReady(output, attempt != m_connectAttempt);
 
-    if (const ErrorText error = co_await m_systemProxy.set()) {
+    const ErrorText proxyError = co_await m_systemProxy.set();
+    if (proxyError) {
         co_await disconnectXray();
-        co_return translate(QStringLiteral("设置系统代理失败：{0}"), {*error});
+        co_return translate(QStringLiteral("设置系统代理失败：{0}"), {*proxyError});
     }
     // The core may have ended while the proxy was being set; never leave the
     // system proxy pointing at a dead port.
-    if (!started || m_coreProcess != started)
+    if (!core || m_coreProcess != core)
         co_return co_await failNotReady(output, attempt != m_connectAttempt);
 
     setSystemProxyActive(true);
@@ -229,9 +258,9 @@ QCoro::Task<bool> XrayEngine::waitForLocalPort()
         }
         QTcpSocket socket;
         socket.setProxy(QNetworkProxy::NoProxy);
-        const bool connected = co_await qCoro(socket).connectToHost(
-            QHostAddress(QLatin1String(kLocalProxyHost)), quint16(kLocalProxyPort),
-            QIODevice::ReadWrite, clock.scaled(kPortConnectTimeout));
+        const bool connected =
+            co_await connectSocket(socket, QHostAddress(QLatin1String(kLocalProxyHost)),
+                                   quint16(kLocalProxyPort), clock.scaled(kPortConnectTimeout));
         socket.abort();
         if (connected)
             co_return true;
@@ -275,7 +304,8 @@ QCoro::Task<> XrayEngine::stopProcess(QProcess* process)
     const Clock& clock = Clock::instance();
     if (process->state() != QProcess::NotRunning) {
         process->terminate();
-        if (!co_await qCoro(process).waitForFinished(clock.scaled(kTerminateGrace))) {
+        const bool ended = co_await qCoro(process).waitForFinished(clock.scaled(kTerminateGrace));
+        if (!ended) {
             process->kill();
             co_await qCoro(process).waitForFinished(clock.scaled(kTerminateGrace));
         }
@@ -295,7 +325,8 @@ QCoro::Task<> XrayEngine::cleanUpStaleCore()
 {
     if (m_coreProcess)
         co_return;
-    if (co_await m_systemProxy.isOwn())
+    const bool own = co_await m_systemProxy.isOwn();
+    if (own)
         co_await m_systemProxy.clear();
     co_await killStaleCore();
 }
@@ -365,7 +396,8 @@ QCoro::Task<> XrayEngine::refreshXrayStatus()
         co_return;  // stopped while the request was under way
     const qint64 elapsedSeconds = m_connectedAt->msecsTo(clock.now()) / 1000;
     const ConnectionStatus current = status();
-    publish(ConnectionStatus::connected(elapsedSeconds, upRate.value_or(current.upRate().value_or(0)),
+    publish(ConnectionStatus::connected(elapsedSeconds,
+                                        upRate.value_or(current.upRate().value_or(0)),
                                         downRate.value_or(current.downRate().value_or(0))));
 }
 

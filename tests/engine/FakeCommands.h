@@ -26,7 +26,10 @@ public:
         qunsetenv("TOVIRA_FAKE_COMMAND_FAIL");
     }
 
-    static QString folder() { return qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/commands"); }
+    static QString folder()
+    {
+        return qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/commands");
+    }
 
     // Makes every call whose "name arg..." text contains `text` fail.
     void failOn(const QString& text) { qputenv("TOVIRA_FAKE_COMMAND_FAIL", text.toUtf8()); }
@@ -54,7 +57,8 @@ public:
     QJsonObject state() const
     {
         QFile file(statePath());
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
     }
     void setState(const QJsonObject& state)
     {
@@ -68,7 +72,10 @@ public:
     {
         return state().value(name).toObject().value(QLatin1String("data")).toString();
     }
-    QString gsettings(const QString& schemaAndKey) const { return state().value(schemaAndKey).toString(); }
+    QString gsettings(const QString& schemaAndKey) const
+    {
+        return state().value(schemaAndKey).toString();
+    }
 
 private:
     QString logPath() const { return m_dir.filePath(QStringLiteral("calls.log")); }

@@ -27,8 +27,7 @@ void logCall(const QString& name, const QStringList& args)
     if (path.isEmpty())
         return;
     QJsonArray call{name};
-    for (const QString& arg : args)
-        call.append(arg);
+    for (const QString& arg : args) call.append(arg);
     QFile file(path);
     if (file.open(QIODevice::Append))
         file.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
@@ -57,7 +56,10 @@ int fail(const char* message)
     return 1;
 }
 
-void print(const QString& text) { std::fputs(text.toLocal8Bit().constData(), stdout); }
+void print(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+}
 
 int reg(const QStringList& args)
 {
@@ -69,7 +71,8 @@ int reg(const QStringList& args)
         if (args.size() != 9 || args[4] != QLatin1String("/t") || args[6] != QLatin1String("/d") ||
             args[8] != QLatin1String("/f"))
             return fail("ERROR: Invalid syntax.");
-        state.insert(name, QJsonObject{{QStringLiteral("type"), args[5]}, {QStringLiteral("data"), args[7]}});
+        state.insert(name, QJsonObject{{QStringLiteral("type"), args[5]},
+                                       {QStringLiteral("data"), args[7]}});
         saveState(state);
         print(QStringLiteral("The operation completed successfully.\n"));
         return 0;
@@ -77,13 +80,15 @@ int reg(const QStringList& args)
     if (args[0] == QLatin1String("query") && args.size() == 4) {
         const QJsonObject value = state.value(name).toObject();
         if (value.isEmpty())
-            return fail("ERROR: The system was unable to find the specified registry key or value.");
+            return fail(
+                "ERROR: The system was unable to find the specified registry key or value.");
         const QString type = value.value(QLatin1String("type")).toString();
         QString data = value.value(QLatin1String("data")).toString();
         if (type == QLatin1String("REG_DWORD"))
             data = QStringLiteral("0x%1").arg(data.toUInt(), 0, 16);
-        print(QStringLiteral("\nHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet "
-                             "Settings\n    %1    %2    %3\n\n")
+        print(QStringLiteral(
+                  "\nHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet "
+                  "Settings\n    %1    %2    %3\n\n")
                   .arg(name, type, data));
         return 0;
     }
@@ -130,7 +135,8 @@ int main(int argc, char** argv)
     logCall(name, args);
 
     const QString failOn = qEnvironmentVariable("TOVIRA_FAKE_COMMAND_FAIL");
-    if (!failOn.isEmpty() && (name + QLatin1Char(' ') + args.join(QLatin1Char(' '))).contains(failOn))
+    if (!failOn.isEmpty() &&
+        (name + QLatin1Char(' ') + args.join(QLatin1Char(' '))).contains(failOn))
         return fail("ERROR: Access is denied.");
 
     if (name == QLatin1String("reg"))

@@ -103,7 +103,8 @@ void openUpstream(QTcpSocket* client, const QString& host, quint16 port,
     }
     auto* upstream = new QTcpSocket(client->parent());
     upstream->setProxy(QNetworkProxy::NoProxy);
-    QObject::connect(upstream, &QTcpSocket::connected, client, [upstream, ready] { ready(upstream); });
+    QObject::connect(upstream, &QTcpSocket::connected, client,
+                     [upstream, ready] { ready(upstream); });
     QObject::connect(upstream, &QTcpSocket::errorOccurred, client, [client, upstream, refusal] {
         if (upstream->state() != QAbstractSocket::ConnectedState) {
             refuse(client, refusal);
@@ -120,12 +121,12 @@ void openUpstream(QTcpSocket* client, const QString& host, quint16 port,
 void forwardPlainRequest(QTcpSocket* client, const QByteArray& head, const QByteArray& rest)
 {
     QList<QByteArray> lines = head.split('\n');
-    for (QByteArray& line : lines)
-        line = line.trimmed();
+    for (QByteArray& line : lines) line = line.trimmed();
     const QList<QByteArray> requestLine = lines.first().split(' ');
     const QUrl url(QString::fromLatin1(requestLine.value(1)));
     if (requestLine.size() != 3 || url.scheme() != QLatin1String("http")) {
-        refuse(client, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        refuse(client,
+               "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         return;
     }
     logLine(QStringLiteral("http %1 %2").arg(QString::fromLatin1(requestLine[0]), url.toString()));
@@ -135,7 +136,8 @@ void forwardPlainRequest(QTcpSocket* client, const QByteArray& head, const QByte
     QByteArray forwarded = requestLine[0] + ' ' + target + ' ' + requestLine[2] + "\r\n";
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray name = lines[i].left(lines[i].indexOf(':')).toLower();
-        if (lines[i].isEmpty() || name == "connection" || name == "proxy-connection" || name == "keep-alive")
+        if (lines[i].isEmpty() || name == "connection" || name == "proxy-connection" ||
+            name == "keep-alive")
             continue;
         forwarded += lines[i] + "\r\n";
     }
@@ -148,27 +150,29 @@ void forwardPlainRequest(QTcpSocket* client, const QByteArray& head, const QByte
             // Tell the client that this connection ends with the answer.
             auto headDone = std::make_shared<bool>(false);
             auto pending = std::make_shared<QByteArray>();
-            QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream, headDone, pending] {
-                const QByteArray bytes = upstream->readAll();
-                g_downlink += bytes.size();
-                if (*headDone) {
-                    client->write(bytes);
-                    return;
-                }
-                pending->append(bytes);
-                const qsizetype end = pending->indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                *headDone = true;
-                QByteArray answer;
-                for (const QByteArray& line : pending->left(end).split('\n')) {
-                    const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
-                    if (name != "connection" && name != "keep-alive")
-                        answer += line.trimmed() + "\r\n";
-                }
-                client->write(answer + "Connection: close\r\n\r\n" + pending->mid(end + 4));
-            });
-            QObject::connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            QObject::connect(
+                upstream, &QTcpSocket::readyRead, client, [client, upstream, headDone, pending] {
+                    const QByteArray bytes = upstream->readAll();
+                    g_downlink += bytes.size();
+                    if (*headDone) {
+                        client->write(bytes);
+                        return;
+                    }
+                    pending->append(bytes);
+                    const qsizetype end = pending->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    *headDone = true;
+                    QByteArray answer;
+                    for (const QByteArray& line : pending->left(end).split('\n')) {
+                        const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+                        if (name != "connection" && name != "keep-alive")
+                            answer += line.trimmed() + "\r\n";
+                    }
+                    client->write(answer + "Connection: close\r\n\r\n" + pending->mid(end + 4));
+                });
+            QObject::connect(upstream, &QTcpSocket::disconnected, client,
+                             &QTcpSocket::disconnectFromHost);
             QObject::connect(upstream, &QTcpSocket::disconnected, upstream, &QObject::deleteLater);
             QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
         },
@@ -179,36 +183,37 @@ void serveHttpInbound(QTcpSocket* client)
 {
     auto buffer = std::make_shared<QByteArray>();
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(client, &QTcpSocket::readyRead, client, [client, buffer, connection] {
-        buffer->append(client->readAll());
-        const qsizetype end = buffer->indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        QObject::disconnect(*connection);
-        const QByteArray head = buffer->left(end);
-        const QByteArray rest = buffer->mid(end + 4);
-        const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
-        if (requestLine.value(0) != "CONNECT") {
-            forwardPlainRequest(client, head, rest);
-            return;
-        }
-        const QByteArray authority = requestLine.value(1);
-        const qsizetype colon = authority.lastIndexOf(':');
-        logLine(QStringLiteral("connect %1").arg(QString::fromLatin1(authority)));
-        QString host = QString::fromLatin1(authority.left(colon));
-        host.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        openUpstream(
-            client, host, quint16(authority.mid(colon + 1).toUInt()),
-            [client, rest](QTcpSocket* upstream) {
-                client->write("HTTP/1.1 200 Connection established\r\n\r\n");
-                if (!rest.isEmpty()) {
-                    g_uplink += rest.size();
-                    upstream->write(rest);
-                }
-                pipe(client, upstream);
-            },
-            "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    });
+    *connection =
+        QObject::connect(client, &QTcpSocket::readyRead, client, [client, buffer, connection] {
+            buffer->append(client->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            QObject::disconnect(*connection);
+            const QByteArray head = buffer->left(end);
+            const QByteArray rest = buffer->mid(end + 4);
+            const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
+            if (requestLine.value(0) != "CONNECT") {
+                forwardPlainRequest(client, head, rest);
+                return;
+            }
+            const QByteArray authority = requestLine.value(1);
+            const qsizetype colon = authority.lastIndexOf(':');
+            logLine(QStringLiteral("connect %1").arg(QString::fromLatin1(authority)));
+            QString host = QString::fromLatin1(authority.left(colon));
+            host.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            openUpstream(
+                client, host, quint16(authority.mid(colon + 1).toUInt()),
+                [client, rest](QTcpSocket* upstream) {
+                    client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+                    if (!rest.isEmpty()) {
+                        g_uplink += rest.size();
+                        upstream->write(rest);
+                    }
+                    pipe(client, upstream);
+                },
+                "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        });
 }
 
 // --- socks inbound ----------------------------------------------------------
@@ -234,7 +239,10 @@ void serveSocksInbound(QTcpSocket* client)
         if (buffer->size() < 5)
             return;
         const int type = quint8(buffer->at(3));
-        const int addressLength = type == 1 ? 4 : type == 4 ? 16 : type == 3 ? 1 + quint8(buffer->at(4)) : -1;
+        const int addressLength = type == 1   ? 4
+                                  : type == 4 ? 16
+                                  : type == 3 ? 1 + quint8(buffer->at(4))
+                                              : -1;
         if (addressLength < 0 || buffer->at(1) != 1) {
             refuse(client, QByteArray("\x05\x07\x00\x01\0\0\0\0\0\0", 10));
             return;
@@ -246,7 +254,8 @@ void serveSocksInbound(QTcpSocket* client)
         if (type == 1)
             host = QHostAddress(qFromBigEndian<quint32>(buffer->constData() + 4)).toString();
         else if (type == 4)
-            host = QHostAddress(reinterpret_cast<const quint8*>(buffer->constData() + 4)).toString();
+            host =
+                QHostAddress(reinterpret_cast<const quint8*>(buffer->constData() + 4)).toString();
         else
             host = QString::fromLatin1(buffer->mid(5, addressLength - 1));
         const quint16 port = qFromBigEndian<quint16>(buffer->constData() + 4 + addressLength);
@@ -276,11 +285,14 @@ QByteArray metricsDocument()
         return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
     }
     const QJsonObject outbound{
-        {QStringLiteral("proxy"),
-         QJsonObject{{QStringLiteral("uplink"), double(g_uplink)}, {QStringLiteral("downlink"), double(g_downlink)}}},
-        {QStringLiteral("direct"), QJsonObject{{QStringLiteral("uplink"), 0}, {QStringLiteral("downlink"), 0}}}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("stats"), QJsonObject{{QStringLiteral("outbound"), outbound}}},
-                                     {QStringLiteral("memstats"), QJsonObject{{QStringLiteral("Alloc"), 1048576}}}})
+        {QStringLiteral("proxy"), QJsonObject{{QStringLiteral("uplink"), double(g_uplink)},
+                                              {QStringLiteral("downlink"), double(g_downlink)}}},
+        {QStringLiteral("direct"),
+         QJsonObject{{QStringLiteral("uplink"), 0}, {QStringLiteral("downlink"), 0}}}};
+    return QJsonDocument(
+               QJsonObject{
+                   {QStringLiteral("stats"), QJsonObject{{QStringLiteral("outbound"), outbound}}},
+                   {QStringLiteral("memstats"), QJsonObject{{QStringLiteral("Alloc"), 1048576}}}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -294,9 +306,10 @@ void serveMetrics(QTcpSocket* client)
         const QByteArray path = buffer->split(' ').value(1);
         const bool known = path == "/debug/vars";
         const QByteArray body = known ? metricsDocument() : QByteArray("404 page not found\n");
-        client->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                      QByteArray("Content-Type: application/json; charset=utf-8\r\nContent-Length: ") +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        client->write(
+            (known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+            QByteArray("Content-Type: application/json; charset=utf-8\r\nContent-Length: ") +
+            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         client->disconnectFromHost();
     });
     QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
@@ -310,13 +323,13 @@ void listen(QCoreApplication& app, const QString& tag, const QString& address, i
     auto* server = new QTcpServer(&app);
     server->setProxy(QNetworkProxy::NoProxy);
     if (!server->listen(QHostAddress(address), quint16(port)))
-        failStart(QStringLiteral("failed to start: app/proxyman/inbound: failed to listen TCP on %1 > "
-                                 "listen tcp %2:%1: bind: address already in use (%3)")
-                      .arg(port)
-                      .arg(address, tag));
+        failStart(
+            QStringLiteral("failed to start: app/proxyman/inbound: failed to listen TCP on %1 > "
+                           "listen tcp %2:%1: bind: address already in use (%3)")
+                .arg(port)
+                .arg(address, tag));
     QObject::connect(server, &QTcpServer::newConnection, server, [server, serve] {
-        while (QTcpSocket* client = server->nextPendingConnection())
-            serve(client);
+        while (QTcpSocket* client = server->nextPendingConnection()) serve(client);
     });
 }
 
@@ -326,7 +339,8 @@ void startServing(QCoreApplication& app, const QJsonObject& config)
     for (const QJsonValue& value : config.value(QLatin1String("inbounds")).toArray()) {
         const QJsonObject inbound = value.toObject();
         const QString protocol = inbound.value(QLatin1String("protocol")).toString();
-        const QString address = inbound.value(QLatin1String("listen")).toString(QStringLiteral("127.0.0.1"));
+        const QString address =
+            inbound.value(QLatin1String("listen")).toString(QStringLiteral("127.0.0.1"));
         const int port = inbound.value(QLatin1String("port")).toInt();
         const QString tag = inbound.value(QLatin1String("tag")).toString();
         if (protocol == QLatin1String("socks"))
@@ -334,16 +348,21 @@ void startServing(QCoreApplication& app, const QJsonObject& config)
         else if (protocol == QLatin1String("http") && !noHttp)
             listen(app, tag, address, port, serveHttpInbound);
     }
-    const QString metrics = config.value(QLatin1String("metrics")).toObject().value(QLatin1String("listen")).toString();
+    const QString metrics =
+        config.value(QLatin1String("metrics")).toObject().value(QLatin1String("listen")).toString();
     if (!metrics.isEmpty()) {
         const qsizetype colon = metrics.lastIndexOf(QLatin1Char(':'));
-        listen(app, QStringLiteral("metrics"), metrics.left(colon), metrics.mid(colon + 1).toInt(), serveMetrics);
+        listen(app, QStringLiteral("metrics"), metrics.left(colon), metrics.mid(colon + 1).toInt(),
+               serveMetrics);
     }
     std::printf("Xray 1.8.4 (Fake) started\n");
     std::fflush(stdout);
 }
 
-int envMs(const char* name) { return qEnvironmentVariableIntValue(name); }
+int envMs(const char* name)
+{
+    return qEnvironmentVariableIntValue(name);
+}
 
 }  // namespace
 
@@ -373,16 +392,20 @@ int main(int argc, char** argv)
 
     QFile file(args[3]);
     if (!file.open(QIODevice::ReadOnly))
-        failStart(QStringLiteral("failed to read config: %1 > open %1: no such file or directory").arg(args[3]));
+        failStart(QStringLiteral("failed to read config: %1 > open %1: no such file or directory")
+                      .arg(args[3]));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (!document.isObject())
-        failStart(QStringLiteral("failed to load config files: [%1] > infra/conf/serial: failed to decode "
-                                 "config: %2")
+        failStart(QStringLiteral(
+                      "failed to load config files: [%1] > infra/conf/serial: failed to decode "
+                      "config: %2")
                       .arg(args[3], error.errorString()));
     const QJsonObject config = document.object();
-    if (!config.value(QLatin1String("inbounds")).isArray() || !config.value(QLatin1String("outbounds")).isArray())
-        failStart(QStringLiteral("failed to load config files: [%1] > infra/conf: no inbounds or outbounds")
+    if (!config.value(QLatin1String("inbounds")).isArray() ||
+        !config.value(QLatin1String("outbounds")).isArray())
+        failStart(QStringLiteral(
+                      "failed to load config files: [%1] > infra/conf: no inbounds or outbounds")
                       .arg(args[3]));
 
     if (const int exitAfter = envMs("TOVIRA_FAKE_CORE_EXIT_AFTER_MS"); exitAfter > 0)
