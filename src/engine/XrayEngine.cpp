@@ -129,6 +129,7 @@ QCoro::Task<std::optional<QString>> XrayEngine::connect(const QString& link)
 }
 QCoro::Task<> XrayEngine::disconnect()
 {
+    ++m_connectAttempt;  // a connect still under way gives up
     return disconnectXray();
 }
 QCoro::Task<int> XrayEngine::ping(const QString& link)
@@ -195,31 +196,41 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
         publish(ConnectionStatus::disconnected());
         co_return translate(QStringLiteral("连接失败：{0}"), {reason});
     }
-    // A disconnect or a newer connect may have come in while the core started.
-    if (attempt != m_connectAttempt || m_stopping) {
+    // A stop or a newer connect may have come in while the core started.
+    const auto superseded = [this, attempt] {
+        return attempt != m_connectAttempt || m_stopping;
+    };
+    if (superseded()) {
         co_await stopProcess(process);
-        co_return co_await failNotReady(output, attempt != m_connectAttempt);
+        co_return co_await failNotReady(output, true);
     }
     m_coreProcess = process;
     const QPointer<QProcess> core(process);
     if (process->state() == QProcess::NotRunning)
         onCoreExited(process);  // ended before its exit could be watched
-    if (core && !writeFileAtomically(corePidPath(), QByteArray::number(process->processId())))
+    if (m_coreProcess == process &&
+        !writeFileAtomically(corePidPath(), QByteArray::number(process->processId())))
         co_return co_await failAfterStart(cannotWrite(corePidPath()));
 
     const bool ready = co_await waitForLocalPort();
-    if (!ready || !core || m_coreProcess != core)
-        co_return co_await failNotReady(output, attempt != m_connectAttempt);
+    if (!ready || superseded() || !core || m_coreProcess != core)
+        co_return co_await failNotReady(output, superseded());
 
     const ErrorText proxyError = co_await m_systemProxy.set();
     if (proxyError) {
-        co_await disconnectXray();
+        if (superseded())
+            co_await m_systemProxy.clear();
+        else
+            co_await disconnectXray();
         co_return translate(QStringLiteral("设置系统代理失败：{0}"), {*proxyError});
     }
-    // The core may have ended while the proxy was being set; never leave the
-    // system proxy pointing at a dead port.
-    if (!core || m_coreProcess != core)
-        co_return co_await failNotReady(output, attempt != m_connectAttempt);
+    // The core may have ended, or a stop come in, while the proxy was being set:
+    // never leave the system proxy pointing at a dead port.
+    if (superseded() || !core || m_coreProcess != core) {
+        if (superseded())
+            co_await m_systemProxy.clear();
+        co_return co_await failNotReady(output, superseded());
+    }
 
     setSystemProxyActive(true);
     m_connectedAt = Clock::instance().now();

@@ -19,11 +19,13 @@ public:
         qputenv("TOVIRA_FAKE_COMMAND_LOG", logPath().toUtf8());
         qputenv("TOVIRA_FAKE_COMMAND_STATE", statePath().toUtf8());
         qunsetenv("TOVIRA_FAKE_COMMAND_FAIL");
+        qunsetenv("TOVIRA_FAKE_COMMAND_DELAY_MS");
     }
     ~FakeCommands()
     {
         tovira::ProcessRunner::setSearchPath({});
         qunsetenv("TOVIRA_FAKE_COMMAND_FAIL");
+        qunsetenv("TOVIRA_FAKE_COMMAND_DELAY_MS");
     }
 
     static QString folder()
@@ -33,9 +35,17 @@ public:
 
     // Makes every call whose "name arg..." text contains `text` fail.
     void failOn(const QString& text) { qputenv("TOVIRA_FAKE_COMMAND_FAIL", text.toUtf8()); }
+    // Makes every call take this long.
+    void delayBy(int ms) { qputenv("TOVIRA_FAKE_COMMAND_DELAY_MS", QByteArray::number(ms)); }
 
     // Every call so far, each as [name, args...]; clears the record.
     QList<QStringList> takeCalls()
+    {
+        QList<QStringList> taken = calls();
+        QFile::remove(logPath());
+        return taken;
+    }
+    QList<QStringList> calls() const
     {
         QList<QStringList> calls;
         QFile file(logPath());
@@ -48,9 +58,7 @@ public:
                     call.append(part.toString());
                 calls.append(call);
             }
-            file.close();
         }
-        QFile::remove(logPath());
         return calls;
     }
 

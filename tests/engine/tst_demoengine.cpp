@@ -5,6 +5,9 @@
 #include "engine/XrayEngine.h"
 #include "support/TestSupport.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -53,6 +56,21 @@ private slots:
         const auto published = spy.size();
         QTest::qWait(50);
         QCOMPARE(spy.size(), published);  // the tick stopped
+    }
+
+    void viewsReadTheStatusFields()
+    {
+        DemoEngine engine;
+        QQmlEngine qml;
+        qml.rootContext()->setContextProperty(QStringLiteral("engine"), &engine);
+        QQmlExpression text(
+            qml.rootContext(), nullptr,
+            QStringLiteral("[engine.status.state, engine.status.elapsed, "
+                           "engine.status.upRate === undefined, engine.status.downRate]"
+                           ".join(' ')"));
+        QCOMPARE(text.evaluate().toString(), QStringLiteral("DISCONNECTED 00:00:00 true "));
+        engine.onDemoTick();
+        QVERIFY(text.evaluate().toString().startsWith(QStringLiteral("CONNECTED 00:00:01 false ")));
     }
 
     void elapsedCountsTicksWhateverTheScale()

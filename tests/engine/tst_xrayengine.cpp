@@ -313,6 +313,34 @@ private slots:
         QCOMPARE(m_commands->registry(QStringLiteral("ProxyEnable")), QStringLiteral("0"));
     }
 
+    void aStopWhileConnectingLeavesNoProxyBehind_data()
+    {
+        QTest::addColumn<bool>("duringProxySet");
+        QTest::newRow("while waiting for the port") << false;
+        QTest::newRow("while setting the system proxy") << true;
+    }
+    void aStopWhileConnectingLeavesNoProxyBehind()
+    {
+        QFETCH(bool, duringProxySet);
+        const QStringList firstSet{"gsettings", "set", "org.gnome.system.proxy.http", "host",
+                                   "'127.0.0.1'"};
+        if (duringProxySet)
+            m_commands->delayBy(150);
+        else
+            qputenv("TOVIRA_FAKE_CORE_START_DELAY_MS", "2000");
+        auto connecting = m_engine->connect(kLink);
+        if (duringProxySet)
+            QTRY_VERIFY(m_commands->calls().contains(firstSet));
+        else
+            QTRY_COMPARE(startedCores().size(), 1);
+        await(m_engine->disconnect());
+        QVERIFY(await(std::move(connecting)).has_value());
+        QCOMPARE(m_engine->status(), ConnectionStatus::disconnected());
+        QVERIFY(!systemProxyActive());
+        QVERIFY(m_commands->gsettings(kMode) != QStringLiteral("'manual'"));
+        QVERIFY(!coreRuns(startedCores().first()));
+    }
+
     void aCoreThatDiesWhileConnectedDisconnects()
     {
         qputenv("TOVIRA_FAKE_CORE_EXIT_AFTER_MS", "1500");

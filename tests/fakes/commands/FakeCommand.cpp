@@ -6,6 +6,7 @@
 //   TOVIRA_FAKE_COMMAND_STATE  JSON file holding the stored values
 //   TOVIRA_FAKE_COMMAND_FAIL   a call whose "name arg arg..." text contains this
 //                              fails with a message on stderr and exit code 1
+//   TOVIRA_FAKE_COMMAND_DELAY_MS  every call takes this long (after it is recorded)
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -133,6 +135,8 @@ int main(int argc, char** argv)
     QStringList args = app.arguments();
     args.removeFirst();
     logCall(name, args);
+    if (const int delay = qEnvironmentVariableIntValue("TOVIRA_FAKE_COMMAND_DELAY_MS"); delay > 0)
+        QThread::msleep(ulong(delay));
 
     const QString failOn = qEnvironmentVariable("TOVIRA_FAKE_COMMAND_FAIL");
     if (!failOn.isEmpty() &&
