@@ -35,7 +35,7 @@ QCoro::Task<bool> waitForProcessStart(QProcess& process, std::chrono::millisecon
     co_return process.state() == QProcess::Running;
 }
 
-QCoro::Task<bool> connectSocket(QTcpSocket& socket, const QHostAddress& address, quint16 port,
+QCoro::Task<bool> connectSocket(QTcpSocket& socket, QHostAddress address, quint16 port,
                                 std::chrono::milliseconds timeout)
 {
     socket.connectToHost(address, port);

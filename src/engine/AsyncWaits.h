@@ -17,7 +17,7 @@ QCoro::Task<bool> waitForProcessStart(QProcess& process, std::chrono::millisecon
 
 // Connects a socket; true once connected, false as soon as the connection is
 // refused or when the time-out has passed.
-QCoro::Task<bool> connectSocket(QTcpSocket& socket, const QHostAddress& address, quint16 port,
+QCoro::Task<bool> connectSocket(QTcpSocket& socket, QHostAddress address, quint16 port,
                                 std::chrono::milliseconds timeout);
 
 }  // namespace tovira

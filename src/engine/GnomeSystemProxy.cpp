@@ -39,7 +39,7 @@ QString GnomeSystemProxy::ignoreHostsValue()
     return QLatin1Char('[') + hosts.join(QLatin1String(", ")) + QLatin1Char(']');
 }
 
-QCoro::Task<ErrorText> GnomeSystemProxy::runGsettings(const QStringList& arguments)
+QCoro::Task<ErrorText> GnomeSystemProxy::runGsettings(QStringList arguments)
 {
     if (ProcessRunner::resolve(kCommand).isEmpty())
         co_return std::nullopt;

@@ -18,7 +18,7 @@ public:
     static QString ignoreHostsValue();
 
 private:
-    static QCoro::Task<ErrorText> runGsettings(const QStringList& arguments);
+    static QCoro::Task<ErrorText> runGsettings(QStringList arguments);
 };
 
 }  // namespace tovira

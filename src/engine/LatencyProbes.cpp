@@ -47,7 +47,7 @@ private:
     int m_id = -1;
 };
 
-QCoro::Task<QList<QHostAddress>> lookUpHost(const QString& host)
+QCoro::Task<QList<QHostAddress>> lookUpHost(QString host)
 {
     if (QHostAddress literal; literal.setAddress(host))
         co_return QList<QHostAddress>{literal};
@@ -77,7 +77,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 // One timed GET: from the request to the end of the body. Each stage (opening,
 // the answer's head, the body) may stall for at most `stage`.
-QCoro::Task<std::optional<HttpAnswer>> timedGet(QNetworkAccessManager& client, const QUrl& url,
+QCoro::Task<std::optional<HttpAnswer>> timedGet(QNetworkAccessManager& client, QUrl url,
                                                 std::chrono::milliseconds stage)
 {
     const auto scaledStage = Clock::instance().scaled(stage);

@@ -5,6 +5,8 @@
 
 #if defined(Q_OS_WIN)
 #include <qt_windows.h>
+
+#include <iterator>
 #elif defined(Q_OS_MACOS)
 #include <libproc.h>
 #include <signal.h>

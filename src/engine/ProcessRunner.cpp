@@ -47,7 +47,7 @@ QString ProcessRunner::resolve(const QString& command)
         command, g_searchPath.isEmpty() ? systemFolders(command) : g_searchPath);
 }
 
-QCoro::Task<ProcessResult> ProcessRunner::run(const QString& command, const QStringList& arguments)
+QCoro::Task<ProcessResult> ProcessRunner::run(QString command, QStringList arguments)
 {
     ProcessResult result;
     const QString program = resolve(command);

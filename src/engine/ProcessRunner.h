@@ -25,7 +25,7 @@ struct ProcessResult {
 // Windows; tests point the resolution at stand-ins.
 class ProcessRunner {
 public:
-    static QCoro::Task<ProcessResult> run(const QString& command, const QStringList& arguments);
+    static QCoro::Task<ProcessResult> run(QString command, QStringList arguments);
 
     // The full path of a command, empty when it is not found.
     static QString resolve(const QString& command);

@@ -43,7 +43,7 @@ QString WindowsSystemProxy::refreshScript()
         "[void]$t::InternetSetOption([System.IntPtr]::Zero,37,[System.IntPtr]::Zero,0)\n");
 }
 
-QCoro::Task<ErrorText> WindowsSystemProxy::runReg(const QStringList& arguments)
+QCoro::Task<ErrorText> WindowsSystemProxy::runReg(QStringList arguments)
 {
     const ProcessResult result = co_await ProcessRunner::run(QStringLiteral("reg"), arguments);
     if (result.succeeded())

@@ -17,7 +17,7 @@ public:
     QCoro::Task<bool> isOwn() override;
 
     // Runs "reg"; fails with its trimmed standard error when it exits non-zero.
-    static QCoro::Task<ErrorText> runReg(const QStringList& arguments);
+    static QCoro::Task<ErrorText> runReg(QStringList arguments);
     // Never fails: without it the values are written but not yet noticed.
     static QCoro::Task<> refreshInternetSettings();
 };
