@@ -6,3 +6,4 @@ tools/setup-deps.sh test
 tools/build.sh
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+../tools/fuzz.sh

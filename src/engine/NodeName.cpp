@@ -1,0 +1,40 @@
+#include "app/Localisation.h"
+#include "engine/ShareLink.h"
+#include "engine/ShareLinkSetup.h"
+
+namespace tovira {
+
+namespace {
+
+// URL decoding of a component; none on a malformed escape or malformed UTF-8.
+std::optional<QString> decodeComponentStrict(const QString& text) {
+    const auto bytes = percentDecode(text.toUtf8(), true);
+    return bytes ? decodeUtf8Strict(*bytes) : std::nullopt;
+}
+
+std::optional<QString> vmessName(QStringView payload) {
+    const auto json =
+        nlohmann::json::parse(normalizeBase64(payload.toString()).toStdString(), nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    const auto ps = json.find("ps");
+    if (ps == json.end() || ps->is_null() || ps->is_structured())
+        return std::nullopt;
+    return QString::fromStdString(ps->is_string() ? ps->get_ref<const std::string&>() : ps->dump());
+}
+
+}  // namespace
+
+QString nodeNameFromLink(const QString& link) {
+    constexpr QLatin1StringView vmessPrefix("vmess://");
+    std::optional<QString> name;
+    if (link.startsWith(vmessPrefix)) {
+        name = vmessName(QStringView(link).mid(vmessPrefix.size()));
+    } else if (const auto hash = link.indexOf(QLatin1Char('#')); hash >= 0) {
+        const QString fragment = link.mid(hash + 1);
+        name = decodeComponentStrict(fragment).value_or(fragment);
+    }
+    return name ? *name : translate(QStringLiteral("节点"));
+}
+
+}  // namespace tovira

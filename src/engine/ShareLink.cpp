@@ -1,0 +1,483 @@
+#include "engine/ShareLink.h"
+#include "engine/OrderedJson.h"
+#include "engine/ShareLinkSetup.h"
+
+#include "engine/ShadowsocksLink.h"
+#include "engine/SocksLink.h"
+#include "engine/TrojanLink.h"
+#include "engine/VlessLink.h"
+#include "engine/VmessLink.h"
+
+#include <QStringDecoder>
+
+namespace tovira {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const Json& inboundTemplate() {
+    static const Json value = {
+        {"tag", "in_proxy"},
+        {"port", 1080},
+        {"protocol", "socks"},
+        {"listen", "127.0.0.1"},
+        {"settings",
+         {{"auth", "noauth"},
+          {"udp", true},
+          {"userLevel", 8},
+          {"address", nullptr},
+          {"port", nullptr},
+          {"network", nullptr}}},
+        {"sniffing", {{"enabled", false}, {"destOverride", nullptr}, {"metadataOnly", nullptr}}},
+        {"streamSettings", nullptr},
+        {"allocate", nullptr},
+    };
+    return value;
+}
+
+const Json& logTemplate() {
+    static const Json value = {
+        {"access", ""}, {"error", ""}, {"loglevel", "error"}, {"dnsLog", false}};
+    return value;
+}
+
+// The settings keys of an outbound that no kind here fills.
+constexpr const char* kUnusedSettingsKeys[] = {
+    "response", "network",   "address",    "port",      "domainStrategy",
+    "redirect", "userLevel", "inboundTag", "secretKey", "peers"};
+
+Json unusedSettings(std::initializer_list<const char*> leading) {
+    Json settings = Json::object();
+    settings.get_ref<Json::object_t&>().reserve(leading.size() + std::size(kUnusedSettingsKeys));
+    for (const char* key : leading) settings[key] = nullptr;
+    for (const char* key : kUnusedSettingsKeys) settings[key] = nullptr;
+    return settings;
+}
+
+Json fixedOutbound(const char* tag, const char* protocol, Json settings) {
+    return {{"tag", tag},
+            {"protocol", protocol},
+            {"settings", std::move(settings)},
+            {"streamSettings", nullptr},
+            {"proxySettings", nullptr},
+            {"sendThrough", nullptr},
+            {"mux", nullptr}};
+}
+
+const Json& directTemplate() {
+    static const Json value = [] {
+        Json settings = unusedSettings({"domainStrategy", "vnext", "servers"});
+        settings["domainStrategy"] = "UseIp";
+        return fixedOutbound("direct", "freedom", std::move(settings));
+    }();
+    return value;
+}
+
+const Json& blackholeTemplate() {
+    static const Json value = fixedOutbound("blackhole", "blackhole",
+                                            unusedSettings({"domainStrategy", "vnext", "servers"}));
+    return value;
+}
+
+const Json& dnsTemplate() {
+    static const Json value = {{"servers", Json::array({"8.8.8.8", "8.8.4.4"})}};
+    return value;
+}
+
+const Json& routingTemplate() {
+    static const Json value = {{"domainStrategy", "UseIp"},
+                               {"domainMatcher", nullptr},
+                               {"rules", Json::array()},
+                               {"balancers", Json::array()}};
+    return value;
+}
+
+const Json& defaultStreamSettings() {
+    static const Json value = {
+        {"network", "tcp"},        {"security", ""},          {"tcpSettings", nullptr},
+        {"kcpSettings", nullptr},  {"wsSettings", nullptr},   {"httpSettings", nullptr},
+        {"tlsSettings", nullptr},  {"quicSettings", nullptr}, {"realitySettings", nullptr},
+        {"grpcSettings", nullptr}, {"dsSettings", nullptr},   {"sockopt", nullptr},
+    };
+    return value;
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+Json splitList(const QString& text) {
+    Json list = Json::array();
+    for (const auto& part : text.split(QLatin1Char(','))) list.push_back(utf8(part));
+    return list;
+}
+
+// The first entry of a list of texts, empty when there is none.
+QString firstText(const Json& list) {
+    if (!list.is_array() || list.empty() || !list.front().is_string())
+        return {};
+    return QString::fromStdString(list.front().get_ref<const std::string&>());
+}
+
+Json httpRequestHeader(const OptionalText& host, const OptionalText& path) {
+    static const Json agents = Json::array(
+        {"Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+         "Chrome/53.0.2785.143 Safari/537.36",
+         "Mozilla/5.0 (iPhone; CPU iPhone OS 10_0_2 like Mac OS X) AppleWebKit/601.1 (KHTML, "
+         "like Gecko) CriOS/53.0.2785.109 Mobile/14A456 Safari/601.1.46"});
+    return {{"path", path ? splitList(*path) : Json::array({"/"})},
+            {"headers",
+             {{"Host", host ? splitList(*host) : Json("")},
+              {"User-Agent", agents},
+              {"Accept-Encoding", Json::array({"gzip, deflate"})},
+              {"Connection", Json::array({"keep-alive"})},
+              {"Pragma", "no-cache"}}},
+            {"version", "1.1"},
+            {"method", "GET"}};
+}
+
+// The path of ws and h2: the text when the link gives one, else ["/"].
+Json pathOrRoot(const OptionalText& path) {
+    return path ? Json(utf8(*path)) : Json::array({"/"});
+}
+
+QString decodeFormComponent(QStringView text) {
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('+', ' ');
+    return QString::fromUtf8(*percentDecode(bytes, false));
+}
+
+// Form decoding of a query as written in the link.
+QList<std::pair<QString, QString>> decodeQuery(QStringView query) {
+    QList<std::pair<QString, QString>> result;
+    for (const auto& item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const auto equals = item.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            result.emplace_back(decodeFormComponent(item), QString());
+        else
+            result.emplace_back(decodeFormComponent(item.left(equals)),
+                                decodeFormComponent(item.mid(equals + 1)));
+    }
+    return result;
+}
+
+// The query as written: from the first "?" to the fragment.
+QString rawQuery(const QString& link) {
+    const auto hash = link.indexOf(QLatin1Char('#'));
+    const QStringView beforeFragment = QStringView(link).left(hash < 0 ? link.size() : hash);
+    const auto question = beforeFragment.indexOf(QLatin1Char('?'));
+    return question < 0 ? QString() : beforeFragment.mid(question + 1).toString();
+}
+
+// The user-info of a URI link as written: the authority ends at the first
+// "/", "?" or "#", and the user-info at its first "@".
+QString rawUserInfo(const QString& link, qsizetype prefixLength) {
+    const QStringView rest = QStringView(link).mid(prefixLength);
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != QLatin1Char('/') && rest[end] != QLatin1Char('?') &&
+           rest[end] != QLatin1Char('#'))
+        ++end;
+    const auto at = rest.left(end).indexOf(QLatin1Char('@'));
+    return at < 0 ? QString() : rest.left(at).toString();
+}
+
+}  // namespace
+
+// ---- ShareLink ---------------------------------------------------------------
+
+ShareLink::ShareLink(QString link)
+    : m_link(std::move(link)), m_streamSettings(defaultStreamSettings()) {}
+
+ShareLink::~ShareLink() = default;
+
+const Json& ShareLink::inbound() const {
+    return inboundTemplate();
+}
+const Json& ShareLink::log() const {
+    return logTemplate();
+}
+const Json& ShareLink::directOutbound() const {
+    return directTemplate();
+}
+const Json& ShareLink::blackholeOutbound() const {
+    return blackholeTemplate();
+}
+const Json& ShareLink::dns() const {
+    return dnsTemplate();
+}
+const Json& ShareLink::routing() const {
+    return routingTemplate();
+}
+
+QString ShareLink::applyTransportSettings(const QString& network, const OptionalText& headerType,
+                                          const OptionalText& host, const OptionalText& path,
+                                          const OptionalText& seed,
+                                          const OptionalText& quicSecurity, const OptionalText& key,
+                                          const OptionalText& mode,
+                                          const OptionalText& serviceName) {
+    auto& stream = m_streamSettings;
+    stream["network"] = utf8(network);
+    const auto typeOrNone = [&] {
+        return utf8(headerType.value_or(QStringLiteral("none")));
+    };
+
+    if (network == QLatin1String("tcp")) {
+        Json header = {{"type", "none"}, {"request", nullptr}};
+        QString defaultHost = headerType == QLatin1String("http") ? QString() : host.value_or("");
+        if (headerType == QLatin1String("http")) {
+            header["type"] = "http";
+            const bool bothEmpty = host && host->isEmpty() && path && path->isEmpty();
+            if (!bothEmpty) {
+                header["request"] = httpRequestHeader(host, path);
+                defaultHost = firstText(header["request"]["headers"]["Host"]);
+            }
+        }
+        stream["tcpSettings"] = {{"header", std::move(header)}, {"acceptProxyProtocol", nullptr}};
+        return defaultHost;
+    }
+    if (network == QLatin1String("kcp")) {
+        stream["kcpSettings"] = {
+            {"mtu", 1350},
+            {"tti", 50},
+            {"uplinkCapacity", 12},
+            {"downlinkCapacity", 100},
+            {"congestion", false},
+            {"readBufferSize", 1},
+            {"writeBufferSize", 1},
+            {"header", {{"type", typeOrNone()}}},
+            {"seed", seed && !seed->isEmpty() ? Json(utf8(*seed)) : Json(nullptr)},
+        };
+        return {};
+    }
+    if (network == QLatin1String("ws")) {
+        stream["wsSettings"] = {{"path", pathOrRoot(path)},
+                                {"headers", {{"Host", utf8(host.value_or(""))}}},
+                                {"maxEarlyData", nullptr},
+                                {"useBrowserForwarding", nullptr},
+                                {"acceptProxyProtocol", nullptr}};
+        return host.value_or("");
+    }
+    if (network == QLatin1String("h2") || network == QLatin1String("http")) {
+        stream["network"] = "h2";
+        Json hosts = host ? splitList(*host) : Json("");
+        QString defaultHost = firstText(hosts);
+        stream["h2Setting"] = {{"host", std::move(hosts)}, {"path", pathOrRoot(path)}};
+        return defaultHost;
+    }
+    if (network == QLatin1String("quic")) {
+        stream["quicSettings"] = {
+            {"security", utf8(quicSecurity.value_or(QStringLiteral("none")))},
+            {"key", utf8(key.value_or(""))},
+            {"header", {{"type", typeOrNone()}}},
+        };
+        return {};
+    }
+    if (network == QLatin1String("grpc")) {
+        stream["grpcSettings"] = {{"serviceName", utf8(serviceName.value_or(""))},
+                                  {"multiMode", mode == QLatin1String("multi")}};
+        return host.value_or("");
+    }
+    return {};
+}
+
+void ShareLink::applyTlsSettings(const OptionalText& security, const OptionalText& serverName,
+                                 const OptionalText& alpn, const OptionalText& fingerprint,
+                                 const OptionalText& publicKey, const OptionalText& shortId,
+                                 const OptionalText& spiderX) {
+    auto& stream = m_streamSettings;
+    stream["security"] = jsonText(security);
+    const bool tls = security == QLatin1String("tls");
+    if (!tls && security != QLatin1String("reality"))
+        return;
+    Json settings =
+        jsonObject(kv("allowInsecure", true), kv("serverName", jsonText(serverName)),
+                   kv("alpn", alpn && !alpn->isEmpty() ? splitList(*alpn) : Json(nullptr)),
+                   kv("minVersion", nullptr), kv("maxVersion", nullptr),
+                   kv("preferServerCipherSuites", nullptr), kv("cipherSuites", nullptr),
+                   kv("fingerprint", jsonText(fingerprint)), kv("certificates", nullptr),
+                   kv("disableSystemRoot", nullptr), kv("enableSessionResumption", nullptr),
+                   kv("show", false), kv("publicKey", jsonText(publicKey)),
+                   kv("shortId", jsonText(shortId)), kv("spiderX", jsonText(spiderX)));
+    stream[tls ? "tlsSettings" : "realitySettings"] = std::move(settings);
+    stream[tls ? "realitySettings" : "tlsSettings"] = nullptr;
+}
+
+namespace {
+Json proxyOutbound(const char* protocol, Json settings, const Json& streamSettings) {
+    static const Json mux = {{"enabled", false}, {"concurrency", 8}};
+    return jsonObject(kv("tag", "proxy"), kv("protocol", protocol),
+                      kv("settings", std::move(settings)), kv("streamSettings", streamSettings),
+                      kv("proxySettings", nullptr), kv("sendThrough", nullptr), kv("mux", mux));
+}
+}  // namespace
+
+Json ShareLink::serversOutbound(const char* protocol, Json server) const {
+    Json settings = unusedSettings({"vnext", "servers"});
+    settings["servers"] = Json::array();
+    settings["servers"].push_back(std::move(server));
+    return proxyOutbound(protocol, std::move(settings), m_streamSettings);
+}
+
+Json ShareLink::vnextOutbound(const char* protocol, Json user) const {
+    Json settings = unusedSettings({"vnext", "servers"});
+    Json users = Json::array();
+    users.push_back(std::move(user));
+    Json server = jsonObject(kv("address", utf8(serverAddress())), kv("port", serverPort()),
+                             kv("users", std::move(users)));
+    settings["vnext"] = Json::array();
+    settings["vnext"].push_back(std::move(server));
+    return proxyOutbound(protocol, std::move(settings), m_streamSettings);
+}
+
+// ---- URI links -----------------------------------------------------------------
+
+OptionalText ShareUri::parameter(QStringView key) const {
+    for (auto it = parameters.crbegin(); it != parameters.crend(); ++it) {
+        if (it->first == key)
+            return it->second;
+    }
+    return std::nullopt;
+}
+
+QString ShareUri::host() const {
+    return url.host(QUrl::FullyEncoded);
+}
+
+int ShareUri::port() const {
+    return url.port(443);
+}
+
+UriShareLink::UriShareLink(QString link, ShareUri uri)
+    : ShareLink(std::move(link)), m_uri(std::move(uri)) {}
+
+QString UriShareLink::applyQueryTransport() {
+    const auto& q = m_uri;
+    return applyTransportSettings(q.parameter(u"type").value_or(QStringLiteral("tcp")),
+                                  q.parameter(u"headerType"), q.parameter(u"host"),
+                                  q.parameter(u"path"), q.parameter(u"seed"),
+                                  q.parameter(u"quicSecurity"), q.parameter(u"key"),
+                                  q.parameter(u"mode"), q.parameter(u"serviceName"));
+}
+
+bool failLink(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::optional<ShareUri> parseShareUri(const QString& link, QLatin1StringView prefix,
+                                      QString* error) {
+    auto url = link.startsWith(prefix) ? tryParseUri(link) : std::nullopt;
+    if (!url) {
+        failLink(error, QString::fromLatin1(kInvalidLinkError));
+        return std::nullopt;
+    }
+    ShareUri uri;
+    uri.userInfo = rawUserInfo(link, prefix.size());
+    uri.query = rawQuery(link);
+    uri.parameters = decodeQuery(uri.query);
+    uri.url = std::move(*url);
+    return uri;
+}
+
+// ---- free functions ------------------------------------------------------------
+
+std::unique_ptr<ShareLink> parseShareLink(const QString& link, QString* error) {
+    const auto separator = link.indexOf(QLatin1String("://"));
+    const QString scheme = (separator < 0 ? link : link.left(separator)).toLower();
+    if (scheme == QLatin1String("vmess"))
+        return VmessLink::parse(link, error);
+    if (scheme == QLatin1String("vless"))
+        return VlessLink::parse(link, error);
+    if (scheme == QLatin1String("trojan"))
+        return TrojanLink::parse(link, error);
+    if (scheme == QLatin1String("ss"))
+        return ShadowsocksLink::parse(link, error);
+    if (scheme == QLatin1String("socks"))
+        return SocksLink::parse(link, error);
+    failLink(error, QString::fromLatin1(kInvalidLinkError));
+    return nullptr;
+}
+
+std::optional<QUrl> tryParseUri(const QString& text) {
+    QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+Json jsonText(const OptionalText& text) {
+    return text ? Json(utf8(*text)) : Json(nullptr);
+}
+
+std::optional<QByteArray> decodeBase64Strict(const QString& text) {
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    QByteArray bytes = text.toLatin1();
+    // Links come in both alphabets; the standard decoder reads either once
+    // the URL-safe letters are mapped.
+    bytes.replace('-', '+').replace('_', '/');
+    auto result = QByteArray::fromBase64Encoding(
+        bytes, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return std::move(result.decoded);
+}
+
+std::optional<QByteArray> percentDecode(QByteArrayView text, bool strict) {
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? hex(text[i + 1]) : -1;
+        const int low = high < 0 ? -1 : hex(text[i + 2]);
+        if (low >= 0) {
+            out.append(char(high * 16 + low));
+            i += 2;
+        } else if (text[i] == '%' && strict) {
+            return std::nullopt;
+        } else {
+            out.append(text[i]);
+        }
+    }
+    return out;
+}
+
+std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
+    // Stateless, so a sequence cut off at the end counts as malformed.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString padBase64(QString text) {
+    while (text.size() % 4 != 0) text.append(QLatin1Char('='));
+    return text;
+}
+
+QString normalizeBase64(const QString& text) {
+    QString compact;
+    compact.reserve(text.size() + 3);
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        compact.append(c == QLatin1Char('-')   ? QLatin1Char('+')
+                       : c == QLatin1Char('_') ? QLatin1Char('/')
+                                               : c);
+    }
+    const auto bytes = decodeBase64Strict(padBase64(std::move(compact)));
+    return bytes ? QString::fromUtf8(*bytes) : QString();
+}
+
+}  // namespace tovira

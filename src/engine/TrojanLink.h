@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/ShareLink.h"
+
+namespace tovira {
+
+// "trojan://password@host:port?query#name"; always TLS unless the query says
+// otherwise.
+class TrojanLink : public UriShareLink {
+public:
+    static std::unique_ptr<TrojanLink> parse(const QString& link, QString* error);
+    nlohmann::ordered_json outbound() const override;
+    const QString& flow() const { return m_flow; }
+
+private:
+    using UriShareLink::UriShareLink;
+    QString m_flow;
+};
+
+}  // namespace tovira
