@@ -5,6 +5,7 @@
 #include "engine/AsyncWaits.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/ShareLink.h"
+#include "engine/ShareLinkSetup.h"
 
 #include <QHostInfo>
 #include <QNetworkAccessManager>
@@ -170,32 +171,29 @@ QCoro::Task<int> probeTcpLatency(QString host, int port)
 
 QCoro::Task<int> probeNodeLatency(QString link)
 {
-    const QUrl uri(link);
-    const QUrlQuery query(uri);
-    if (query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded) == QLatin1String("ws") &&
-        query.queryItemValue(QStringLiteral("security"), QUrl::FullyDecoded) ==
-            QLatin1String("tls"))
-        co_return co_await probeTlsWsLatency(uri, query);
+    const qsizetype separator = link.indexOf(QLatin1String("://"));
+    const QByteArray prefix = link.left(separator + 3).toLatin1();
+    if (const auto uri =
+            separator > 0 ? parseShareUri(link, QLatin1StringView(prefix), nullptr) : std::nullopt;
+        uri && uri->parameter(u"type") == QLatin1String("ws") &&
+        uri->parameter(u"security") == QLatin1String("tls"))
+        co_return co_await probeTlsWsLatency(*uri);
     const std::unique_ptr<ShareLink> shareLink = parseShareLink(link);
     if (!shareLink)
         co_return -1;
     co_return co_await probeTcpLatency(shareLink->serverAddress(), shareLink->serverPort());
 }
 
-QCoro::Task<int> probeTlsWsLatency(QUrl link, QUrlQuery query)
+QCoro::Task<int> probeTlsWsLatency(ShareUri link)
 {
-    const auto value = [&query](const char* key) {
-        return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
-    };
-    QString host = value("host");
+    QString host = link.parameter(u"host").value_or(QString());
     if (host.isEmpty())
-        host = query.hasQueryItem(QStringLiteral("sni")) ? value("sni") : link.host();
+        host = link.parameter(u"sni").value_or(link.host());
     QUrl address;
     address.setScheme(QStringLiteral("https"));
     address.setHost(host);
-    address.setPort(link.port(443));
-    address.setPath(query.hasQueryItem(QStringLiteral("path")) ? value("path")
-                                                               : QStringLiteral("/"));
+    address.setPort(link.port());
+    address.setPath(link.parameter(u"path").value_or(QStringLiteral("/")));
     if (!address.isValid() || host.isEmpty())
         co_return -1;
 

@@ -3,8 +3,8 @@
 #include <QHostAddress>
 #include <QList>
 #include <QString>
-#include <QUrl>
-#include <QUrlQuery>
+
+#include "engine/ShareLink.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -19,7 +19,7 @@ QCoro::Task<int> probeNodeLatency(QString link);
 
 // HTTPS GETs to the link's WebSocket host (through the tunnel while it is up):
 // a warm-up, then the smallest of three answered tries.
-QCoro::Task<int> probeTlsWsLatency(QUrl link, QUrlQuery query);
+QCoro::Task<int> probeTlsWsLatency(ShareUri link);
 
 // A round trip through the running tunnel to the speed-test service, less the
 // service's own processing time; at least 1 ms, -1 on failure.
