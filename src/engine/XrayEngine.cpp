@@ -314,7 +314,12 @@ QCoro::Task<> XrayEngine::stopProcess(QProcess* process)
 {
     const Clock& clock = Clock::instance();
     if (process->state() != QProcess::NotRunning) {
+#ifdef Q_OS_WIN
+        // A console program has no window to take the polite close request.
+        process->kill();
+#else
         process->terminate();
+#endif
         const bool ended = co_await qCoro(process).waitForFinished(clock.scaled(kTerminateGrace));
         if (!ended) {
             process->kill();
