@@ -9,9 +9,11 @@
 #include "support/TestSupport.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace tovira;
@@ -131,11 +133,17 @@ private slots:
 
     void cleanup()
     {
+        // Whatever went wrong, no system proxy is left pointing at a core that is not up.
+        const bool up = m_engine->coreProcessId() != 0 && coreRuns(m_engine->coreProcessId());
+        const bool proxyLeftOn = !up && (systemProxyActive() || await(isOwnSystemProxy()));
         await(m_engine->disconnect());
         m_engine.reset();
-        for (const qint64 pid : startedCores()) QVERIFY2(!coreRuns(pid), "a core was left running");
-        QVERIFY(!systemProxyActive());
+        bool coreLeft = false;
+        for (const qint64 pid : startedCores()) coreLeft = coreLeft || coreRuns(pid);
         m_commands.reset();
+        QVERIFY2(!proxyLeftOn, "the system proxy was left on without a core");
+        QVERIFY2(!coreLeft, "a core was left running");
+        QVERIFY(!systemProxyActive());
     }
 
     void connectRoutesTheProgramThroughTheCoreUntilDisconnect()
@@ -175,6 +183,24 @@ private slots:
             return false;
         }());
 
+        // The core's other doors: a tunnel through the HTTP inbound, and the socks inbound.
+        for (const QNetworkProxy& door :
+             {QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 17891),
+              QNetworkProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", 17890)}) {
+            QTcpSocket socket;
+            socket.setProxy(door);
+            QByteArray answer;
+            QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                             [&] { answer += socket.readAll(); });
+            QObject::connect(&socket, &QTcpSocket::connected, &socket,
+                             [&] { socket.write("GET /raw HTTP/1.0\r\n\r\n"); });
+            socket.connectToHost(QHostAddress::LocalHost, target.port());
+            QTRY_VERIFY(answer.endsWith(QByteArray(300'000, 'x')));
+            QVERIFY(answer.startsWith("HTTP/1."));
+        }
+        QVERIFY(coreLog().contains(QStringLiteral("connect 127.0.0.1:%1").arg(target.port())));
+        QVERIFY(coreLog().contains(QStringLiteral("socks 127.0.0.1:%1").arg(target.port())));
+
         // The health check's probe runs through the tunnel too.
         LocalHttpServer speedTest;
         QVERIFY(speedTest.listen());
@@ -195,7 +221,7 @@ private slots:
         const auto logged = coreLog().size();
         QCOMPARE(get(*client, target.address() + QStringLiteral("/after"))->size(), 300'000);
         QCOMPARE(coreLog().size(), logged);
-        QCOMPARE(target.takeRequests(), (QStringList{"/big", "/after"}));
+        QCOMPARE(target.takeRequests(), (QStringList{"/big", "/raw", "/raw", "/after"}));
     }
 
     void aSlowCoreIsWaitedFor()
