@@ -5,7 +5,7 @@ set -euo pipefail
 
 run_packages=(
     cmake ninja-build g++ ccache pkg-config
-    qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-shadertools-dev
+    qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-svg-dev qt6-shadertools-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-window
     qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-shapes
     qml6-module-qtqml-workerscript qt6-qpa-plugins libgl1-mesa-dri

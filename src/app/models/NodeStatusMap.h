@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/models/PanelRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace tovira {
+
+// Node statuses by node name, kept in the order the panel listed them.
+class NodeStatusMap {
+public:
+    // A name seen again replaces its status and keeps its place.
+    void insert(const QString& name, const NodeStatus& status);
+    const NodeStatus* find(const QString& name) const;
+    bool contains(const QString& name) const { return m_index.contains(name); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    qsizetype size() const { return m_entries.size(); }
+    void clear();
+    const QList<std::pair<QString, NodeStatus>>& entries() const { return m_entries; }
+
+private:
+    QList<std::pair<QString, NodeStatus>> m_entries;
+    QHash<QString, qsizetype> m_index;
+};
+
+}  // namespace tovira
