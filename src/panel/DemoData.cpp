@@ -54,18 +54,19 @@ PlanPrices prices(qint64 month, qint64 quarter, std::optional<qint64> halfYear, 
 
 OrderInfo order(const QString& tradeNo, const QString& planName, qint64 amount, int daysAgo)
 {
-    return {tradeNo,  planName, orderPeriodLabel(QStringLiteral("month_price")),
-            amount,   3,        daysFromSample(-daysAgo)};
+    return {tradeNo, planName, orderPeriodLabel(QStringLiteral("month_price")),
+            amount,  3,        daysFromSample(-daysAgo)};
 }
 
 }  // namespace
 
 QString demoShareLink(const QString& name, int n)
 {
-    return QStringLiteral("vless://00000000-0000-0000-0000-00000000000%1@203.0.113.%1:443"
-                          "?encryption=none&security=reality&sni=www.example.com&fp=chrome"
-                          "&pbk=DemoRealityPublicKey00000000000000000000000&sid=01&type=tcp"
-                          "&flow=xtls-rprx-vision#")
+    return QStringLiteral(
+               "vless://00000000-0000-0000-0000-00000000000%1@203.0.113.%1:443"
+               "?encryption=none&security=reality&sni=www.example.com&fp=chrome"
+               "&pbk=DemoRealityPublicKey00000000000000000000000&sid=01&type=tcp"
+               "&flow=xtls-rprx-vision#")
                .arg(n) +
            QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
@@ -73,11 +74,10 @@ QString demoShareLink(const QString& name, int n)
 const QList<NodeInfo>& demoNodes()
 {
     static const QList<NodeInfo> nodes = [] {
-        const QStringList names{
-            QStringLiteral("日本 东京 01"), QStringLiteral("香港 01"),
-            QStringLiteral("新加坡 01"),    QStringLiteral("日本 大阪 02"),
-            QStringLiteral("韩国 首尔 01"), QStringLiteral("美国 洛杉矶 01"),
-            QStringLiteral("德国 法兰克福 01")};
+        const QStringList names{QStringLiteral("日本 东京 01"),    QStringLiteral("香港 01"),
+                                QStringLiteral("新加坡 01"),       QStringLiteral("日本 大阪 02"),
+                                QStringLiteral("韩国 首尔 01"),    QStringLiteral("美国 洛杉矶 01"),
+                                QStringLiteral("德国 法兰克福 01")};
         QList<NodeInfo> list;
         for (int i = 0; i < names.size(); ++i)
             list.append({names[i], demoShareLink(names[i], i + 1)});
@@ -107,7 +107,8 @@ const NodeStatusMap& demoNodeStatuses()
                    status(53, 46, {netflix, chatGpt, youTube, disney, tikTok}, true, false));
         map.insert(QStringLiteral("日本 大阪 02"),
                    status(31, 28, {netflix, youTube, tikTok}, false, false));
-        map.insert(QStringLiteral("韩国 首尔 01"), status(18, 15, {netflix, chatGpt}, false, false));
+        map.insert(QStringLiteral("韩国 首尔 01"),
+                   status(18, 15, {netflix, chatGpt}, false, false));
         map.insert(QStringLiteral("美国 洛杉矶 01"),
                    status(42, 60, {netflix, chatGpt, youTube, disney, tikTok}, false, false));
         map.insert(QStringLiteral("德国 法兰克福 01"),
@@ -162,9 +163,16 @@ QDateTime demoExpiryDate()
 
 const SubscriptionInfo& demoSubscription()
 {
-    static const SubscriptionInfo subscription{
-        QStringLiteral("标准 VIP"), demoExpiryDate(),  40'802'189'312, 0, 0, 214'748'364'800,
-        demoSubscribeUrl(),         true,              build::demoEmail(), 3};
+    static const SubscriptionInfo subscription{QStringLiteral("标准 VIP"),
+                                               demoExpiryDate(),
+                                               40'802'189'312,
+                                               0,
+                                               0,
+                                               214'748'364'800,
+                                               demoSubscribeUrl(),
+                                               true,
+                                               build::demoEmail(),
+                                               3};
     return subscription;
 }
 
@@ -204,8 +212,8 @@ const QList<OrderInfo>& demoOrders()
 
 const RewardsInfo& demoRewards()
 {
-    static const RewardsInfo rewards{true, {50, 50, 100, 100, 150, 150, 500}, 3, false, 1280,
-                                     true, 3680, 5240, 2};
+    static const RewardsInfo rewards{
+        true, {50, 50, 100, 100, 150, 150, 500}, 3, false, 1280, true, 3680, 5240, 2};
     return rewards;
 }
 

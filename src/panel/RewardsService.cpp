@@ -87,8 +87,8 @@ QCoro::Task<> transferToBalance(qint64 amount)
 QCoro::Task<RedeemResult> redeemCode(QString code)
 {
     if (isDemoMode())
-        co_return RedeemResult{QStringLiteral("gift"), translate(QStringLiteral("已到账：流量 +1 GB")),
-                               QString()};
+        co_return RedeemResult{QStringLiteral("gift"),
+                               translate(QStringLiteral("已到账：流量 +1 GB")), QString()};
     const FormFields fields{{QStringLiteral("code"), code}};
     const QJsonValue data = co_await panelClient().panelPost(QString(endpoint::redeem), fields);
     const QJsonObject answer = requireObject(data, "redeem answer is not an object");

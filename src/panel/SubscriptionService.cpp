@@ -33,8 +33,7 @@ bool isNodeLine(QStringView line)
 QSet<QString> panelHostSet()
 {
     QSet<QString> hosts;
-    for (const QString& base : panelBaseAddresses())
-        hosts.insert(hostOfAddress(base));
+    for (const QString& base : panelBaseAddresses()) hosts.insert(hostOfAddress(base));
     return hosts;
 }
 
@@ -79,8 +78,12 @@ QCoro::Task<QList<NodeInfo>> fetchSubscriptionNodes(QString subscribeUrl)
         co_return demoNodes();
     const QUrl address(subscribeUrl);
     const QSet<QString> panelHosts = panelHostSet();
-    const HttpResponse response = co_await requestWithFailover(
-        [address, panelHosts] { return sendSubscriptionGet(address, panelHosts); });
+    // Named first: GCC 12 destroys a capturing lambda temporary twice when it
+    // sits inside a co_await expression.
+    PanelAttempt attempt = [address, panelHosts] {
+        return sendSubscriptionGet(address, panelHosts);
+    };
+    const HttpResponse response = co_await requestWithFailover(std::move(attempt));
     if (response.status == 426)
         throw PanelError(
             translate(QStringLiteral("当前版本已停止使用，请到官网下载最新版本后继续使用")));
@@ -99,8 +102,7 @@ NodeStatusMap parseNodeStatuses(const QJsonValue& data)
             if (!item.isObject())
                 continue;
             const QJsonObject object = item.toObject();
-            statuses.insert(jsonText(object.value(QLatin1String("name"))),
-                            parseNodeStatus(object));
+            statuses.insert(jsonText(object.value(QLatin1String("name"))), parseNodeStatus(object));
         }
     } catch (const JsonConversionError&) {
         // One unreadable number makes the whole list untrustworthy.

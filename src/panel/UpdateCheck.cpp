@@ -89,8 +89,8 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer()
     const QString base = currentPanelBase();
     try {
         const auto response = co_await awaitWithin(
-            sendHttpRequest(HttpMethod::get, QUrl(base + QStringLiteral("/app/desktop/version.json")),
-                            {}),
+            sendHttpRequest(HttpMethod::get,
+                            QUrl(base + QStringLiteral("/app/desktop/version.json")), {}),
             kManifestTimeout);
         if (!response || response->status != 200)
             co_return std::nullopt;

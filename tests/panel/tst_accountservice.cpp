@@ -27,11 +27,12 @@ const QString kVless = QStringLiteral(
     "%E6%97%A5%E6%9C%AC%2001");
 const QString kTrojan = QStringLiteral("trojan://secret@198.51.100.2:443#HK%2002");
 const QString kSs = QStringLiteral("ss://YWVzLTI1Ni1nY206cGFzcw@198.51.100.3:8388#SG%2003");
-const QString kVmess = QStringLiteral("vmess://") +
-                       QString::fromLatin1(QByteArray(R"({"v":"2","ps":"US 04","add":"198.51.100.4",)"
-                                                      R"("port":"443","id":"11111111-2222-3333-)"
-                                                      R"(4444-555555555555"})")
-                                               .toBase64());
+const QString kVmess =
+    QStringLiteral("vmess://") +
+    QString::fromLatin1(QByteArray(R"({"v":"2","ps":"US 04","add":"198.51.100.4",)"
+                                   R"("port":"443","id":"11111111-2222-3333-)"
+                                   R"(4444-555555555555"})")
+                            .toBase64());
 const QString kSocks = QStringLiteral("socks://dXNlcjpwYXNz@198.51.100.5:1080#socks");
 
 std::optional<QString> storedToken()
@@ -42,16 +43,14 @@ std::optional<QString> storedToken()
 QStringList fieldNames(const test::FakeRequest& request)
 {
     QStringList names;
-    for (const auto& [name, value] : request.fields)
-        names << name;
+    for (const auto& [name, value] : request.fields) names << name;
     return names;
 }
 
 QStringList links(const QList<NodeInfo>& nodes)
 {
     QStringList list;
-    for (const NodeInfo& node : nodes)
-        list << node.link;
+    for (const NodeInfo& node : nodes) list << node.link;
     return list;
 }
 
@@ -91,8 +90,8 @@ private slots:
                                  << QStringLiteral("邮箱或密码错误");
         QTest::newRow("no token") << FakeAnswer::data(QJsonObject{{"token", "x"}})
                                   << QStringLiteral("登录失败，请稍后重试");
-        QTest::newRow("data a number") << FakeAnswer::data(7)
-                                       << QStringLiteral("登录失败，请稍后重试");
+        QTest::newRow("data a number")
+            << FakeAnswer::data(7) << QStringLiteral("登录失败，请稍后重试");
     }
     void failedSignInKeepsTheToken()
     {
@@ -103,8 +102,8 @@ private slots:
         panel().setAnswer(PanelFixture::path(endpoint::registration), answer);
         const auto signIn = run(login(QStringLiteral("a@example.com"), QStringLiteral("pw")));
         QCOMPARE(signIn.errorText(), message);
-        const auto signUp = run(registerAccount(QStringLiteral("a@example.com"),
-                                                QStringLiteral("pw"), {}, {}));
+        const auto signUp =
+            run(registerAccount(QStringLiteral("a@example.com"), QStringLiteral("pw"), {}, {}));
         QCOMPARE(signUp.errorText(), message);
         QCOMPARE(storedToken(), std::optional<QString>(u"earlier"_s));
     }
@@ -114,12 +113,14 @@ private slots:
         QTest::addColumn<QString>("emailCode");
         QTest::addColumn<QString>("inviteCode");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("neither") << "" << "" << QStringList{"email", "password"};
-        QTest::newRow("e-mail code") << "123456" << ""
-                                     << QStringList{"email", "password", "email_code"};
-        QTest::newRow("invite code") << "" << "AB12"
-                                     << QStringList{"email", "password", "invite_code"};
-        QTest::newRow("both") << "123456" << "AB12"
+        QTest::newRow("neither") << ""
+                                 << "" << QStringList{"email", "password"};
+        QTest::newRow("e-mail code") << "123456"
+                                     << "" << QStringList{"email", "password", "email_code"};
+        QTest::newRow("invite code") << ""
+                                     << "AB12" << QStringList{"email", "password", "invite_code"};
+        QTest::newRow("both") << "123456"
+                              << "AB12"
                               << QStringList{"email", "password", "email_code", "invite_code"};
     }
     void registerSendsOnlyGivenCodes()
@@ -211,17 +212,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("expected");
-        const QByteArray plain = (kVless + "\r\n" + kTrojan + "\r\n\r\n# comment\r\n" + kSs +
-                                  "\n" + kVmess + "\r" + kSocks)
+        const QByteArray plain = (kVless + "\r\n" + kTrojan + "\r\n\r\n# comment\r\n" + kSs + "\n" +
+                                  kVmess + "\r" + kSocks)
                                      .toUtf8();
         QTest::newRow("plain, CRLF, blank and comment lines")
             << plain << QStringList{kVless, kTrojan, kSs, kVmess};
-        QTest::newRow("base64") << plain.toBase64()
-                                << QStringList{kVless, kTrojan, kSs, kVmess};
-        QByteArray wrapped = plain.toBase64(QByteArray::Base64UrlEncoding |
-                                            QByteArray::OmitTrailingEquals);
-        for (qsizetype i = 60; i < wrapped.size(); i += 62)
-            wrapped.insert(i, "\r\n");
+        QTest::newRow("base64") << plain.toBase64() << QStringList{kVless, kTrojan, kSs, kVmess};
+        QByteArray wrapped =
+            plain.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        for (qsizetype i = 60; i < wrapped.size(); i += 62) wrapped.insert(i, "\r\n");
         QTest::newRow("base64 url-safe, wrapped, unpadded")
             << wrapped << QStringList{kVless, kTrojan, kSs, kVmess};
         QTest::newRow("empty") << QByteArray() << QStringList{};
@@ -229,11 +228,10 @@ private slots:
         QTest::newRow("neither links nor base64")
             << QByteArray("<html>502 Bad Gateway</html>") << QStringList{};
         QByteArray binary;
-        for (int i = 0; i < 4096; ++i)
-            binary.append(char((i * 131 + 7) % 256));
+        for (int i = 0; i < 4096; ++i) binary.append(char((i * 131 + 7) % 256));
         QTest::newRow("binary") << binary << QStringList{};
         QTest::newRow("binary around a link")
-            << QByteArray("\xff\xfe\x00garbage\n").append(kTrojan.toUtf8()).append("\n\x80\x81")
+            << QByteArray("\xff\xfe\x00garbage\n", 11).append(kTrojan.toUtf8()).append("\n\x80\x81")
             << QStringList{kTrojan};
         QTest::newRow("other schemes and capitals")
             << (kSocks + "\nVLESS://x@1.2.3.4:1#a\nhttp://example.com/\nvless:/x\n  " + kVless +
@@ -283,7 +281,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("200") << 200 << QString();
         QTest::newRow("426") << 426
-                             << QStringLiteral("当前版本已停止使用，请到官网下载最新版本后继续使用");
+                             << QStringLiteral(
+                                    "当前版本已停止使用，请到官网下载最新版本后继续使用");
         QTest::newRow("403") << 403 << QStringLiteral("获取节点失败（403）");
         QTest::newRow("401") << 401 << QStringLiteral("获取节点失败（401）");
         QTest::newRow("500") << 500 << QStringLiteral("获取节点失败（500）");
@@ -321,6 +320,39 @@ private slots:
         QVERIFY(!sent[0].header("Accept").contains("application/json"));
     }
 
+    void subscriptionOnAPanelHostFollowsTheFailover()
+    {
+        // The backup panel listens on another loopback host with the same port,
+        // so that only the host of the address has to change.
+        FakePanel backup;
+        QVERIFY(backup.listen(0, QHostAddress(QStringLiteral("127.0.0.2"))));
+        const QString builtIn = QStringLiteral("http://127.0.0.1:%1").arg(backup.port());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", builtIn.toUtf8());
+        setBackupPanelAddress(backup.baseAddress());
+        const auto nodes = run(fetchSubscriptionNodes(
+            builtIn + QStringLiteral("/api/v1/client/subscribe?token=5e0c")));
+        QVERIFY(nodes.value);
+        QCOMPARE(nodes.value->size(), 3);
+        const auto sent = backup.requests(QStringLiteral("/api/v1/client/subscribe"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].query.queryItemValue(QStringLiteral("token")), u"5e0c"_s);
+        QCOMPARE(currentPanelBase(), backup.baseAddress());
+    }
+
+    void subscriptionOnAnotherHostIsFetchedUnchanged()
+    {
+        FakePanel elsewhere;
+        QVERIFY(elsewhere.listen(0, QHostAddress(QStringLiteral("127.0.0.3"))));
+        const QString path = QStringLiteral("/sub/list");
+        elsewhere.queueAnswer(path, FakeAnswer::dropped());
+        elsewhere.setAnswer(path, FakeAnswer::raw(kTrojan.toUtf8(), 200, "text/plain"));
+        setBackupPanelAddress(QStringLiteral("http://127.0.0.2:%1").arg(test::closedPort()));
+        const auto nodes = run(fetchSubscriptionNodes(elsewhere.baseAddress() + path));
+        QVERIFY(nodes.value);
+        QCOMPARE(links(*nodes.value), QStringList{kTrojan});
+        QCOMPARE(elsewhere.requestCount(path), 2);
+    }
+
     void subscriptionTransportFailure()
     {
         const auto nodes = run(fetchSubscriptionNodes(
@@ -332,10 +364,14 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("host");
-        QTest::newRow("https") << "https://Panel.Example.com/api" << "panel.example.com";
-        QTest::newRow("port") << "http://127.0.0.1:8080" << "127.0.0.1";
-        QTest::newRow("ipv6") << "http://[::1]:80/x" << "::1";
-        QTest::newRow("none") << "not an address" << "";
+        QTest::newRow("https") << "https://Panel.Example.com/api"
+                               << "panel.example.com";
+        QTest::newRow("port") << "http://127.0.0.1:8080"
+                              << "127.0.0.1";
+        QTest::newRow("ipv6") << "http://[::1]:80/x"
+                              << "::1";
+        QTest::newRow("none") << "not an address"
+                              << "";
     }
     void hostOfAddressTakesTheHost()
     {
@@ -348,27 +384,34 @@ private slots:
     {
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("list") << FakeAnswer::raw(quoted(
-            "{'data':[{'name':'香港 01','online':12,'load':130,'unlock':['Netflix'],'free':true},"
-            "{'name':'日本 01','online':'3','load':-4,'locked':true,'plan':'标准 VIP'}]}"), 200,
-                                                   "application/json")
-                              << QStringList{"香港 01", "日本 01"};
+        QTest::newRow("list")
+            << FakeAnswer::raw(
+                   quoted("{'data':[{'name':'香港 "
+                          "01','online':12,'load':130,'unlock':['Netflix'],'free':true},"
+                          "{'name':'日本 01','online':'3','load':-4,'locked':true,'plan':'标准 "
+                          "VIP'}]}"),
+                   200, "application/json")
+            << QStringList{"香港 01", "日本 01"};
         QTest::newRow("non-objects skipped")
-            << FakeAnswer::raw(quoted("{'data':[1,'x',null,[],{'name':'a'}]}"), 200, "application/json")
+            << FakeAnswer::raw(quoted("{'data':[1,'x',null,[],{'name':'a'}]}"), 200,
+                               "application/json")
             << QStringList{"a"};
         QTest::newRow("same name replaces")
             << FakeAnswer::raw(quoted("{'data':[{'name':'a','online':1},{'name':'b'},"
-                                      "{'name':'a','online':2}]}"), 200, "application/json")
+                                      "{'name':'a','online':2}]}"),
+                               200, "application/json")
             << QStringList{"a", "b"};
         QTest::newRow("one bad number empties all")
-            << FakeAnswer::raw(quoted("{'data':[{'name':'a','online':1},{'name':'b','load':'NaN'}]}"),
-                               200, "application/json")
+            << FakeAnswer::raw(
+                   quoted("{'data':[{'name':'a','online':1},{'name':'b','load':'NaN'}]}"), 200,
+                   "application/json")
             << QStringList{};
         QTest::newRow("not a list")
             << FakeAnswer::raw(quoted("{'data':{'name':'a'}}"), 200, "application/json")
             << QStringList{};
         QTest::newRow("a number") << FakeAnswer::data(4) << QStringList{};
-        QTest::newRow("server error") << FakeAnswer::fail(QStringLiteral("x"), 500) << QStringList{};
+        QTest::newRow("server error")
+            << FakeAnswer::fail(QStringLiteral("x"), 500) << QStringList{};
         QTest::newRow("dropped") << FakeAnswer::dropped() << QStringList{};
     }
     void nodeStatuses()
@@ -379,16 +422,17 @@ private slots:
         const auto statuses = run(fetchNodeStatuses());
         QVERIFY(statuses.value);
         QStringList got;
-        for (const auto& [name, status] : statuses.value->entries())
-            got << name;
+        for (const auto& [name, status] : statuses.value->entries()) got << name;
         QCOMPARE(got, names);
     }
 
     void nodeStatusFields()
     {
-        const auto first = parseNodeStatuses(QJsonDocument::fromJson(quoted(
-            "[{'name':'a','online':12.5,'load':130,'unlock':['Netflix',3],'free':true,"
-            "'locked':'true','plan':'标准 VIP'}]")).array());
+        const auto first = parseNodeStatuses(
+            QJsonDocument::fromJson(
+                quoted("[{'name':'a','online':12.5,'load':130,'unlock':['Netflix',3],'free':true,"
+                       "'locked':'true','plan':'标准 VIP'}]"))
+                .array());
         const NodeStatus* status = first.find(QStringLiteral("a"));
         QVERIFY(status);
         QCOMPARE(status->online, qint64(13));

@@ -24,8 +24,7 @@ QList<qint64> megabyteList(const QJsonValue& value)
         return list;
     if (!value.isArray())
         throw JsonConversionError("check-in rewards are not a list");
-    for (const QJsonValue item : value.toArray())
-        list.append(jsonToInt(item));
+    for (const QJsonValue item : value.toArray()) list.append(jsonToInt(item));
     return list;
 }
 
@@ -35,7 +34,9 @@ RewardsInfo parseRewardsInfo(const QJsonObject& json)
 {
     const QJsonObject checkin = section(json.value(QLatin1String("checkin")));
     const QJsonObject commission = section(json.value(QLatin1String("commission")));
-    const auto isTrue = [](const QJsonValue& value) { return value == QJsonValue(true); };
+    const auto isTrue = [](const QJsonValue& value) {
+        return value == QJsonValue(true);
+    };
     RewardsInfo info;
     info.checkinEnabled = isTrue(checkin.value(QLatin1String("enabled")));
     info.rewardsMb = megabyteList(checkin.value(QLatin1String("rewards_mb")));

@@ -232,8 +232,8 @@ FakePanel::~FakePanel() {
     stop();
 }
 
-bool FakePanel::listen(quint16 port) {
-    if (!m_server->listen(QHostAddress::LocalHost, port))
+bool FakePanel::listen(quint16 port, const QHostAddress& address) {
+    if (!m_server->listen(address, port))
         return false;
     setDefaultAnswers();
     return true;
@@ -244,7 +244,11 @@ quint16 FakePanel::port() const {
 }
 
 QString FakePanel::baseAddress() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    const QHostAddress address = m_server->serverAddress();
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
+                             : address.toString();
+    return QStringLiteral("http://%1:%2").arg(host).arg(port());
 }
 
 void FakePanel::stop() {
@@ -257,6 +261,7 @@ QString FakePanel::apiPath(const QString& endpoint) {
 }
 
 void FakePanel::setAnswer(const QString& path, FakeAnswer answer) {
+    m_handlers.remove(path);
     m_answers.insert(path, std::move(answer));
 }
 
@@ -264,8 +269,14 @@ void FakePanel::queueAnswer(const QString& path, FakeAnswer answer) {
     m_queued[path].enqueue(std::move(answer));
 }
 
+void FakePanel::setHandler(const QString& path, FakeHandler handler) {
+    m_answers.remove(path);
+    m_handlers.insert(path, std::move(handler));
+}
+
 void FakePanel::clearAnswers() {
     m_answers.clear();
+    m_handlers.clear();
     m_queued.clear();
 }
 
@@ -305,6 +316,7 @@ void FakePanel::setDefaultAnswers() {
                                              {QStringLiteral("device_limit"), 3}}}};
     setAnswer(apiPath(QStringLiteral("/user/getSubscribe")), FakeAnswer::data(subscription));
     setAnswer(apiPath(QStringLiteral("/user/plan/fetch")), FakeAnswer::data(defaultPlans()));
+    setServiceAnswers();
 }
 
 bool FakePanel::loadScript(const QString& file, QString* error) {
@@ -424,6 +436,8 @@ FakeAnswer FakePanel::answerFor(const FakeRequest& request) {
     auto queued = m_queued.find(request.path);
     if (queued != m_queued.end() && !queued->isEmpty())
         return queued->dequeue();
+    if (const auto handler = m_handlers.constFind(request.path); handler != m_handlers.cend())
+        return (*handler)(request);
     return m_answers.value(
         request.path,
         FakeAnswer::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not Found")}},

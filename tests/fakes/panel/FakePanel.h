@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -11,6 +12,8 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 class QTcpServer;
@@ -64,6 +67,21 @@ struct FakeAnswer {
     static FakeAnswer fromJson(const QJsonObject& entry);
 };
 
+// One order of the fake panel's order book.
+struct FakeOrder {
+    QString tradeNo;
+    qint64 planId = 0;
+    QString period;          // a price key ("month_price") or a period name ("monthly")
+    int status = 0;          // 0 unpaid, 1 opening, 2 cancelled, 3 completed, 4 credited
+    qint64 totalAmount = 0;  // cents
+    qint64 createdAt = 0;    // Unix seconds
+    QString couponCode;
+};
+
+// Computes the answer to a request; for endpoints whose answer depends on the
+// panel's state (orders, invite codes) or on the request itself.
+using FakeHandler = std::function<FakeAnswer(const FakeRequest& request)>;
+
 // A stand-in for the service's web panel: a real HTTP/1.1 server on 127.0.0.1
 // that checks the signed headers, answers per path as scripted (status, body,
 // delay, dropped connection) and records every request.
@@ -77,10 +95,11 @@ public:
     explicit FakePanel(QObject* parent = nullptr);
     ~FakePanel() override;
 
-    // Listens on 127.0.0.1 (0: a free port) and installs the default answers.
-    bool listen(quint16 port = 0);
+    // Listens on 127.0.0.1 (0: a free port), or another loopback address, and
+    // installs the default answers.
+    bool listen(quint16 port = 0, const QHostAddress& address = QHostAddress::LocalHost);
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (the address listened on)
     QString baseAddress() const;
     // Closes the server and every open connection.
     void stop();
@@ -88,14 +107,35 @@ public:
     // "/api/v1" + endpoint: where the panel serves an endpoint path.
     static QString apiPath(const QString& endpoint);
 
-    // Every request to `path` gets `answer` (replacing an earlier one).
+    // Every request to `path` gets `answer` (replacing an earlier answer or
+    // handler).
     void setAnswer(const QString& path, FakeAnswer answer);
+    // Every request to `path` is answered by `handler` (replacing an earlier
+    // answer or handler). Queued answers still go first.
+    void setHandler(const QString& path, FakeHandler handler);
     // The next request to `path` only gets `answer`; queued answers go first.
     void queueAnswer(const QString& path, FakeAnswer answer);
     void clearAnswers();
-    // Realistic answers for sign-in, registration, guest configuration,
-    // subscription and plans; set by listen().
+    // Realistic answers for every endpoint the program uses: sign-in,
+    // registration, password reset, e-mail code, guest and user configuration,
+    // subscription and its node list ("/api/v1/client/subscribe"), node
+    // statuses, plans, payment methods, the order book (fetch with the optional
+    // `status` filter, cancel, save, check, checkout), invitations (own endpoint
+    // and the standard ones), rewards, check-in, transfer, redeem and the
+    // version manifest (no newer build). Set by listen().
     void setDefaultAnswers();
+
+    // The order book behind the order endpoints; starts with two completed
+    // orders. A saved order is unpaid and priced from the plan list served.
+    void setOrders(QList<FakeOrder> orders) { m_orders = std::move(orders); }
+    const QList<FakeOrder>& orders() const { return m_orders; }
+    // The user's invite codes behind "/user/invite/fetch"; "/user/invite/save"
+    // adds one. Starts with one code.
+    void setInviteCodes(QStringList codes) { m_inviteCodes = std::move(codes); }
+    const QStringList& inviteCodes() const { return m_inviteCodes; }
+
+    // The default node list of the subscription: four share links.
+    static QStringList defaultShareLinks();
     // Reads answers from a script file: {"answers": {path: entry | [entries]},
     // "check_signature": bool}. A list queues all entries but the last, which
     // stays. False with a reason when the file cannot be used.
@@ -127,9 +167,21 @@ private:
     FakeAnswer answerFor(const FakeRequest& request);
     bool signatureValid(const FakeRequest& request) const;
     void respond(QTcpSocket* socket, const QString& path, const FakeAnswer& answer);
+    void setServiceAnswers();
+    FakeAnswer fetchOrders(const FakeRequest& request) const;
+    FakeAnswer cancelOrder(const FakeRequest& request);
+    FakeAnswer saveOrder(const FakeRequest& request);
+    FakeAnswer checkOrder(const FakeRequest& request) const;
+    FakeAnswer checkout(const FakeRequest& request) const;
+    FakeAnswer fetchInviteCodes() const;
+    std::optional<qint64> servedPlanPrice(qint64 planId, const QString& period) const;
 
     QTcpServer* m_server = nullptr;
     QHash<QString, FakeAnswer> m_answers;
+    QHash<QString, FakeHandler> m_handlers;
+    QList<FakeOrder> m_orders;
+    QStringList m_inviteCodes;
+    int m_nextTradeNo = 1;
     QHash<QString, QQueue<FakeAnswer>> m_queued;
     QList<FakeRequest> m_requests;
     QByteArray m_signingKey;
