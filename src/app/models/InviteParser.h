@@ -9,7 +9,8 @@ namespace tovira {
 
 // The program's own invite answer. `defaultSite` stands in for a missing or
 // empty `site_url`. Throws JsonConversionError for a number without an integer
-// value.
+// value. A list field of another kind, or a list item that is no object,
+// throws as well.
 InviteInfo parseInviteInfo(const QJsonObject& json, const QString& defaultSite);
 
 // The panel's standard invite answer (`codes`, `stat`): the first code, the
