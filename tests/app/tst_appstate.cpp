@@ -462,7 +462,8 @@ private slots:
         test::await(state().toggleFavoriteNode(node("a")));
         QCOMPARE(changed.size(), 3);
         QCOMPARE(state().favoriteNames, QStringList{"b"});
-        QCOMPARE(SettingsStore::instance().stringList(key), std::optional<QStringList>({"b"}));
+        QCOMPARE(SettingsStore::instance().stringList(key),
+                 std::optional<QStringList>(QStringList{"b"}));
         test::await(state().toggleFavoriteNode(node("b")));
         QCOMPARE(SettingsStore::instance().stringList(key),
                  std::optional<QStringList>(QStringList{}));
@@ -504,11 +505,11 @@ private slots:
         QTest::addColumn<int>("direct");
         QTest::addColumn<int>("alternative");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("enabled");  // afterwards; an earlier probe enabled it
         QTest::addColumn<int>("probes");
         QTest::newRow("direct answers") << true << 80 << 40 << 80 << false << 1;
         QTest::newRow("alternative answers") << true << -1 << 40 << 40 << true << 2;
-        QTest::newRow("both fail") << true << -1 << -1 << -1 << false << 2;
+        QTest::newRow("both fail keep the earlier route") << true << -1 << -1 << -1 << true << 2;
         QTest::newRow("not a mainland user") << false << -1 << 40 << -1 << false << 1;
     }
 
