@@ -1,5 +1,7 @@
 #include "engine/ProxyHttpOverrides.h"
 
+#include "engine/SystemProxy.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 
@@ -7,38 +9,47 @@ namespace tovira {
 namespace {
 
 bool g_systemProxyActive = false;
-constexpr quint16 kLocalHttpPort = 17891;
 
 }  // namespace
 
-bool systemProxyActive() {
+bool systemProxyActive()
+{
     return g_systemProxyActive;
 }
-void setSystemProxyActive(bool active) {
+void setSystemProxyActive(bool active)
+{
     g_systemProxyActive = active;
 }
 
-QString appProxyRule(const QUrl&) {
+QString appProxyRule(const QUrl&)
+{
     return g_systemProxyActive ? QStringLiteral("PROXY 127.0.0.1:17891; DIRECT")
                                : QStringLiteral("DIRECT");
 }
 
-void ProxyHttpOverrides::install() {
+void ProxyHttpOverrides::install()
+{
     // Qt takes ownership of the factory.
     QNetworkProxyFactory::setApplicationProxyFactory(new ProxyHttpOverrides);
 }
 
-QNetworkAccessManager* ProxyHttpOverrides::createAppHttpClient(QObject* parent) {
+QNetworkAccessManager* ProxyHttpOverrides::createAppHttpClient(QObject* parent)
+{
     auto* client = new QNetworkAccessManager(parent);
     client->setAutoDeleteReplies(false);
+    // The application-wide factory is never asked for loopback addresses; a
+    // factory of the client's own is asked for every request.
+    client->setProxyFactory(new ProxyHttpOverrides);
     return client;
 }
 
-QList<QNetworkProxy> ProxyHttpOverrides::queryProxy(const QNetworkProxyQuery& query) {
-    if (appProxyRule(query.url()).startsWith(QLatin1String("PROXY")))
-        return {
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), kLocalHttpPort),
-            QNetworkProxy(QNetworkProxy::NoProxy)};
+QList<QNetworkProxy> ProxyHttpOverrides::queryProxy(const QNetworkProxyQuery& query)
+{
+    if (query.queryType() == QNetworkProxyQuery::UrlRequest &&
+        appProxyRule(query.url()).startsWith(QLatin1String("PROXY")))
+        return {QNetworkProxy(QNetworkProxy::HttpProxy, QLatin1String(kLocalProxyHost),
+                              quint16(kLocalProxyPort)),
+                QNetworkProxy(QNetworkProxy::NoProxy)};
     return {QNetworkProxy(QNetworkProxy::NoProxy)};
 }
 

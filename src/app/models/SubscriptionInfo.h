@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+// The signed-in user's subscription, from the `data` of "/user/getSubscribe".
+struct SubscriptionInfo {
+    std::optional<QString> planName;
+    std::optional<QDateTime> expiresAt;  // none: never expires
+    qint64 usedBytes = 0;
+    qint64 uploadBytes = 0;
+    qint64 downloadBytes = 0;
+    qint64 transferEnable = 0;  // traffic limit in bytes; below 1 means unlimited
+    QString subscribeUrl;
+    bool hasPlan = false;
+    QString email;
+    std::optional<qint64> deviceLimit;
+};
+
+// Throws JsonConversionError for a number without an integer value.
+SubscriptionInfo parseSubscriptionInfo(const QJsonObject& json);
+
+// The expiry lies before now.
+bool isSubscriptionExpired(const SubscriptionInfo& subscription);
+
+// A plan, not expired, and traffic left (or no limit).
+bool hasUsablePlan(const SubscriptionInfo& subscription);
+
+}  // namespace tovira

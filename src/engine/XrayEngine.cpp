@@ -1,0 +1,420 @@
+#include "engine/XrayEngine.h"
+
+#include "app/Clock.h"
+#include "app/JsonFile.h"
+#include "app/Localisation.h"
+#include "engine/AsyncWaits.h"
+#include "engine/CoreConfig.h"
+#include "engine/LatencyProbes.h"
+#include "engine/ProcessIds.h"
+#include "engine/ProxyHttpOverrides.h"
+#include "engine/ShareLink.h"
+#include "engine/SystemProxy.h"
+#include "engine/TrafficStats.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcoroprocess.h>
+
+using namespace std::chrono_literals;
+
+namespace tovira {
+namespace {
+
+constexpr auto kCoreStartTimeout = 30s;
+constexpr int kPortTries = 50;
+constexpr auto kPortConnectTimeout = 300ms;
+constexpr auto kPortRetryPause = 150ms;
+constexpr auto kTerminateGrace = 3s;
+constexpr auto kStaleCorePoll = 50ms;
+constexpr auto kStatsInterval = 1s;
+constexpr auto kMetricsConnectTimeout = 600ms;
+// Only the start of the core's output words a failure; the rest is drained.
+constexpr qsizetype kCoreOutputLimit = 64 * 1024;
+
+QString dataFolderBase()
+{
+#ifdef Q_OS_WIN
+    const QString localAppData = qEnvironmentVariable("LOCALAPPDATA");
+    return localAppData.isEmpty() ? QDir::tempPath() : localAppData;
+#else
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QDir::tempPath() : data;
+#endif
+}
+
+QString cannotWrite(const QString& path)
+{
+    return QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString coreErrorText(const QByteArray& output)
+{
+    QStringList found;
+    for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        if (XrayEngine::isCoreErrorLine(line))
+            found.append(line.trimmed());
+        if (found.size() == 2)
+            break;
+    }
+    return found.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString dataFolderPath()
+{
+    const QString path = QDir(dataFolderBase()).filePath(QStringLiteral("Tovira"));
+    QDir().mkpath(path);
+    return path;
+}
+
+QString xrayDirPath()
+{
+    const QString configured = qEnvironmentVariable("TOVIRA_XRAY_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xray"));
+}
+
+QString xrayExePath()
+{
+#ifdef Q_OS_WIN
+    return QDir(xrayDirPath()).filePath(QStringLiteral("xray.exe"));
+#else
+    return QDir(xrayDirPath()).filePath(QStringLiteral("xray"));
+#endif
+}
+
+QString coreConfigPath()
+{
+    return QDir(dataFolderPath()).filePath(QStringLiteral("config.json"));
+}
+QString corePidPath()
+{
+    return QDir(dataFolderPath()).filePath(QStringLiteral("xray.pid"));
+}
+
+XrayEngine::XrayEngine(SystemProxy& systemProxy, QObject* parent)
+    : ConnectionEngine(parent), m_systemProxy(systemProxy)
+{
+}
+
+XrayEngine::~XrayEngine()
+{
+    if (m_coreProcess) {
+        m_coreProcess->disconnect(this);
+        m_coreProcess->kill();
+        m_coreProcess->waitForFinished(1000);
+    }
+}
+
+QCoro::Task<> XrayEngine::prepare()
+{
+    return cleanUpStaleCore();
+}
+QCoro::Task<std::optional<QString>> XrayEngine::connect(const QString& link)
+{
+    return connectXray(link);
+}
+QCoro::Task<> XrayEngine::disconnect()
+{
+    ++m_connectAttempt;  // a connect still under way gives up
+    return disconnectXray();
+}
+QCoro::Task<int> XrayEngine::ping(const QString& link)
+{
+    return probeNodeLatency(link);
+}
+QCoro::Task<int> XrayEngine::measureLinkLatency(const QString&)
+{
+    return measureTunnelLatency();
+}
+
+qint64 XrayEngine::coreProcessId() const
+{
+    return m_coreProcess ? m_coreProcess->processId() : 0;
+}
+
+bool XrayEngine::isCoreErrorLine(const QString& line)
+{
+    return line.contains(QLatin1String("rror")) || line.contains(QLatin1String("failed"));
+}
+
+QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
+{
+    const quint64 attempt = ++m_connectAttempt;
+    if (m_coreProcess)
+        co_await disconnectXray();
+    if (!QFileInfo::exists(xrayExePath()))
+        co_return translate(QStringLiteral("缺少内核文件，请重新安装Tovira"));
+    QString linkError;
+    const std::unique_ptr<ShareLink> shareLink = parseShareLink(link, &linkError);
+    if (!shareLink)
+        co_return translate(QStringLiteral("节点配置无法识别：{0}"), {linkError});
+    const QByteArray config = buildCoreConfig(*shareLink);
+
+    publish(ConnectionStatus::connecting());
+    co_await killStaleCore();
+    const QString configPath = coreConfigPath();
+    if (!writeFileAtomically(configPath, config, FileAccess::OwnerOnly)) {
+        publish(ConnectionStatus::disconnected());
+        co_return translate(QStringLiteral("连接失败：{0}"), {cannotWrite(configPath)});
+    }
+
+    auto* process = new QProcess(this);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XRAY_LOCATION_ASSET"),
+                       QDir::toNativeSeparators(xrayDirPath()));
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(xrayDirPath());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    auto output = std::make_shared<QByteArray>();
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, output] {
+        const QByteArray chunk = process->readAllStandardOutput();
+        if (output->size() < kCoreOutputLimit)
+            output->append(chunk);
+    });
+    QObject::connect(process, &QProcess::finished, this,
+                     [this, process] { onCoreExited(process); });
+    process->start(xrayExePath(), {QStringLiteral("run"), QStringLiteral("-c"),
+                                   QDir::toNativeSeparators(configPath)});
+    const bool started = co_await waitForProcessStart(*process, kCoreStartTimeout);
+    if (!started) {
+        const QString reason = process->errorString();
+        process->deleteLater();
+        publish(ConnectionStatus::disconnected());
+        co_return translate(QStringLiteral("连接失败：{0}"), {reason});
+    }
+    // A stop or a newer connect may have come in while the core started.
+    const auto superseded = [this, attempt] {
+        return attempt != m_connectAttempt || m_stopping;
+    };
+    if (superseded()) {
+        co_await stopProcess(process);
+        co_return co_await failNotReady(output, true);
+    }
+    m_coreProcess = process;
+    const QPointer<QProcess> core(process);
+    if (process->state() == QProcess::NotRunning)
+        onCoreExited(process);  // ended before its exit could be watched
+    if (m_coreProcess == process &&
+        !writeFileAtomically(corePidPath(), QByteArray::number(process->processId())))
+        co_return co_await failAfterStart(cannotWrite(corePidPath()));
+
+    const bool ready = co_await waitForLocalPort();
+    if (!ready || superseded() || !core || m_coreProcess != core)
+        co_return co_await failNotReady(output, superseded());
+
+    const ErrorText proxyError = co_await m_systemProxy.set();
+    if (proxyError) {
+        if (superseded())
+            co_await m_systemProxy.clear();
+        else
+            co_await disconnectXray();
+        co_return translate(QStringLiteral("设置系统代理失败：{0}"), {*proxyError});
+    }
+    // The core may have ended, or a stop come in, while the proxy was being set:
+    // never leave the system proxy pointing at a dead port.
+    if (superseded() || !core || m_coreProcess != core) {
+        if (superseded())
+            co_await m_systemProxy.clear();
+        co_return co_await failNotReady(output, superseded());
+    }
+
+    setSystemProxyActive(true);
+    m_connectedAt = Clock::instance().now();
+    m_lastSampleAt.reset();
+    startStatsTimer();
+    refreshXrayStatus();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> XrayEngine::failAfterStart(QString reason)
+{
+    co_await disconnectXray();
+    co_return translate(QStringLiteral("连接失败：{0}"), {reason});
+}
+
+QCoro::Task<std::optional<QString>> XrayEngine::failNotReady(std::shared_ptr<QByteArray> output,
+                                                             bool superseded)
+{
+    const QString lines = coreErrorText(*output);
+    // A newer connect owns the core and the status now.
+    if (!superseded)
+        co_await disconnectXray();
+    if (lines.isEmpty())
+        co_return translate(QStringLiteral("连接失败，请换个节点再试"));
+    co_return translate(QStringLiteral("连接失败：{0}"), {lines});
+}
+
+QCoro::Task<bool> XrayEngine::waitForLocalPort()
+{
+    const Clock& clock = Clock::instance();
+    for (int attempt = 0; attempt < kPortTries && m_coreProcess; ++attempt) {
+        if (attempt > 0) {
+            co_await clock.sleep(kPortRetryPause);
+            if (!m_coreProcess)
+                break;
+        }
+        QTcpSocket socket;
+        socket.setProxy(QNetworkProxy::NoProxy);
+        const bool connected =
+            co_await connectSocket(socket, QHostAddress(QLatin1String(kLocalProxyHost)),
+                                   quint16(kLocalProxyPort), clock.scaled(kPortConnectTimeout));
+        socket.abort();
+        if (connected)
+            co_return true;
+    }
+    co_return false;
+}
+
+void XrayEngine::startStatsTimer()
+{
+    m_statsTimer = std::make_unique<QTimer>();
+    QObject::connect(m_statsTimer.get(), &QTimer::timeout, this, [this] { refreshXrayStatus(); });
+    Clock::instance().start(*m_statsTimer, kStatsInterval);
+}
+
+void XrayEngine::onCoreExited(QProcess* process)
+{
+    if (process != m_coreProcess)
+        return;  // a disconnect has taken it
+    m_coreProcess = nullptr;
+    process->deleteLater();
+    if (m_stopping)
+        return;
+    m_systemProxy.clear();  // not awaited; its errors are of no use here
+    resetToDisconnected();
+}
+
+QCoro::Task<> XrayEngine::disconnectXray()
+{
+    m_stopping = true;
+    setSystemProxyActive(false);
+    co_await m_systemProxy.clear();
+    if (QProcess* process = std::exchange(m_coreProcess, nullptr))
+        co_await stopProcess(process);
+    QFile::remove(corePidPath());
+    m_stopping = false;
+    resetToDisconnected();
+}
+
+QCoro::Task<> XrayEngine::stopProcess(QProcess* process)
+{
+    const Clock& clock = Clock::instance();
+    if (process->state() != QProcess::NotRunning) {
+#ifdef Q_OS_WIN
+        // A console program has no window to take the polite close request.
+        process->kill();
+#else
+        process->terminate();
+#endif
+        const bool ended = co_await qCoro(process).waitForFinished(clock.scaled(kTerminateGrace));
+        if (!ended) {
+            process->kill();
+            co_await qCoro(process).waitForFinished(clock.scaled(kTerminateGrace));
+        }
+    }
+    process->deleteLater();
+}
+
+void XrayEngine::resetToDisconnected()
+{
+    setSystemProxyActive(false);
+    m_statsTimer.reset();
+    m_connectedAt.reset();
+    publish(ConnectionStatus::disconnected());
+}
+
+QCoro::Task<> XrayEngine::cleanUpStaleCore()
+{
+    if (m_coreProcess)
+        co_return;
+    const bool own = co_await m_systemProxy.isOwn();
+    if (own)
+        co_await m_systemProxy.clear();
+    co_await killStaleCore();
+}
+
+QCoro::Task<> XrayEngine::killStaleCore()
+{
+    const QString path = corePidPath();
+    QFile file(path);
+    if (!file.exists())
+        co_return;
+    if (file.open(QIODevice::ReadOnly)) {
+        bool isNumber = false;
+        const qint64 pid = QString::fromUtf8(file.read(64)).trimmed().toLongLong(&isNumber);
+        file.close();
+        // After a reboot the id may name any program: end it only when it runs the core.
+        if (isNumber && processRunsExecutable(pid, xrayExePath()))
+            co_await stopStaleProcess(pid);
+    }
+    QFile::remove(path);
+}
+
+QCoro::Task<> XrayEngine::stopStaleProcess(qint64 pid)
+{
+    // It still holds the local ports; wait for it to let them go.
+    const Clock& clock = Clock::instance();
+    const QString core = xrayExePath();
+    terminateProcess(pid);
+    const auto deadline = Clock::monotonicNs() + clock.scaled(kTerminateGrace).count() * 1'000'000;
+    while (processRunsExecutable(pid, core)) {
+        if (Clock::monotonicNs() >= deadline) {
+            killProcess(pid);
+            break;
+        }
+        co_await clock.sleep(kStaleCorePoll);
+    }
+}
+
+QCoro::Task<> XrayEngine::refreshXrayStatus()
+{
+    if (!m_coreProcess || !m_connectedAt)
+        co_return;
+    const QPointer<XrayEngine> self(this);
+    const Clock& clock = Clock::instance();
+    std::optional<qint64> upRate;
+    std::optional<qint64> downRate;
+    {
+        const std::unique_ptr<QNetworkAccessManager> client(createAppHttpClient());
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:17893/debug/vars")));
+        request.setTransferTimeout(clock.scaledMs(kMetricsConnectTimeout));
+        const std::unique_ptr<QNetworkReply> reply(client->get(request));
+        co_await reply.get();
+        if (!self)
+            co_return;
+        if (const auto traffic = readOutboundTraffic(reply->readAll())) {
+            const QDateTime now = clock.now();
+            if (m_lastSampleAt) {
+                const qint64 elapsedMs = m_lastSampleAt->msecsTo(now);
+                upRate = trafficRate(m_upTotal, traffic->up, elapsedMs);
+                downRate = trafficRate(m_downTotal, traffic->down, elapsedMs);
+            }
+            m_upTotal = traffic->up;
+            m_downTotal = traffic->down;
+            m_lastSampleAt = now;
+        }
+    }
+    if (!m_connectedAt)
+        co_return;  // stopped while the request was under way
+    const qint64 elapsedSeconds = m_connectedAt->msecsTo(clock.now()) / 1000;
+    const ConnectionStatus current = status();
+    publish(ConnectionStatus::connected(elapsedSeconds,
+                                        upRate.value_or(current.upRate().value_or(0)),
+                                        downRate.value_or(current.downRate().value_or(0))));
+}
+
+}  // namespace tovira

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/ConnectionEngine.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QProcess;
+
+namespace tovira {
+
+class SystemProxy;
+
+// The data folder: `LOCALAPPDATA`\Tovira on Windows (the temporary folder when
+// the variable is unset), elsewhere the per-user generic data folder
+// ($XDG_DATA_HOME or ~/.local/share) followed by "Tovira". Created on every use.
+QString dataFolderPath();
+// `TOVIRA_XRAY_DIR` when set and not empty, else the folder "xray" beside the
+// executable. It also holds the core's geo data files.
+QString xrayDirPath();
+// "xray.exe" on Windows, "xray" elsewhere, in the core folder.
+QString xrayExePath();
+// The core's configuration (readable by the user alone: it holds credentials).
+QString coreConfigPath();
+// The running core's process id as decimal text.
+QString corePidPath();
+
+// The engine that runs the proxy core as a child process: it writes the core's
+// configuration, starts the core, waits for its local HTTP inbound, points the
+// system proxy at it and publishes the traffic statistics once per second.
+class XrayEngine : public ConnectionEngine {
+    Q_OBJECT
+
+public:
+    explicit XrayEngine(SystemProxy& systemProxy, QObject* parent = nullptr);
+    ~XrayEngine() override;
+
+    QCoro::Task<> prepare() override;
+    QCoro::Task<std::optional<QString>> connect(const QString& link) override;
+    QCoro::Task<> disconnect() override;
+    QCoro::Task<int> ping(const QString& link) override;
+    QCoro::Task<int> measureLinkLatency(const QString& link) override;
+
+    QCoro::Task<std::optional<QString>> connectXray(QString link);
+    QCoro::Task<> disconnectXray();
+    // Start-up: clears a system proxy of ours left by a crash and ends a core
+    // named by a left-over process-id file.
+    QCoro::Task<> cleanUpStaleCore();
+    QCoro::Task<> killStaleCore();
+    // True as soon as 127.0.0.1:17891 accepts; false after 50 tries or when
+    // the core has exited.
+    QCoro::Task<bool> waitForLocalPort();
+    // One statistics tick.
+    QCoro::Task<> refreshXrayStatus();
+
+    // A line of the core's output that explains a failed start.
+    static bool isCoreErrorLine(const QString& line);
+
+    // The running core's process id, 0 when none runs.
+    qint64 coreProcessId() const;
+
+private:
+    QCoro::Task<std::optional<QString>> failAfterStart(QString reason);
+    QCoro::Task<std::optional<QString>> failNotReady(std::shared_ptr<QByteArray> output,
+                                                     bool superseded);
+    QCoro::Task<> stopProcess(QProcess* process);
+    QCoro::Task<> stopStaleProcess(qint64 pid);
+    void startStatsTimer();
+    void onCoreExited(QProcess* process);
+    void resetToDisconnected();
+
+    SystemProxy& m_systemProxy;
+    QProcess* m_coreProcess = nullptr;
+    std::unique_ptr<QTimer> m_statsTimer;
+    std::optional<QDateTime> m_connectedAt;
+    qint64 m_upTotal = 0;
+    qint64 m_downTotal = 0;
+    std::optional<QDateTime> m_lastSampleAt;
+    bool m_stopping = false;
+    // Tells a connect that a newer one has taken over, so it leaves the newer
+    // core alone when it gives up.
+    quint64 m_connectAttempt = 0;
+};
+
+}  // namespace tovira

@@ -1,0 +1,129 @@
+#include "panel/PanelClient.h"
+
+#include "app/Localisation.h"
+#include "app/SettingsStore.h"
+#include "app/models/JsonConvert.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+namespace tovira {
+namespace {
+
+const QString kAuthDataKey = QStringLiteral("auth_data");
+
+bool isStrictUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+}  // namespace
+
+QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt) {
+    for (int tries = 0;; ++tries) {
+        std::optional<HttpResponse> response;
+        try {
+            response = co_await awaitWithin(attempt(), kPanelAttemptTimeout);
+        } catch (...) {
+            // Any failure of an attempt counts as a transport failure.
+        }
+        if (response)
+            co_return std::move(*response);
+        const auto count = int(panelBaseAddresses().size());
+        if (tries >= count - 1)
+            throw PanelError(translate(QStringLiteral("网络连接失败，请检查网络后重试")));
+        setBaseAddressIndex((baseAddressIndex() + 1) % count);
+    }
+}
+
+QJsonValue parseJsonBody(const QByteArray& body) {
+    if (!isStrictUtf8(body))
+        return QJsonValue(QJsonValue::Undefined);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return document.array();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+QCoro::Task<> PanelClient::setAuthToken(std::optional<QString> token) {
+    m_authToken = token;
+    auto& secrets = SettingsStore::instance().secrets();
+    if (token)
+        co_await secrets.write(kAuthDataKey, *token);
+    else
+        co_await secrets.remove(kAuthDataKey);
+}
+
+QCoro::Task<> PanelClient::restoreAuthToken() {
+    m_authToken = co_await SettingsStore::instance().secrets().read(kAuthDataKey);
+}
+
+HttpHeaders PanelClient::panelHeaders() const {
+    HttpHeaders headers = signedHeaders();
+    headers.emplaceBack("Accept", "application/json");
+    if (m_authToken && !m_authToken->isEmpty())
+        headers.emplaceBack("Authorization", m_authToken->toUtf8());
+    return headers;
+}
+
+QCoro::Task<HttpResponse> PanelClient::sendPanelPost(QString path, FormFields fields) const {
+    HttpHeaders headers = panelHeaders();
+    headers.emplaceBack("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+    co_return co_await sendHttpRequest(HttpMethod::post, panelApiUri(path), std::move(headers),
+                                       formEncode(fields));
+}
+
+QCoro::Task<HttpResponse> PanelClient::sendPanelGet(QString path, FormFields query) const {
+    co_return co_await sendHttpRequest(HttpMethod::get, panelApiUri(path, query), panelHeaders());
+}
+
+QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response) {
+    const QJsonValue body = parseJsonBody(response.body);
+    const QJsonObject object = body.toObject();
+    const bool failed = object.value(QLatin1String("status")) == QJsonValue(QStringLiteral("fail"));
+    if (response.status >= 200 && response.status <= 299 && body.isObject() && !failed)
+        co_return object.value(QLatin1String("data"));
+    if (response.status == 401 || response.status == 403) {
+        co_await setAuthToken(std::nullopt);
+        throw PanelError(translate(QStringLiteral("登录已过期，请重新登录")), true);
+    }
+    QString message = jsonText(object.value(QLatin1String("message")));
+    if (message.isEmpty())
+        message = translate(QStringLiteral("服务器出错（{0}）"), {response.status});
+    throw PanelError(message);
+}
+
+QCoro::Task<QJsonValue> PanelClient::panelPost(QString path, FormFields fields) {
+    // Named first: GCC 12 destroys a capturing lambda temporary twice when it
+    // sits inside a co_await expression.
+    PanelAttempt attempt = [this, path, fields] {
+        return sendPanelPost(path, fields);
+    };
+    HttpResponse response = co_await requestWithFailover(std::move(attempt));
+    co_return co_await decodePanelResponse(std::move(response));
+}
+
+QCoro::Task<QJsonValue> PanelClient::panelGet(QString path, FormFields query) {
+    // Named first: GCC 12 destroys a capturing lambda temporary twice when it
+    // sits inside a co_await expression.
+    PanelAttempt attempt = [this, path, query] {
+        return sendPanelGet(path, query);
+    };
+    HttpResponse response = co_await requestWithFailover(std::move(attempt));
+    co_return co_await decodePanelResponse(std::move(response));
+}
+
+PanelClient& panelClient() {
+    static PanelClient client;
+    return client;
+}
+
+}  // namespace tovira

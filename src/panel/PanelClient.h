@@ -1,0 +1,65 @@
+#pragma once
+
+#include "panel/HttpRequest.h"
+#include "panel/PanelAddresses.h"
+#include "panel/PanelEndpoints.h"
+#include "panel/PanelError.h"
+#include "panel/PanelSigning.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace tovira {
+
+// One attempt of a panel request; made anew for every base address tried.
+using PanelAttempt = std::function<QCoro::Task<HttpResponse>()>;
+
+// Time given to each attempt before the next base address is tried.
+inline constexpr std::chrono::milliseconds kPanelAttemptTimeout{15000};
+
+// Runs attempts, one base address after the other, until one gets an HTTP answer
+// of any status. A failed or timed-out attempt moves baseAddressIndex on; after
+// as many attempts as there are base addresses it raises the network PanelError.
+QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt);
+
+// The body as strict UTF-8 JSON; Undefined when it is not.
+QJsonValue parseJsonBody(const QByteArray& body);
+
+// The panel's web API with the user's token.
+class PanelClient {
+public:
+    // The token sent as Authorization; none when signed out.
+    const std::optional<QString>& authToken() const { return m_authToken; }
+    // Sets the token and stores it under `auth_data`, or removes it for none.
+    QCoro::Task<> setAuthToken(std::optional<QString> token);
+    // Takes the stored `auth_data` as the token (start-up).
+    QCoro::Task<> restoreAuthToken();
+
+    // signedHeaders, then Accept, then Authorization when a token is set.
+    HttpHeaders panelHeaders() const;
+
+    // One attempt each, on the current base address with fresh headers.
+    QCoro::Task<HttpResponse> sendPanelPost(QString path, FormFields fields) const;
+    QCoro::Task<HttpResponse> sendPanelGet(QString path, FormFields query = {}) const;
+
+    // The answer's `data` (Undefined when it has none) on 2xx whose "status" is
+    // not "fail"; else raises PanelError. 401 and 403 also sign out.
+    QCoro::Task<QJsonValue> decodePanelResponse(HttpResponse response);
+
+    QCoro::Task<QJsonValue> panelPost(QString path, FormFields fields = {});
+    QCoro::Task<QJsonValue> panelGet(QString path, FormFields query = {});
+
+private:
+    std::optional<QString> m_authToken;
+};
+
+// The process-wide client, created on first use without a token.
+PanelClient& panelClient();
+
+}  // namespace tovira

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace tovira {
+
+// The one error of panel calls. `message` is either a text of this program,
+// already translated, or the panel's own message, which is translated when shown.
+class PanelError : public std::exception {
+public:
+    explicit PanelError(QString message, bool sessionExpired = false);
+
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    QString message;
+    // True only after HTTP 401 or 403: the stored token is gone.
+    bool sessionExpired = false;
+
+private:
+    QByteArray m_what;
+};
+
+}  // namespace tovira

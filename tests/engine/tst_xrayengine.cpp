@@ -1,0 +1,482 @@
+#include "FakeCommands.h"
+#include "LocalHttpServer.h"
+#include "app/Clock.h"
+#include "engine/ProcessIds.h"
+#include "engine/ProxyHttpOverrides.h"
+#include "engine/SystemProxy.h"
+#include "engine/WindowsSystemProxy.h"
+#include "engine/XrayEngine.h"
+#include "support/TestSupport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace tovira;
+using tovira::test::await;
+using Status = QHttpServerResponder::StatusCode;
+
+namespace {
+
+const QString kLink = QStringLiteral("socks://127.0.0.1:1080#node");
+const QString kMode = QStringLiteral("org.gnome.system.proxy mode");
+constexpr double kTimeScale = 0.2;
+
+QString fakeCoreDir()
+{
+    return qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core");
+}
+
+QStringList states(const QSignalSpy& spy)
+{
+    QStringList result;
+    for (const QList<QVariant>& arguments : spy)
+        result.append(arguments.first().value<ConnectionStatus>().state());
+    return result;
+}
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A GET that the test waits for; the body, or none on failure.
+std::optional<QByteArray> get(QNetworkAccessManager& client, const QString& address)
+{
+    std::unique_ptr<QNetworkReply> reply(client.get(QNetworkRequest(QUrl(address))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return std::nullopt;
+    if (reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    return reply->readAll();
+}
+
+}  // namespace
+
+#define VERIFY_CONNECTS(engine)                                      \
+    do {                                                             \
+        const auto answer_ = await((engine).connect(kLink));         \
+        QVERIFY2(!answer_, qPrintable(answer_.value_or(QString()))); \
+    } while (false)
+
+class TestXrayEngine : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<FakeCommands> m_commands;
+    std::unique_ptr<XrayEngine> m_engine;
+
+    QString coreLogPath() const { return m_home->filePath(QStringLiteral("core.log")); }
+    QStringList coreLog() const
+    {
+        return readFile(coreLogPath()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QList<qint64> startedCores() const
+    {
+        QList<qint64> pids;
+        static const QRegularExpression start(QStringLiteral("^start pid=(\\d+)"));
+        for (const QString& line : coreLog()) {
+            if (const auto match = start.match(line); match.hasMatch())
+                pids.append(match.captured(1).toLongLong());
+        }
+        return pids;
+    }
+    static bool coreRuns(qint64 pid) { return processRunsExecutable(pid, xrayExePath()); }
+
+    // A core started by someone else, as a crash of the program leaves it.
+    std::unique_ptr<QProcess> startForeignCore()
+    {
+        const QString config = m_home->filePath(QStringLiteral("stale.json"));
+        writeFile(config,
+                  R"({"inbounds":[{"protocol":"http","listen":"127.0.0.1","port":17891}],)"
+                  R"("outbounds":[{"tag":"proxy"}],"metrics":{"listen":"127.0.0.1:17893"}})");
+        auto process = std::make_unique<QProcess>();
+        process->start(xrayExePath(), {QStringLiteral("run"), QStringLiteral("-c"), config});
+        process->waitForStarted();
+        return process;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ProxyHttpOverrides::install();
+        Clock::instance().setTimeScale(kTimeScale);
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        // The data folder follows the per-user data location.
+        qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toUtf8());
+        qputenv("TOVIRA_XRAY_DIR", fakeCoreDir().toUtf8());
+        qputenv("TOVIRA_FAKE_CORE_LOG", coreLogPath().toUtf8());
+        for (const char* name : {"TOVIRA_FAKE_CORE_START_DELAY_MS", "TOVIRA_FAKE_CORE_NO_HTTP",
+                                 "TOVIRA_FAKE_CORE_FAIL_LINES", "TOVIRA_FAKE_CORE_IGNORE_TERM",
+                                 "TOVIRA_FAKE_CORE_EXIT_AFTER_MS", "TOVIRA_FAKE_CORE_METRICS_FILE"})
+            qunsetenv(name);
+        m_commands = std::make_unique<FakeCommands>();
+        m_engine = std::make_unique<XrayEngine>(platformSystemProxy());
+    }
+
+    void cleanup()
+    {
+        // Whatever went wrong, no system proxy is left pointing at a core that is not up.
+        const bool up = m_engine->coreProcessId() != 0 && coreRuns(m_engine->coreProcessId());
+        const bool proxyLeftOn = !up && (systemProxyActive() || await(isOwnSystemProxy()));
+        await(m_engine->disconnect());
+        m_engine.reset();
+        bool coreLeft = false;
+        for (const qint64 pid : startedCores()) coreLeft = coreLeft || coreRuns(pid);
+        m_commands.reset();
+        QVERIFY2(!proxyLeftOn, "the system proxy was left on without a core");
+        QVERIFY2(!coreLeft, "a core was left running");
+        QVERIFY(!systemProxyActive());
+    }
+
+    void connectRoutesTheProgramThroughTheCoreUntilDisconnect()
+    {
+        LocalHttpServer target;
+        QVERIFY(target.listen());
+        target.answer(Status::Ok, QByteArray(300'000, 'x'));
+        const std::unique_ptr<QNetworkAccessManager> client(createAppHttpClient());  // made before
+        QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
+
+        VERIFY_CONNECTS(*m_engine);
+        QVERIFY(systemProxyActive());
+        QCOMPARE(m_commands->gsettings(kMode), QStringLiteral("'manual'"));
+        QTRY_COMPARE(m_engine->status().state(), QStringLiteral("CONNECTED"));
+        QCOMPARE(states(spy).mid(0, 2), (QStringList{"CONNECTING", "CONNECTED"}));
+        const auto first = spy.at(1).first().value<ConnectionStatus>();
+        QCOMPARE(first.upRate(), 0);
+        QCOMPARE(first.downRate(), 0);
+        QVERIFY(first.elapsed() == "00:00:00" || first.elapsed() == "00:00:01");
+
+        // The core got its files and its asset folder; the configuration is the user's alone.
+        QCOMPARE(readFile(corePidPath()), QString::number(m_engine->coreProcessId()));
+        QCOMPARE(QFile::permissions(coreConfigPath()) & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(startedCores().size(), 1);
+        QVERIFY(coreLog().first().endsWith(
+            QStringLiteral("config=%1 asset=%2").arg(coreConfigPath(), fakeCoreDir())));
+
+        // The program's own requests, loopback ones included, go through the core.
+        QCOMPARE(get(*client, target.address() + QStringLiteral("/big"))->size(), 300'000);
+        QVERIFY(coreLog().contains(QStringLiteral("http GET %1/big").arg(target.address())));
+        QTRY_VERIFY([&] {
+            for (const QList<QVariant>& arguments : spy) {
+                if (arguments.first().value<ConnectionStatus>().downRate().value_or(0) >
+                    100'000 * kTimeScale)
+                    return true;
+            }
+            return false;
+        }());
+
+        // The core's other doors: a tunnel through the HTTP inbound, and the socks inbound.
+        for (const QNetworkProxy& door :
+             {QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 17891),
+              QNetworkProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", 17890)}) {
+            QTcpSocket socket;
+            socket.setProxy(door);
+            QByteArray answer;
+            QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                             [&] { answer += socket.readAll(); });
+            QObject::connect(&socket, &QTcpSocket::connected, &socket,
+                             [&] { socket.write("GET /raw HTTP/1.0\r\n\r\n"); });
+            socket.connectToHost(QHostAddress::LocalHost, target.port());
+            QTRY_VERIFY(answer.endsWith(QByteArray(300'000, 'x')));
+            QVERIFY(answer.startsWith("HTTP/1."));
+        }
+        QVERIFY(coreLog().contains(QStringLiteral("connect 127.0.0.1:%1").arg(target.port())));
+        QVERIFY(coreLog().contains(QStringLiteral("socks 127.0.0.1:%1").arg(target.port())));
+
+        // The health check's probe runs through the tunnel too.
+        LocalHttpServer speedTest;
+        QVERIFY(speedTest.listen());
+        qputenv("TOVIRA_TEST_SPEEDTEST_BASE", speedTest.address().toUtf8());
+        QVERIFY(await(m_engine->measureLinkLatency(kLink)) >= 1);
+        qunsetenv("TOVIRA_TEST_SPEEDTEST_BASE");
+        QVERIFY(coreLog().contains(
+            QStringLiteral("http GET %1/__down?bytes=0&r=3").arg(speedTest.address())));
+
+        const qint64 core = m_engine->coreProcessId();
+        await(m_engine->disconnect());
+        QCOMPARE(m_engine->status(), ConnectionStatus::disconnected());
+        QVERIFY(!systemProxyActive());
+        QCOMPARE(m_commands->gsettings(kMode), QStringLiteral("'none'"));
+        QVERIFY(!QFile::exists(corePidPath()));
+        QVERIFY(!coreRuns(core));
+
+        const auto logged = coreLog().size();
+        QCOMPARE(get(*client, target.address() + QStringLiteral("/after"))->size(), 300'000);
+        QCOMPARE(coreLog().size(), logged);
+        QCOMPARE(target.takeRequests(), (QStringList{"/big", "/raw", "/raw", "/after"}));
+    }
+
+    void aSlowCoreIsWaitedFor()
+    {
+        qputenv("TOVIRA_FAKE_CORE_START_DELAY_MS", "400");
+        VERIFY_CONNECTS(*m_engine);
+        QTRY_COMPARE(m_engine->status().state(), QStringLiteral("CONNECTED"));
+    }
+
+    void connectingAgainStopsTheRunningCore()
+    {
+        VERIFY_CONNECTS(*m_engine);
+        const qint64 first = m_engine->coreProcessId();
+        VERIFY_CONNECTS(*m_engine);
+        QVERIFY(!coreRuns(first));
+        QCOMPARE(startedCores().size(), 2);
+        QVERIFY(coreRuns(m_engine->coreProcessId()));
+    }
+
+    void refusalsBeforeTheStartTouchNothing_data()
+    {
+        QTest::addColumn<QString>("coreDir");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("missing core") << QDir::tempPath() + "/tovira-no-core" << kLink
+                                      << QStringLiteral("缺少内核文件，请重新安装Tovira");
+        QTest::newRow("unreadable link") << fakeCoreDir() << "vless:/nothing"
+                                         << QStringLiteral("节点配置无法识别：url is invalid");
+    }
+    void refusalsBeforeTheStartTouchNothing()
+    {
+        QFETCH(QString, coreDir);
+        QFETCH(QString, link);
+        QFETCH(QString, answer);
+        qputenv("TOVIRA_XRAY_DIR", coreDir.toUtf8());
+        QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
+        QCOMPARE(await(m_engine->connect(link)), answer);
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(!QFile::exists(coreConfigPath()));
+        QVERIFY(m_commands->takeCalls().isEmpty());
+    }
+
+    void anEmptyCoreFolderSettingFallsBack()
+    {
+        qputenv("TOVIRA_XRAY_DIR", "");
+        QCOMPARE(xrayDirPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/xray"));
+    }
+
+    void aCoreThatFailsAtOnceIsWordedByItsErrorLines_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("first two error lines")
+            << QByteArray("Xray 1.8\nload failed: a\nan Error: b\nthird failed: c")
+            << QStringLiteral("连接失败：load failed: a an Error: b");
+        QTest::newRow("capitals alone do not count")
+            << QByteArray("ERROR\nstarting") << QStringLiteral("连接失败，请换个节点再试");
+    }
+    void aCoreThatFailsAtOnceIsWordedByItsErrorLines()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, answer);
+        qputenv("TOVIRA_FAKE_CORE_FAIL_LINES", lines);
+        QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
+        QCOMPARE(await(m_engine->connect(kLink)), answer);
+        QCOMPARE(states(spy), (QStringList{"CONNECTING", "DISCONNECTED"}));
+        QVERIFY(!m_commands->takeCalls().contains(
+            QStringList{"gsettings", "set", "org.gnome.system.proxy", "mode", "'manual'"}));
+    }
+
+    void aPortThatNeverOpensEndsTheConnect()
+    {
+        qputenv("TOVIRA_FAKE_CORE_NO_HTTP", "1");
+        QCOMPARE(await(m_engine->connect(kLink)), QStringLiteral("连接失败，请换个节点再试"));
+        QCOMPARE(m_engine->status(), ConnectionStatus::disconnected());
+        QCOMPARE(startedCores().size(), 1);
+        QVERIFY(!coreRuns(startedCores().first()));
+        QVERIFY(!QFile::exists(corePidPath()));
+    }
+
+    void aCoreThatCannotStartEndsTheConnect()
+    {
+        QTemporaryDir folder;
+        writeFile(folder.filePath(QStringLiteral("xray")), "not a program");
+        qputenv("TOVIRA_XRAY_DIR", folder.path().toUtf8());
+        QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
+        const auto answer = await(m_engine->connect(kLink));
+        QVERIFY2(answer && answer->startsWith(QStringLiteral("连接失败：")) && answer->size() > 5,
+                 qPrintable(answer.value_or("none")));
+        QCOMPARE(states(spy), (QStringList{"CONNECTING", "DISCONNECTED"}));
+    }
+
+    void anUnwritableDataFolderEndsTheConnect()
+    {
+        writeFile(m_home->filePath(QStringLiteral("data")), "a file where the folder should be");
+        QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
+        const auto answer = await(m_engine->connect(kLink));
+        QVERIFY2(answer && answer->startsWith(QStringLiteral("连接失败：cannot write")),
+                 qPrintable(answer.value_or("none")));
+        QCOMPARE(states(spy), (QStringList{"CONNECTING", "DISCONNECTED"}));
+        QVERIFY(startedCores().isEmpty());
+    }
+
+    void aFailingSystemProxyStopsTheCore()
+    {
+        WindowsSystemProxy registry;
+        XrayEngine engine(registry);
+        m_commands->failOn(QStringLiteral("ProxyServer"));
+        QCOMPARE(await(engine.connect(kLink)),
+                 QStringLiteral("设置系统代理失败：ERROR: Access is denied."));
+        QCOMPARE(engine.status(), ConnectionStatus::disconnected());
+        QVERIFY(!systemProxyActive());
+        QVERIFY(!coreRuns(startedCores().first()));
+        // The clean-up turned the half-written proxy off again.
+        QCOMPARE(m_commands->registry(QStringLiteral("ProxyEnable")), QStringLiteral("0"));
+    }
+
+    void aStopWhileConnectingLeavesNoProxyBehind_data()
+    {
+        QTest::addColumn<bool>("duringProxySet");
+        QTest::newRow("while waiting for the port") << false;
+        QTest::newRow("while setting the system proxy") << true;
+    }
+    void aStopWhileConnectingLeavesNoProxyBehind()
+    {
+        QFETCH(bool, duringProxySet);
+        const QStringList firstSet{"gsettings", "set", "org.gnome.system.proxy.http", "host",
+                                   "'127.0.0.1'"};
+        if (duringProxySet)
+            m_commands->delayBy(150);
+        else
+            qputenv("TOVIRA_FAKE_CORE_START_DELAY_MS", "2000");
+        auto connecting = m_engine->connect(kLink);
+        if (duringProxySet)
+            QTRY_VERIFY(m_commands->calls().contains(firstSet));
+        else
+            QTRY_COMPARE(startedCores().size(), 1);
+        await(m_engine->disconnect());
+        QVERIFY(await(std::move(connecting)).has_value());
+        QCOMPARE(m_engine->status(), ConnectionStatus::disconnected());
+        QVERIFY(!systemProxyActive());
+        QVERIFY(m_commands->gsettings(kMode) != QStringLiteral("'manual'"));
+        QVERIFY(!coreRuns(startedCores().first()));
+    }
+
+    void aCoreThatDiesWhileConnectedDisconnects()
+    {
+        qputenv("TOVIRA_FAKE_CORE_EXIT_AFTER_MS", "1500");
+        VERIFY_CONNECTS(*m_engine);
+        QTRY_COMPARE(m_engine->status().state(), QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(m_engine->status(), ConnectionStatus::disconnected());
+        QVERIFY(!systemProxyActive());
+        QTRY_COMPARE(m_commands->gsettings(kMode), QStringLiteral("'none'"));
+        QVERIFY(QFile::exists(corePidPath()));  // left for the next clean-up
+        QCOMPARE(m_engine->coreProcessId(), 0);
+    }
+
+    void aCoreThatIgnoresTerminateIsKilled()
+    {
+        qputenv("TOVIRA_FAKE_CORE_IGNORE_TERM", "1");
+        VERIFY_CONNECTS(*m_engine);
+        const qint64 core = m_engine->coreProcessId();
+        const qint64 start = Clock::monotonicNs();
+        await(m_engine->disconnect());
+        QVERIFY((Clock::monotonicNs() - start) / 1'000'000 >= 3000 * kTimeScale - 50);
+        QVERIFY(!coreRuns(core));
+        QVERIFY(!QFile::exists(corePidPath()));
+    }
+
+    void aMetricsAnswerThatIsNotJsonRepeatsTheRates()
+    {
+        writeFile(m_home->filePath(QStringLiteral("metrics")), "<html>oops</html>");
+        qputenv("TOVIRA_FAKE_CORE_METRICS_FILE",
+                m_home->filePath(QStringLiteral("metrics")).toUtf8());
+        QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
+        VERIFY_CONNECTS(*m_engine);
+        QTRY_VERIFY(spy.size() >= 4);
+        for (qsizetype i = 1; i < spy.size(); ++i) {
+            const auto status = spy.at(i).first().value<ConnectionStatus>();
+            QCOMPARE(status.state(), QStringLiteral("CONNECTED"));
+            QCOMPARE(status.upRate(), 0);
+            QCOMPARE(status.downRate(), 0);
+        }
+    }
+
+    void aStaleCoreIsEndedAndItsFileRemoved_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::addColumn<bool>("ignoresTerminate");
+        QTest::newRow("at start-up") << true << false;
+        QTest::newRow("at the next connect") << false << false;
+        QTest::newRow("ignoring terminate") << true << true;
+    }
+    void aStaleCoreIsEndedAndItsFileRemoved()
+    {
+        QFETCH(bool, atStartUp);
+        QFETCH(bool, ignoresTerminate);
+        if (ignoresTerminate)
+            qputenv("TOVIRA_FAKE_CORE_IGNORE_TERM", "1");
+        const auto stale = startForeignCore();
+        qunsetenv("TOVIRA_FAKE_CORE_IGNORE_TERM");
+        QTRY_VERIFY(coreLog().size() == 1);
+        writeFile(corePidPath(), QByteArray::number(stale->processId()) + "\n");
+        if (atStartUp) {
+            await(m_engine->prepare());
+            QVERIFY(!QFile::exists(corePidPath()));
+        } else {
+            VERIFY_CONNECTS(*m_engine);
+            QCOMPARE(readFile(corePidPath()), QString::number(m_engine->coreProcessId()));
+        }
+        QTRY_COMPARE(stale->state(), QProcess::NotRunning);
+    }
+
+    void aProcessIdOfAnotherProgramIsNeverSignalled_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("another program") << QByteArray();
+        QTest::newRow("not a number") << QByteArray("garbage\n");
+        QTest::newRow("empty") << QByteArray("\n");
+    }
+    void aProcessIdOfAnotherProgramIsNeverSignalled()
+    {
+        QFETCH(QByteArray, content);
+        QProcess other;
+        other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(other.waitForStarted());
+        writeFile(corePidPath(),
+                  content.isEmpty() ? QByteArray::number(other.processId()) : content);
+        await(m_engine->prepare());
+        QVERIFY(!QFile::exists(corePidPath()));
+        QVERIFY(!other.waitForFinished(100));
+        other.kill();
+        other.waitForFinished();
+    }
+
+    void startUpClearsOnlyOurOwnSystemProxy_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("modeAfter");
+        QTest::newRow("ours, left by a crash") << "'127.0.0.1'"
+                                               << "'none'";
+        QTest::newRow("another program's") << "'10.0.0.8'"
+                                           << "'manual'";
+    }
+    void startUpClearsOnlyOurOwnSystemProxy()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, modeAfter);
+        m_commands->setState({{kMode, "'manual'"},
+                              {"org.gnome.system.proxy.http host", host},
+                              {"org.gnome.system.proxy.http port", "17891"}});
+        await(m_engine->prepare());
+        QCOMPARE(m_commands->gsettings(kMode), modeAfter);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXrayEngine)
+#include "tst_xrayengine.moc"
