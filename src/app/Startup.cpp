@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/SettingsStore.h"
+#include "panel/PanelClient.h"
 
 namespace tovira {
 
@@ -37,6 +38,17 @@ void loadAppLanguage(const QLocale& systemLocale) {
         }
     }
     setAppLanguage(languageFromLocale(systemLocale));
+}
+
+QCoro::Task<> loadAuthToken(PanelClient& client)
+{
+    co_await client.restoreAuthToken();
+}
+
+bool isSignedIn(const PanelClient& client)
+{
+    const auto& token = client.authToken();
+    return token && !token->isEmpty();
 }
 
 QString productTitle() {

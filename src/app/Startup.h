@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 namespace tovira {
 
 // The UI language for a locale's codes: Chinese in traditional script, or of
@@ -14,6 +16,14 @@ AppLang languageFromLocale(const QLocale& locale);
 
 // Applies the stored `app_lang`, else the system locale's language.
 void loadAppLanguage(const QLocale& systemLocale = QLocale::system());
+
+class PanelClient;
+
+// Reads the stored token (`auth_data`) into the client.
+QCoro::Task<> loadAuthToken(PanelClient& client);
+
+// The client holds a token that is not empty.
+bool isSignedIn(const PanelClient& client);
 
 // The window title.
 QString productTitle();

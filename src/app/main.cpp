@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/Translator.h"
 #include "engine/ProxyHttpOverrides.h"
+#include "panel/PanelClient.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     loadAppLanguage();
     installAppTranslator();
 
-    bool signedIn = false;
+    auto& client = panelClient();
+    QCoro::waitFor(loadAuthToken(client));
+
     if (isDemoMode() && route) {
         // The route may carry a query (for example "/home?home=MY"); the
         // table matches its path.
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
         setInitialRoute(route->section(QLatin1Char('?'), 0, 0));
     }
 
-    RootApp root(startPageForRoute(initialRoute(), signedIn));
+    RootApp root(startPageForRoute(initialRoute(), isSignedIn(client)));
     QQmlApplicationEngine engine;
     if (!root.show(engine))
         return 1;
