@@ -130,9 +130,12 @@ QCoro::Task<CheckoutResult> startCheckout(QString tradeNo, qint64 methodId)
         co_return CheckoutResult{-1, QStringLiteral("true")};
     const FormFields fields{{QStringLiteral("trade_no"), tradeNo},
                             {QStringLiteral("method"), QString::number(methodId)}};
-    const HttpResponse response = co_await requestWithFailover([fields] {
+    // Named first: GCC 12 destroys a capturing lambda temporary twice when it
+    // sits inside a co_await expression.
+    PanelAttempt attempt = [fields] {
         return panelClient().sendPanelPost(QString(endpoint::orderCheckout), fields);
-    });
+    };
+    const HttpResponse response = co_await requestWithFailover(std::move(attempt));
     co_return decodeCheckoutResponse(response);
 }
 

@@ -79,8 +79,12 @@ QCoro::Task<QList<NodeInfo>> fetchSubscriptionNodes(QString subscribeUrl)
         co_return demoNodes();
     const QUrl address(subscribeUrl);
     const QSet<QString> panelHosts = panelHostSet();
-    const HttpResponse response = co_await requestWithFailover(
-        [address, panelHosts] { return sendSubscriptionGet(address, panelHosts); });
+    // Named first: GCC 12 destroys a capturing lambda temporary twice when it
+    // sits inside a co_await expression.
+    PanelAttempt attempt = [address, panelHosts] {
+        return sendSubscriptionGet(address, panelHosts);
+    };
+    const HttpResponse response = co_await requestWithFailover(std::move(attempt));
     if (response.status == 426)
         throw PanelError(
             translate(QStringLiteral("当前版本已停止使用，请到官网下载最新版本后继续使用")));
