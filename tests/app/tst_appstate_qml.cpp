@@ -28,7 +28,7 @@ private slots:
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(R"(
-            import QtQml
+            import QtQuick
             import Tovira
             QtObject {
                 property int tab: AppState.mainTab
@@ -59,7 +59,7 @@ private slots:
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             QQmlComponent component(&engine);
             component.setData(
-                "import QtQml\nimport Tovira\nQtObject { property int tab: AppState.mainTab }",
+                "import QtQuick\nimport Tovira\nQtObject { property int tab: AppState.mainTab }",
                 QUrl::fromLocalFile(QStringLiteral("Probe.qml")));
             std::unique_ptr<QObject> view(component.create());
             QVERIFY2(view, qPrintable(component.errorString()));
