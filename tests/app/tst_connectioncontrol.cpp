@@ -157,6 +157,8 @@ private slots:
     void cleanup()
     {
         Clock::instance().setNow({});
+        Clock::instance().setTimeScale(kTimeScale);
+        qunsetenv("TOVIRA_TEST_TRACE_ENDPOINT_1");
         m_state->stopRequested = true;
         await(engine().disconnect());
         QTRY_VERIFY(!m_state->healthCheckBusy);
@@ -310,6 +312,58 @@ private slots:
         QCOMPARE(startedCores().size(), 1);
         verifyProxyOffWithoutCore();
         QTRY_VERIFY(!QFile::exists(corePidPath()));  // the engine's stop has ended too
+    }
+
+    void aStateChangeSchedulesTheRefreshes_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<bool>("withNodes");
+        QTest::addColumn<int>("homeLookups");
+        QTest::addColumn<int>("statusLoads");
+        QTest::newRow("connected") << "CONNECTING"
+                                   << "CONNECTED" << true << 3 << 3;
+        QTest::newRow("connected without nodes") << "CONNECTING"
+                                                 << "CONNECTED" << false << 3 << 0;
+        QTest::newRow("dropped") << "CONNECTED"
+                                 << "DISCONNECTED" << true << 1 << 3;
+        QTest::newRow("a connect that failed") << "CONNECTING"
+                                               << "DISCONNECTED" << true << 1 << 0;
+        QTest::newRow("connecting") << "DISCONNECTED"
+                                    << "CONNECTING" << true << 0 << 0;
+    }
+    void aStateChangeSchedulesTheRefreshes()
+    {
+        QFETCH(QString, previous);
+        QFETCH(QString, now);
+        QFETCH(bool, withNodes);
+        QFETCH(int, homeLookups);
+        QFETCH(int, statusLoads);
+        // The lookups ask the fake panel, which records them.
+        const QString trace = QStringLiteral("/cdn-cgi/trace");
+        qputenv("TOVIRA_TEST_TRACE_ENDPOINT_1", (m_panel->baseAddress() + trace).toUtf8());
+        m_state->nodeStatusTimer = std::make_unique<QTimer>();  // no periodic loads
+        m_state->autoReconnect = false;
+        if (!withNodes)
+            m_state->nodeList.clear();
+        m_state->lastStatus = previous;
+        Clock::instance().setTimeScale(0.005);
+        const ConnectionStatus status =
+            now == QLatin1String("CONNECTED")    ? ConnectionStatus::connected(0, 0, 0)
+            : now == QLatin1String("CONNECTING") ? ConnectionStatus::connecting()
+                                                 : ConnectionStatus::disconnected();
+        QSignalSpy notified(m_state.get(), &AppState::changed);
+        m_state->onEngineStatusChanged(status);
+        // The same state again schedules nothing and tells no one.
+        m_state->onEngineStatusChanged(status);
+        QCOMPARE(notified.size(), 1);
+        QCOMPARE(m_state->connectedTicker != nullptr, now == QLatin1String("CONNECTED"));
+
+        QTest::qWait(realMs(75s));
+        QTRY_COMPARE(m_panel->requestCount(trace), homeLookups);
+        QTRY_COMPARE(m_panel->requestCount(FakePanel::apiPath(QStringLiteral("/tovira/nodes"))),
+                     statusLoads);
+        QCOMPARE(m_panel->requests().size(), homeLookups + statusLoads);
     }
 
     void connectRefusalsComeInOrder_data()
