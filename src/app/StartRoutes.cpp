@@ -1,5 +1,9 @@
 #include "app/StartRoutes.h"
 
+#include "app/AnimationTime.h"
+#include "app/AppState.h"
+#include "engine/DemoEngine.h"
+
 #include <QHash>
 
 namespace tovira {
@@ -95,6 +99,21 @@ bool freeDemoUser() {
 }
 void setFreeDemoUser(bool value) {
     g_freeDemoUser = value;
+}
+
+void applyStartRouteEffects(const StartPage& page)
+{
+    if (page.setsFreeDemoUser)
+        setFreeDemoUser(true);
+    if (page.slowAnimations) {
+        constexpr int kSlowFactor = 15;
+        if (globalAnimationTimeFactor() != kSlowFactor)
+            setGlobalAnimationTimeFactor(kSlowFactor);
+        setDemoTimeScale(kSlowFactor);
+        AppState::instance().siteAnimation = true;
+    }
+    if (page.plansTab)
+        AppState::instance().setPlansTab(*page.plansTab);
 }
 
 StartPage startPageForRoute(const std::optional<QString>& route, bool signedIn) {

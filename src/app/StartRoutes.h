@@ -44,6 +44,11 @@ struct StartPage {
     bool operator==(const StartPage&) const = default;
 };
 
+// Applies a start route's process-wide effects: the free-trial flag, slow
+// animations (with the demo engine's time scale) and the plans tab. The
+// application state is touched only when a route asks for it.
+void applyStartRouteEffects(const StartPage& page);
+
 // The start-route table: the first matching route wins; anything else opens
 // the main window when signed in, else the sign-in page.
 StartPage startPageForRoute(const std::optional<QString>& route, bool signedIn);

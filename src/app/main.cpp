@@ -1,3 +1,4 @@
+#include "app/BuildConfig.h"
 #include "app/DemoMode.h"
 #include "app/FirstFrameProbe.h"
 #include "app/RootApp.h"
@@ -6,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/Translator.h"
 #include "engine/ProxyHttpOverrides.h"
+#include "panel/AccountService.h"
 #include "panel/PanelClient.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -55,14 +57,24 @@ int main(int argc, char** argv) {
     auto& client = panelClient();
     QCoro::waitFor(loadAuthToken(client));
 
-    if (isDemoMode() && route) {
-        // The route may carry a query (for example "/home?home=MY"); the
-        // table matches its path.
-        setLaunchAddress(*route);
-        setInitialRoute(route->section(QLatin1Char('?'), 0, 0));
+    if (isDemoMode()) {
+        if (route) {
+            // The route may carry a query (for example "/home?home=MY"); the
+            // table matches its path.
+            setLaunchAddress(*route);
+            setInitialRoute(route->section(QLatin1Char('?'), 0, 0));
+        }
+        // Demo sign-in stores the marker token without any request.
+        const auto name = initialRoute();
+        const bool signInPage = name == QStringLiteral("/") || name == QStringLiteral("/login") ||
+                                name == QStringLiteral("/register");
+        if (!signInPage && !isSignedIn(client))
+            QCoro::waitFor(login(build::demoEmail(), build::demoPassword()));
     }
 
-    RootApp root(startPageForRoute(initialRoute(), isSignedIn(client)));
+    const auto firstPage = startPageForRoute(initialRoute(), isSignedIn(client));
+    applyStartRouteEffects(firstPage);
+    RootApp root(firstPage);
     QQmlApplicationEngine engine;
     if (!root.show(engine))
         return 1;

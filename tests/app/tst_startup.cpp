@@ -1,4 +1,8 @@
+#include "app/AnimationTime.h"
+#include "app/BuildConfig.h"
+#include "app/AppState.h"
 #include "app/Localisation.h"
+#include "engine/DemoEngine.h"
 #include "app/SettingsStore.h"
 #include "app/StartRoutes.h"
 #include "app/Startup.h"
@@ -99,6 +103,20 @@ private slots:
     void withoutRouteTheSignInDecides() {
         QCOMPARE(startPageForRoute(std::nullopt, true), shell(0));
         QCOMPARE(startPageForRoute(std::nullopt, false), signIn());
+    }
+
+    void startRouteEffects()
+    {
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", build::placeholderPanelAddress().toUtf8());
+        applyStartRouteEffects(startPageForRoute(QStringLiteral("/dedicated"), true));
+        QCOMPARE(AppState::instance().plansTab(), 1);
+        QVERIFY(!freeDemoUser());
+        applyStartRouteEffects(startPageForRoute(QStringLiteral("/upgrade-free"), true));
+        QVERIFY(freeDemoUser());
+        applyStartRouteEffects(startPageForRoute(QStringLiteral("/site-anim"), true));
+        QCOMPARE(globalAnimationTimeFactor(), 15.0);
+        QCOMPARE(demoTimeScale(), 15);
+        QVERIFY(AppState::instance().siteAnimation);
     }
 
     void languageFromLocaleCodes_data() {
