@@ -6,6 +6,7 @@
 #include "engine/CoreConfig.h"
 #include "panel/PanelAddresses.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
