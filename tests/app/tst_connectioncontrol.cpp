@@ -8,6 +8,7 @@
 #include "engine/ProcessIds.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/SystemProxy.h"
+#include "engine/WindowsSystemProxy.h"
 #include "engine/XrayEngine.h"
 #include "support/TestSupport.h"
 
@@ -70,6 +71,15 @@ class TestConnectionControl : public QObject {
     std::unique_ptr<FakeCommands> m_commands;
     std::unique_ptr<FakePanel> m_panel;
     std::unique_ptr<AppState> m_state;
+    // Runs the Windows registry road against the stand-in reg and powershell.
+    std::unique_ptr<WindowsSystemProxy> m_windowsProxy;
+
+    bool systemProxyOff() const
+    {
+        return m_windowsProxy
+                   ? m_commands->registry(QStringLiteral("ProxyEnable")) == QLatin1String("0")
+                   : m_commands->gsettings(kMode) == QLatin1String("'none'");
+    }
     QList<SessionRecord> m_records;
     QDateTime m_now;  // the wall clock of the tests that fix it
 
@@ -109,7 +119,7 @@ class TestConnectionControl : public QObject {
         for (const qint64 pid : startedCores())
             QTRY_VERIFY2(!processRunsExecutable(pid, xrayExePath()), "a core was left running");
         QVERIFY(!systemProxyActive());
-        QTRY_COMPARE(m_commands->gsettings(kMode), QStringLiteral("'none'"));
+        QTRY_VERIFY(systemProxyOff());
     }
 
 private slots:
@@ -139,7 +149,13 @@ private slots:
         QVERIFY(m_panel->listen());
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel->baseAddress().toUtf8());
 
-        m_state = std::make_unique<AppState>(std::make_unique<XrayEngine>(platformSystemProxy()));
+        useStateOn(platformSystemProxy());
+    }
+
+    // A fresh signed-in state whose engine drives the given system proxy.
+    void useStateOn(SystemProxy& proxy)
+    {
+        m_state = std::make_unique<AppState>(std::make_unique<XrayEngine>(proxy));
         m_records.clear();
         connect(m_state.get(), &AppState::sessionRecordChanged, this, [this] {
             if (m_state->sessionRecord())
@@ -164,6 +180,8 @@ private slots:
         QTRY_VERIFY(!m_state->healthCheckBusy);
         verifyProxyOffWithoutCore();
         m_state.reset();
+        setPlatformSystemProxy(nullptr);
+        m_windowsProxy.reset();
         m_panel.reset();
         m_commands.reset();
         m_settings.reset();
@@ -288,14 +306,23 @@ private slots:
     {
         QTest::addColumn<bool>("coreIgnoresTerminate");
         QTest::addColumn<int>("commandDelayMs");
-        QTest::newRow("core ignores terminate") << true << 0;
+        QTest::addColumn<bool>("windowsRegistry");
+        QTest::newRow("core ignores terminate") << true << 0 << false;
+        QTest::newRow("core ignores terminate, registry") << true << 0 << true;
         // The engine's own clean-up takes longer than the exit waits.
-        QTest::newRow("engine stop too slow") << false << realMs(4s);
+        QTest::newRow("engine stop too slow") << false << realMs(4s) << false;
+        QTest::newRow("engine stop too slow, registry") << false << realMs(4s) << true;
     }
     void anExitRequestLeavesTheSystemProxyOff()
     {
         QFETCH(bool, coreIgnoresTerminate);
         QFETCH(int, commandDelayMs);
+        QFETCH(bool, windowsRegistry);
+        if (windowsRegistry) {
+            m_windowsProxy = std::make_unique<WindowsSystemProxy>();
+            setPlatformSystemProxy(m_windowsProxy.get());
+            useStateOn(*m_windowsProxy);
+        }
         if (coreIgnoresTerminate)
             qputenv("TOVIRA_FAKE_CORE_IGNORE_TERM", "1");
         connectThroughToggle();
@@ -306,7 +333,7 @@ private slots:
 
         QCOMPARE(await(m_state->onExitRequested()), QStringLiteral("exit"));
         QVERIFY(!systemProxyActive());
-        QCOMPARE(m_commands->gsettings(kMode), QStringLiteral("'none'"));
+        QVERIFY(systemProxyOff());
         // No automatic reconnect brings a core back while the program ends.
         QTest::qWait(realMs(2s));
         QCOMPARE(startedCores().size(), 1);
