@@ -69,12 +69,6 @@ bool isConnected(const ConnectionEngine& engine)
 }
 
 // A settings write that could not be saved fails the operation that asked for it.
-void requireStored(bool stored, const QString& key)
-{
-    if (!stored)
-        throw std::runtime_error("could not store the setting " + key.toStdString());
-}
-
 }  // namespace
 
 const QRegularExpression& cfTagPattern()

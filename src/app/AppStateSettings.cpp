@@ -6,6 +6,7 @@
 #include "engine/CoreConfig.h"
 #include "panel/PanelAddresses.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -29,12 +30,6 @@ const QString kMalwareBlock = QStringLiteral("malware_block");
 constexpr auto kSettingRestartPause = 600ms;
 // Latency of a node that was never probed: worse than any measured one.
 constexpr int kUnprobedLatency = 1 << 30;
-
-void requireSaved(bool saved, const QString& key)
-{
-    if (!saved)
-        throw std::runtime_error("could not store the setting " + key.toStdString());
-}
 
 RouteMode routeModeFromText(const std::optional<QString>& text)
 {
@@ -91,7 +86,7 @@ QCoro::Task<std::optional<QString>> AppState::setRouteMode(RouteMode mode)
     routeMode = mode;
     setEngineRouteMode(mode);
     notify();
-    requireSaved(SettingsStore::instance().setText(kRouteMode, routeModeName()), kRouteMode);
+    requireStored(SettingsStore::instance().setText(kRouteMode, routeModeName()), kRouteMode);
     co_return co_await restartIfConnected(kSettingRestartPause);
 }
 
@@ -101,7 +96,7 @@ QCoro::Task<> AppState::setProtocolPreference(QString key)
         co_return;
     protocolFilter = key;
     notify();
-    requireSaved(SettingsStore::instance().setText(kProtocol, key), kProtocol);
+    requireStored(SettingsStore::instance().setText(kProtocol, key), kProtocol);
 
     // Keep the selection inside the filter: move to the fastest matching node,
     // never away from a first node whose probe failed.
@@ -128,7 +123,7 @@ QCoro::Task<> AppState::setAutoConnect(bool value)
 {
     autoConnect = value;
     notify();
-    requireSaved(SettingsStore::instance().setFlag(kAutoConnect, value), kAutoConnect);
+    requireStored(SettingsStore::instance().setFlag(kAutoConnect, value), kAutoConnect);
     co_return;
 }
 
@@ -153,8 +148,8 @@ QCoro::Task<std::optional<QString>> AppState::setFilterSettings(std::optional<bo
     setCoreMalwareBlock(malwareBlock);
     notify();
     SettingsStore& store = SettingsStore::instance();
-    requireSaved(store.setFlag(kAdBlock, adBlock), kAdBlock);
-    requireSaved(store.setFlag(kMalwareBlock, malwareBlock), kMalwareBlock);
+    requireStored(store.setFlag(kAdBlock, adBlock), kAdBlock);
+    requireStored(store.setFlag(kMalwareBlock, malwareBlock), kMalwareBlock);
     co_return co_await restartIfConnected(kSettingRestartPause);
 }
 

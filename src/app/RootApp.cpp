@@ -1,10 +1,13 @@
 #include "app/RootApp.h"
 
+#include "app/AppState.h"
 #include "app/Localisation.h"
 #include "app/Startup.h"
 
 #include <QJSEngine>
+#include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QWindow>
 
 namespace tovira {
 namespace {
@@ -59,6 +62,8 @@ QString RootApp::firstPage() const {
 void RootApp::initRootAppState() {
     m_languageConnection = connect(&languageNotifier(), &LanguageNotifier::changed, this,
                                    &RootApp::rebuildForLanguage);
+    if (!m_exitHandler)
+        m_exitHandler = [] { return AppState::instance().onExitRequested(); };
 }
 
 void RootApp::disposeRootAppState() {
@@ -71,6 +76,31 @@ void RootApp::rebuildForLanguage() {
     if (m_engine)
         m_engine->retranslate();
     emit titleChanged();
+}
+
+void RootApp::requestExit() {
+    if (m_exitRunning || m_exitApproved || !m_exitHandler)
+        return;
+    m_exitRunning = true;
+    runExitHandler();
+}
+
+QCoro::Task<> RootApp::runExitHandler() {
+    QPointer<RootApp> self(this);
+    const QString answer = co_await m_exitHandler();
+    if (!self)
+        co_return;
+    m_exitRunning = false;
+    if (answer != QLatin1String("exit"))
+        co_return;
+    m_exitApproved = true;
+    emit exitApprovedChanged();
+    if (!m_engine)
+        co_return;
+    for (QObject* root : m_engine->rootObjects()) {
+        if (auto* window = qobject_cast<QWindow*>(root))
+            window->close();
+    }
 }
 
 }  // namespace tovira

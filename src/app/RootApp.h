@@ -7,6 +7,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
 class QQmlApplicationEngine;
 class QQmlEngine;
 class QJSEngine;
@@ -25,6 +29,8 @@ class RootApp : public QObject {
     Q_PROPERTY(bool openInRegister READ openInRegister CONSTANT)
     Q_PROPERTY(bool autoRun READ autoRun CONSTANT)
     Q_PROPERTY(int startTab READ startTab CONSTANT)
+    // True once the exit handler has answered "exit": the window may close.
+    Q_PROPERTY(bool exitApproved READ exitApproved NOTIFY exitApprovedChanged)
 
 public:
     explicit RootApp(StartPage firstPage, QObject* parent = nullptr);
@@ -46,16 +52,29 @@ public:
 
     void rebuildForLanguage();
 
+    // The window's close request. The window refuses the first one and calls
+    // this; when the handler answers "exit" the windows close for good.
+    Q_INVOKABLE void requestExit();
+    bool exitApproved() const { return m_exitApproved; }
+    // The application state's exit handler by default; tests put in their own.
+    using ExitHandler = std::function<QCoro::Task<QString>()>;
+    void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
+
 signals:
     void titleChanged();
+    void exitApprovedChanged();
 
 private:
     void initRootAppState();
     void disposeRootAppState();
+    QCoro::Task<> runExitHandler();
 
     StartPage m_page;
     QPointer<QQmlApplicationEngine> m_engine;
     QMetaObject::Connection m_languageConnection;
+    ExitHandler m_exitHandler;
+    bool m_exitRunning = false;
+    bool m_exitApproved = false;
 };
 
 }  // namespace tovira

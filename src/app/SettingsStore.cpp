@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QStandardPaths>
 
+#include <stdexcept>
+
 namespace tovira {
 namespace {
 
@@ -103,6 +105,12 @@ bool SettingsStore::store(const QString& key, const std::optional<QJsonValue>& v
         return false;
     m_values = std::move(next);
     return true;
+}
+
+void requireStored(bool stored, const QString& key)
+{
+    if (!stored)
+        throw std::runtime_error("could not store the setting " + key.toStdString());
 }
 
 }  // namespace tovira

@@ -49,4 +49,7 @@ private:
     mutable std::optional<QJsonObject> m_values;
 };
 
+// For setters whose wait fails when the store could not be written.
+void requireStored(bool stored, const QString& key);
+
 }  // namespace tovira

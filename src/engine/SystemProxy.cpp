@@ -21,6 +21,10 @@ QString proxyOverrideList()
 
 SystemProxy::~SystemProxy() = default;
 
+namespace {
+SystemProxy* g_proxyOverride = nullptr;
+}
+
 SystemProxy& platformSystemProxy()
 {
 #ifdef Q_OS_WIN
@@ -28,7 +32,12 @@ SystemProxy& platformSystemProxy()
 #else
     static GnomeSystemProxy proxy;
 #endif
-    return proxy;
+    return g_proxyOverride ? *g_proxyOverride : proxy;
+}
+
+void setPlatformSystemProxy(SystemProxy* proxy)
+{
+    g_proxyOverride = proxy;
 }
 
 QCoro::Task<ErrorText> setSystemProxy()

@@ -38,6 +38,8 @@ public:
 
 // The implementation of the desktop this program was built for.
 SystemProxy& platformSystemProxy();
+// Lets tests run another desktop's implementation; nullptr restores the built one.
+void setPlatformSystemProxy(SystemProxy* proxy);
 
 QCoro::Task<ErrorText> setSystemProxy();
 QCoro::Task<ErrorText> clearSystemProxy();

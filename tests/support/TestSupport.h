@@ -6,6 +6,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+#include <optional>
+#include <type_traits>
+
 namespace tovira::test {
 
 // Collects every warning that QML emits; a test that loads QML checks
@@ -25,10 +29,45 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Runs a task to its end on a nested event loop.
+namespace detail {
+
+// Holds a task's result or the exception it ended with.
 template <typename T>
-T await(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
+struct Outcome {
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+};
+
+template <typename T>
+QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome.value = true;
+        } else {
+            outcome.value = co_await std::move(task);
+        }
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+}  // namespace detail
+
+// Runs a task to its end on a nested event loop and answers its result; an
+// exception the task ends with is thrown again here (waiting on a throwing
+// task directly would never end the loop).
+template <typename T>
+T await(QCoro::Task<T>&& task)
+{
+    auto outcome = QCoro::waitFor(detail::capture(std::move(task)));
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.value);
 }
 
 }  // namespace tovira::test

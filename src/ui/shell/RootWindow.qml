@@ -13,6 +13,14 @@ ApplicationWindow {
     title: RootApp.title
     color: Theme.background
 
+    // Closing first stops the connection; the window closes once that is done.
+    onClosing: (close) => {
+        if (RootApp.exitApproved)
+            return
+        close.accepted = false
+        RootApp.requestExit()
+    }
+
     // The first page; the pages themselves arrive with their own views.
     Item {
         id: firstPage

@@ -1,0 +1,534 @@
+// The application state's connection control over the real road: a real
+// XrayEngine running the stand-in core, the stand-in system-proxy commands and
+// the fake panel, with the program's delays shrunk through the clock.
+#include "FakePanel.h"
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "engine/FakeCommands.h"
+#include "engine/ProcessIds.h"
+#include "engine/ProxyHttpOverrides.h"
+#include "engine/SystemProxy.h"
+#include "engine/WindowsSystemProxy.h"
+#include "engine/XrayEngine.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tovira;
+using namespace std::chrono_literals;
+using tovira::test::await;
+using tovira::test::FakeAnswer;
+using tovira::test::FakePanel;
+
+namespace {
+
+constexpr double kTimeScale = 0.1;
+const QString kMode = QStringLiteral("org.gnome.system.proxy mode");
+const NodeInfo kNode{QStringLiteral("香港 01"), QStringLiteral("socks://127.0.0.1:1080#hk")};
+const NodeInfo kAlternative{QStringLiteral("香港 01 [CF]"),
+                            QStringLiteral("socks://127.0.0.1:1081#hk-cf")};
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Real time that covers a program delay at the test's time scale.
+int realMs(std::chrono::milliseconds programDelay)
+{
+    return Clock::instance().scaledMs(programDelay) + 200;
+}
+
+SubscriptionInfo usableSubscription()
+{
+    SubscriptionInfo subscription;
+    subscription.planName = QStringLiteral("标准 VIP");
+    subscription.hasPlan = true;
+    subscription.expiresAt = QDateTime::currentDateTime().addDays(30);
+    subscription.transferEnable = 100;
+    subscription.usedBytes = 10;
+    return subscription;
+}
+
+QJsonObject subscriptionAnswer(qint64 upload, qint64 download)
+{
+    return {{"plan_id", 2},
+            {"u", upload},
+            {"d", download},
+            {"transfer_enable", 0},
+            {"expired_at", QJsonValue::Null}};
+}
+
+}  // namespace
+
+class TestConnectionControl : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<test::TempSettings> m_settings;
+    std::unique_ptr<FakeCommands> m_commands;
+    std::unique_ptr<FakePanel> m_panel;
+    std::unique_ptr<AppState> m_state;
+    // Runs the Windows registry road against the stand-in reg and powershell.
+    std::unique_ptr<WindowsSystemProxy> m_windowsProxy;
+
+    bool systemProxyOff() const
+    {
+        return m_windowsProxy
+                   ? m_commands->registry(QStringLiteral("ProxyEnable")) == QLatin1String("0")
+                   : m_commands->gsettings(kMode) == QLatin1String("'none'");
+    }
+    QList<SessionRecord> m_records;
+    QDateTime m_now;  // the wall clock of the tests that fix it
+
+    void fixClock()
+    {
+        m_now = QDateTime::currentDateTime();
+        Clock::instance().setNow([this] { return m_now; });
+    }
+
+    ConnectionEngine& engine() const { return m_state->connectionEngine(); }
+    qint64 corePid() const { return static_cast<XrayEngine&>(engine()).coreProcessId(); }
+    QString engineState() const { return engine().status().state(); }
+
+    QList<qint64> startedCores() const
+    {
+        QList<qint64> pids;
+        static const QRegularExpression start(QStringLiteral("^start pid=(\\d+)"));
+        const QString log = readFile(m_home->filePath(QStringLiteral("core.log")));
+        for (const QString& line : log.split(QLatin1Char('\n'))) {
+            if (const auto match = start.match(line); match.hasMatch())
+                pids.append(match.captured(1).toLongLong());
+        }
+        return pids;
+    }
+
+    void connectThroughToggle()
+    {
+        const auto answer = await(m_state->connectOrDisconnect());
+        QVERIFY2(!answer, qPrintable(answer.value_or(QString())));
+        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+    }
+
+    // No core runs, and then the system proxy must be off.
+    void verifyProxyOffWithoutCore()
+    {
+        QTRY_COMPARE(corePid(), 0);
+        for (const qint64 pid : startedCores())
+            QTRY_VERIFY2(!processRunsExecutable(pid, xrayExePath()), "a core was left running");
+        QVERIFY(!systemProxyActive());
+        QTRY_VERIFY(systemProxyOff());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ProxyHttpOverrides::install();
+        Clock::instance().setTimeScale(kTimeScale);
+    }
+    void cleanupTestCase()
+    {
+        // Lookups that a state started may still be finishing their requests.
+        QTest::qWait(realMs(1s));
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", m_home->path().toUtf8());
+        qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toUtf8());
+        qputenv("TOVIRA_XRAY_DIR",
+                (qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core")).toUtf8());
+        qputenv("TOVIRA_FAKE_CORE_LOG", m_home->filePath(QStringLiteral("core.log")).toUtf8());
+        qunsetenv("TOVIRA_FAKE_CORE_IGNORE_TERM");
+        m_settings = std::make_unique<test::TempSettings>();
+        m_commands = std::make_unique<FakeCommands>();
+        m_panel = std::make_unique<FakePanel>();
+        QVERIFY(m_panel->listen());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel->baseAddress().toUtf8());
+
+        useStateOn(platformSystemProxy());
+    }
+
+    // A fresh signed-in state whose engine drives the given system proxy.
+    void useStateOn(SystemProxy& proxy)
+    {
+        m_state = std::make_unique<AppState>(std::make_unique<XrayEngine>(proxy));
+        m_records.clear();
+        connect(m_state.get(), &AppState::sessionRecordChanged, this, [this] {
+            if (m_state->sessionRecord())
+                m_records.append(*m_state->sessionRecord());
+        });
+        await(m_state->loadSettings());
+        // A signed-in user outside the mainland with one node.
+        m_state->systemLocaleName = QStringLiteral("en_US");
+        m_state->homeCode = QStringLiteral("US");
+        m_state->subscription = usableSubscription();
+        m_state->nodeList = {kNode};
+        m_state->selectedNodeName = kNode.name;
+    }
+
+    void cleanup()
+    {
+        Clock::instance().setNow({});
+        Clock::instance().setTimeScale(kTimeScale);
+        qunsetenv("TOVIRA_TEST_TRACE_ENDPOINT_1");
+        m_state->stopRequested = true;
+        await(engine().disconnect());
+        QTRY_VERIFY(!m_state->healthCheckBusy);
+        verifyProxyOffWithoutCore();
+        m_state.reset();
+        setPlatformSystemProxy(nullptr);
+        m_windowsProxy.reset();
+        m_panel.reset();
+        m_commands.reset();
+        m_settings.reset();
+    }
+
+    void aCoreThatDiesIsReconnectedOnlyWithAutoReconnect_data()
+    {
+        QTest::addColumn<bool>("autoReconnect");
+        QTest::newRow("auto reconnect on") << true;
+        QTest::newRow("auto reconnect off") << false;
+    }
+    void aCoreThatDiesIsReconnectedOnlyWithAutoReconnect()
+    {
+        QFETCH(bool, autoReconnect);
+        await(m_state->setAutoReconnect(autoReconnect));
+        connectThroughToggle();
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 first = corePid();
+        QVERIFY(first > 0);
+
+        killProcess(first);
+        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("DISCONNECTED"));
+        QCOMPARE(m_records.size(), 2);
+        QVERIFY(!m_records.last().live());  // the session ended
+
+        if (autoReconnect) {
+            QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+            QCOMPARE(startedCores().size(), 2);
+            QVERIFY(corePid() != first);
+            QVERIFY(m_records.last().live());  // a new session
+        } else {
+            QTest::qWait(realMs(2s));
+            QCOMPARE(startedCores().size(), 1);
+            QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
+            verifyProxyOffWithoutCore();
+        }
+    }
+
+    void aStopThroughTheToggleEndsTheSessionWithoutReconnect()
+    {
+        connectThroughToggle();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(await(m_state->connectOrDisconnect()), std::nullopt);
+        QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
+        QCOMPARE(m_records.size(), 2);
+        QVERIFY(m_records.first().live());
+        QVERIFY(!m_records.last().live());
+        QCOMPARE(m_records.last().nodeName(), kNode.name);
+        QVERIFY(m_records.last().duration() > 0ms);
+
+        QTest::qWait(realMs(2s));
+        QCOMPARE(startedCores().size(), 1);
+        verifyProxyOffWithoutCore();
+    }
+
+    void aMainlandNodeFailingTwiceSwitchesToItsAlternative()
+    {
+        m_state->homeCode = QStringLiteral("CN");
+        m_state->mainlandAlternatives = {{kNode.name, kAlternative}};
+        connectThroughToggle();
+        if (QTest::currentTestFailed())
+            return;
+        // The probe before connecting found neither route, so the node's own
+        // link was used.
+        QCOMPARE(m_state->latencies.value(kNode.name), -1);
+        QVERIFY(readFile(coreConfigPath()).contains(QStringLiteral("1080")));
+
+        // The health probes fail (the speed-test service is a closed port):
+        // the second failure in a row switches the route.
+        QTRY_VERIFY(m_state->alternativeEnabled.contains(kNode.name));
+        QTRY_COMPARE(startedCores().size(), 2);
+        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QVERIFY(readFile(coreConfigPath()).contains(QStringLiteral("1081")));
+        QVERIFY(!m_state->restarting);
+
+        // The session ran on: no closed record, a new live one naming the node.
+        QCOMPARE(m_records.size(), 2);
+        for (const SessionRecord& record : std::as_const(m_records)) {
+            QVERIFY(record.live());
+            QCOMPARE(record.nodeName(), kNode.name);
+        }
+        QVERIFY(!(m_records.first() == m_records.last()));
+    }
+
+    void aChangedSettingRestartsTheCoreOnceWithTheNewConfiguration_data()
+    {
+        QTest::addColumn<bool>("routeMode");  // else the ad blocking
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("markAfter");
+        QTest::newRow("route mode global") << true << "geoip:cn" << false;
+        QTest::newRow("ad blocking on") << false << "geosite:category-ads-all" << true;
+    }
+    void aChangedSettingRestartsTheCoreOnceWithTheNewConfiguration()
+    {
+        QFETCH(bool, routeMode);
+        QFETCH(QString, mark);
+        QFETCH(bool, markAfter);
+        connectThroughToggle();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(readFile(coreConfigPath()).contains(mark), !markAfter);
+
+        const auto answer = routeMode ? await(m_state->setRouteMode(RouteMode::global))
+                                      : await(m_state->setFilterSettings(true, std::nullopt));
+        QVERIFY2(!answer, qPrintable(answer.value_or(QString())));
+        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QCOMPARE(startedCores().size(), 2);
+        QCOMPARE(readFile(coreConfigPath()).contains(mark), markAfter);
+        QCOMPARE(m_records.size(), 2);  // the session went on
+        QVERIFY(m_records.last().live());
+
+        // The same value again changes nothing.
+        QCOMPARE(routeMode ? await(m_state->setRouteMode(RouteMode::global))
+                           : await(m_state->setFilterSettings(true, std::nullopt)),
+                 std::nullopt);
+        QCOMPARE(startedCores().size(), routeMode ? 2 : 3);
+    }
+
+    void anExitRequestLeavesTheSystemProxyOff_data()
+    {
+        QTest::addColumn<bool>("coreIgnoresTerminate");
+        QTest::addColumn<int>("commandDelayMs");
+        QTest::addColumn<bool>("windowsRegistry");
+        QTest::newRow("core ignores terminate") << true << 0 << false;
+        QTest::newRow("core ignores terminate, registry") << true << 0 << true;
+        // The engine's own clean-up takes longer than the exit waits.
+        QTest::newRow("engine stop too slow") << false << realMs(4s) << false;
+        QTest::newRow("engine stop too slow, registry") << false << realMs(4s) << true;
+    }
+    void anExitRequestLeavesTheSystemProxyOff()
+    {
+        QFETCH(bool, coreIgnoresTerminate);
+        QFETCH(int, commandDelayMs);
+        QFETCH(bool, windowsRegistry);
+        if (windowsRegistry) {
+            m_windowsProxy = std::make_unique<WindowsSystemProxy>();
+            setPlatformSystemProxy(m_windowsProxy.get());
+            useStateOn(*m_windowsProxy);
+        }
+        if (coreIgnoresTerminate)
+            qputenv("TOVIRA_FAKE_CORE_IGNORE_TERM", "1");
+        connectThroughToggle();
+        if (QTest::currentTestFailed())
+            return;
+        if (commandDelayMs)
+            m_commands->delayBy(commandDelayMs);
+
+        QCOMPARE(await(m_state->onExitRequested()), QStringLiteral("exit"));
+        QVERIFY(!systemProxyActive());
+        QVERIFY(systemProxyOff());
+        // No automatic reconnect brings a core back while the program ends.
+        QTest::qWait(realMs(2s));
+        QCOMPARE(startedCores().size(), 1);
+        verifyProxyOffWithoutCore();
+        QTRY_VERIFY(!QFile::exists(corePidPath()));  // the engine's stop has ended too
+    }
+
+    void aStateChangeSchedulesTheRefreshes_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<bool>("withNodes");
+        QTest::addColumn<int>("homeLookups");
+        QTest::addColumn<int>("statusLoads");
+        QTest::newRow("connected") << "CONNECTING"
+                                   << "CONNECTED" << true << 3 << 3;
+        QTest::newRow("connected without nodes") << "CONNECTING"
+                                                 << "CONNECTED" << false << 3 << 0;
+        QTest::newRow("dropped") << "CONNECTED"
+                                 << "DISCONNECTED" << true << 1 << 3;
+        QTest::newRow("a connect that failed") << "CONNECTING"
+                                               << "DISCONNECTED" << true << 1 << 0;
+        QTest::newRow("connecting") << "DISCONNECTED"
+                                    << "CONNECTING" << true << 0 << 0;
+    }
+    void aStateChangeSchedulesTheRefreshes()
+    {
+        QFETCH(QString, previous);
+        QFETCH(QString, now);
+        QFETCH(bool, withNodes);
+        QFETCH(int, homeLookups);
+        QFETCH(int, statusLoads);
+        // The lookups ask the fake panel, which records them.
+        const QString trace = QStringLiteral("/cdn-cgi/trace");
+        qputenv("TOVIRA_TEST_TRACE_ENDPOINT_1", (m_panel->baseAddress() + trace).toUtf8());
+        m_state->nodeStatusTimer = std::make_unique<QTimer>();  // no periodic loads
+        m_state->autoReconnect = false;
+        if (!withNodes)
+            m_state->nodeList.clear();
+        m_state->lastStatus = previous;
+        Clock::instance().setTimeScale(0.005);
+        const ConnectionStatus status =
+            now == QLatin1String("CONNECTED")    ? ConnectionStatus::connected(0, 0, 0)
+            : now == QLatin1String("CONNECTING") ? ConnectionStatus::connecting()
+                                                 : ConnectionStatus::disconnected();
+        QSignalSpy notified(m_state.get(), &AppState::changed);
+        m_state->onEngineStatusChanged(status);
+        // The same state again schedules nothing and tells no one.
+        m_state->onEngineStatusChanged(status);
+        QCOMPARE(notified.size(), 1);
+        QCOMPARE(m_state->connectedTicker != nullptr, now == QLatin1String("CONNECTED"));
+
+        QTest::qWait(realMs(75s));
+        QTRY_COMPARE(m_panel->requestCount(trace), homeLookups);
+        QTRY_COMPARE(m_panel->requestCount(FakePanel::apiPath(QStringLiteral("/tovira/nodes"))),
+                     statusLoads);
+        QCOMPARE(m_panel->requests().size(), homeLookups + statusLoads);
+    }
+
+    void connectRefusalsComeInOrder_data()
+    {
+        QTest::addColumn<std::optional<SubscriptionInfo>>("subscription");
+        QTest::addColumn<bool>("withNode");
+        QTest::addColumn<QString>("answer");
+
+        SubscriptionInfo noPlan = usableSubscription();
+        noPlan.hasPlan = false;
+        noPlan.expiresAt = QDateTime::currentDateTime().addDays(-1);
+        SubscriptionInfo expired = usableSubscription();
+        expired.expiresAt = QDateTime::currentDateTime().addSecs(-60);
+        expired.usedBytes = 100;
+        SubscriptionInfo usedUp = usableSubscription();
+        usedUp.usedBytes = 100;
+        SubscriptionInfo unlimited = usableSubscription();
+        unlimited.transferEnable = 0;
+        unlimited.usedBytes = qint64(1) << 40;
+
+        QTest::newRow("no subscription yet")
+            << std::optional<SubscriptionInfo>() << false << "正在加载账户信息，请稍候";
+        QTest::newRow("no plan, expired, no node")
+            << std::optional(noPlan) << false << "你还没有套餐，请先购买";
+        QTest::newRow("expired and used up")
+            << std::optional(expired) << true << "套餐已到期，请续费";
+        QTest::newRow("used up") << std::optional(usedUp) << true << "本月流量已用完，请续费或升级";
+        QTest::newRow("unlimited, no node")
+            << std::optional(unlimited) << false << "没有可用节点，请下拉刷新";
+    }
+    void connectRefusalsComeInOrder()
+    {
+        QFETCH(std::optional<SubscriptionInfo>, subscription);
+        QFETCH(bool, withNode);
+        QFETCH(QString, answer);
+        m_state->subscription = subscription;
+        if (!withNode)
+            m_state->nodeList.clear();
+        m_state->stopRequested = true;
+        QCOMPARE(await(m_state->requestConnect()), answer);
+        QVERIFY(m_state->stopRequested);  // only a passed check clears it
+        QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
+        QVERIFY(startedCores().isEmpty());
+    }
+
+    void ratesAddTrafficOnlyForShortGaps_data()
+    {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<qint64>("downRate");
+        QTest::addColumn<qint64>("upRate");
+        QTest::addColumn<qint64>("downAdded");
+        QTest::addColumn<qint64>("upAdded");
+        QTest::newRow("one second")
+            << 1000 << qint64(2000) << qint64(100) << qint64(2000) << qint64(100);
+        QTest::newRow("half a second rounds")
+            << 500 << qint64(2000) << qint64(101) << qint64(1000) << qint64(51);
+        QTest::newRow("just under five seconds")
+            << 4999 << qint64(1000) << qint64(0) << qint64(4999) << qint64(0);
+        QTest::newRow("five seconds")
+            << 5000 << qint64(1000) << qint64(1000) << qint64(0) << qint64(0);
+        QTest::newRow("same instant")
+            << 0 << qint64(1000) << qint64(1000) << qint64(0) << qint64(0);
+        QTest::newRow("clock went back")
+            << -1000 << qint64(1000) << qint64(1000) << qint64(0) << qint64(0);
+    }
+    void ratesAddTrafficOnlyForShortGaps()
+    {
+        QFETCH(int, gapMs);
+        QFETCH(qint64, downRate);
+        QFETCH(qint64, upRate);
+        QFETCH(qint64, downAdded);
+        QFETCH(qint64, upAdded);
+        fixClock();
+        const auto tick = [&](int advanceMs, qint64 down, qint64 up) {
+            m_now = m_now.addMSecs(advanceMs);
+            m_state->onEngineStatusChanged(ConnectionStatus::connected(1, up, down));
+        };
+
+        tick(0, 0, 0);           // the session starts: no sample yet
+        tick(1000, 9999, 9999);  // the first sample adds nothing
+        QCOMPARE(m_state->sessionDownBytes, 0);
+        tick(gapMs, downRate, upRate);
+        QCOMPARE(m_state->sessionDownBytes, downAdded);
+        QCOMPARE(m_state->sessionUpBytes, upAdded);
+        // Whatever the gap, the next second counts again.
+        tick(1000, 10, 20);
+        QCOMPARE(m_state->sessionDownBytes, downAdded + 10);
+        QCOMPARE(m_state->sessionUpBytes, upAdded + 20);
+    }
+
+    void theClosedRecordRisesToThePanelsTraffic_data()
+    {
+        QTest::addColumn<qint64>("panelUp");
+        QTest::addColumn<qint64>("panelDown");
+        QTest::addColumn<qint64>("upAfter");
+        QTest::addColumn<qint64>("downAfter");
+        QTest::newRow("panel counted more upload")
+            << qint64(5000) << qint64(500) << qint64(5000) << qint64(2000);
+        QTest::newRow("panel counted less")
+            << qint64(100) << qint64(500) << qint64(1000) << qint64(2000);
+    }
+    void theClosedRecordRisesToThePanelsTraffic()
+    {
+        QFETCH(qint64, panelUp);
+        QFETCH(qint64, panelDown);
+        QFETCH(qint64, upAfter);
+        QFETCH(qint64, downAfter);
+        constexpr qint64 kUploadAtStart = 7'000'000;
+        constexpr qint64 kDownloadAtStart = 9'000'000;
+        m_state->subscription->uploadBytes = kUploadAtStart;
+        m_state->subscription->downloadBytes = kDownloadAtStart;
+        m_state->autoReconnect = false;
+        m_panel->setAnswer(FakePanel::apiPath(QStringLiteral("/user/getSubscribe")),
+                           FakeAnswer::data(subscriptionAnswer(kUploadAtStart + panelUp,
+                                                               kDownloadAtStart + panelDown)));
+        fixClock();
+        m_state->onEngineStatusChanged(ConnectionStatus::connected(0, 0, 0));
+        m_now = m_now.addSecs(1);
+        m_state->onEngineStatusChanged(ConnectionStatus::connected(1, 0, 0));
+        m_now = m_now.addSecs(1);
+        m_state->onEngineStatusChanged(ConnectionStatus::connected(2, 1000, 2000));
+        m_now = m_now.addSecs(1);
+        m_state->onEngineStatusChanged(ConnectionStatus::disconnected());
+        Clock::instance().setNow({});
+
+        const SessionRecord closed = *m_state->sessionRecord();
+        QVERIFY(!closed.live());
+        QCOMPARE(closed.duration(), 3000ms);
+        QCOMPARE(closed.upBytes(), 1000);
+        QCOMPARE(closed.downBytes(), 2000);
+
+        QTRY_COMPARE(m_state->subscription->uploadBytes, kUploadAtStart + panelUp);
+        QCOMPARE(m_state->sessionRecord()->upBytes(), upAfter);
+        QCOMPARE(m_state->sessionRecord()->downBytes(), downAfter);
+        QCOMPARE(m_state->sessionRecord()->nodeName(), kNode.name);
+        QCOMPARE(m_state->sessionRecord() == closed, upAfter == 1000 && downAfter == 2000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionControl)
+#include "tst_connectioncontrol.moc"
