@@ -14,7 +14,8 @@ namespace {
 constexpr int kNames = 10'000;
 
 // Realistic names: Chinese with cities and tags, flag-prefixed, Latin with codes.
-const QStringList& nodeNames() {
+const QStringList& nodeNames()
+{
     static const QStringList names = [] {
         const QStringList patterns{
             QStringLiteral("日本 东京 %1"),       QStringLiteral("🇺🇸 美国 洛杉矶 IPLC %1"),
@@ -34,7 +35,8 @@ const QStringList& nodeNames() {
     return names;
 }
 
-void countryOfNameOverNodes(benchmark::State& state) {
+void countryOfNameOverNodes(benchmark::State& state)
+{
     for (auto _ : state) {
         for (const QString& name : nodeNames()) benchmark::DoNotOptimize(countryOfName(name));
     }
@@ -42,7 +44,8 @@ void countryOfNameOverNodes(benchmark::State& state) {
 }
 BENCHMARK(countryOfNameOverNodes)->Unit(benchmark::kMillisecond);
 
-void localizeNodeTextOverNodes(benchmark::State& state) {
+void localizeNodeTextOverNodes(benchmark::State& state)
+{
     setAppLanguage(AppLang(state.range(0)));
     for (auto _ : state) {
         for (const QString& name : nodeNames()) benchmark::DoNotOptimize(localizeNodeText(name));
@@ -56,7 +59,8 @@ BENCHMARK(localizeNodeTextOverNodes)
     ->Arg(int(AppLang::en))
     ->Unit(benchmark::kMillisecond);
 
-void transportOfOverLinks(benchmark::State& state) {
+void transportOfOverLinks(benchmark::State& state)
+{
     const QStringList links{
         QStringLiteral("vless://00000000-0000-0000-0000-000000000001@203.0.113.1:443?encryption="
                        "none&security=reality&sni=www.example.com&fp=chrome&pbk=placeholder&sid="

@@ -18,15 +18,18 @@ namespace {
 constexpr int kLinkCount = 10000;
 const std::array<const char*, 6> kNetworks = {"tcp", "ws", "grpc", "h2", "kcp", "quic"};
 
-QString uuid(int i) {
+QString uuid(int i)
+{
     return QStringLiteral("%1-6324-4d53-ad4f-8cda48b30811").arg(i, 8, 16, QLatin1Char('0'));
 }
 
-QString host(int i) {
+QString host(int i)
+{
     return QStringLiteral("node%1.example.com").arg(i);
 }
 
-QString vless(int i) {
+QString vless(int i)
+{
     const QString network = QLatin1String(kNetworks[i % kNetworks.size()]);
     const QString security = i % 3 == 0 ? QStringLiteral(
                                               "&security=reality&pbk=SbVKOEMjK0sIlbwg"
@@ -40,7 +43,8 @@ QString vless(int i) {
              QString::number(i));
 }
 
-QString vmess(int i) {
+QString vmess(int i)
+{
     const QString json =
         QStringLiteral(R"({"v":"2","ps":"US %1","add":"%2","port":"%3","id":"%4","aid":"0",)"
                        R"("scy":"auto","net":"%5","type":"none","host":"cdn.example.com",)"
@@ -51,13 +55,15 @@ QString vmess(int i) {
     return QStringLiteral("vmess://") + QString::fromLatin1(json.toUtf8().toBase64());
 }
 
-QString trojan(int i) {
+QString trojan(int i)
+{
     const QString query =
         i % 2 ? QStringLiteral("?type=ws&host=cdn.example.com&path=%2Fws&sni=s.ex") : QString();
     return QStringLiteral("trojan://secret%1@%2:443%3#T%1").arg(QString::number(i), host(i), query);
 }
 
-QString shadowsocks(int i) {
+QString shadowsocks(int i)
+{
     const QByteArray credentials = "aes-256-gcm:password" + QByteArray::number(i);
     const QString query = i % 2 ? QStringLiteral("/?plugin=obfs-local%3Bobfs%3Dhttp") : QString();
     return QStringLiteral("ss://%1@%2:8388%3#S%4")
@@ -66,7 +72,8 @@ QString shadowsocks(int i) {
              host(i), query, QString::number(i));
 }
 
-QString socks(int i) {
+QString socks(int i)
+{
     const QByteArray credentials = "user" + QByteArray::number(i) + ":pass";
     return QStringLiteral("socks://%1@%2:1080#K%3")
         .arg(QString::fromLatin1(credentials.toBase64()), host(i), QString::number(i));
@@ -82,14 +89,16 @@ const std::array<Kind, 5> kKinds = {{{"vless", vless},
                                      {"ss", shadowsocks},
                                      {"socks", socks}}};
 
-QStringList generate(const Kind& kind) {
+QStringList generate(const Kind& kind)
+{
     QStringList links;
     links.reserve(kLinkCount);
     for (int i = 0; i < kLinkCount; ++i) links.append(kind.make(i));
     return links;
 }
 
-void parseLinks(benchmark::State& state, const Kind& kind) {
+void parseLinks(benchmark::State& state, const Kind& kind)
+{
     const QStringList links = generate(kind);
     qsizetype i = 0;
     for (auto _ : state) {
@@ -102,7 +111,8 @@ void parseLinks(benchmark::State& state, const Kind& kind) {
 }
 
 // The whole configuration with every step at work: smart mode, both switches on.
-void buildConfigs(benchmark::State& state, const Kind& kind) {
+void buildConfigs(benchmark::State& state, const Kind& kind)
+{
     std::vector<std::unique_ptr<ShareLink>> links;
     for (const auto& text : generate(kind)) links.push_back(parseShareLink(text));
     setCoreAdBlock(true);
@@ -118,7 +128,8 @@ void buildConfigs(benchmark::State& state, const Kind& kind) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     for (const auto& kind : kKinds) {
         benchmark::RegisterBenchmark((std::string("parse/") + kind.name).c_str(), parseLinks, kind)
             ->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,10 @@ namespace {
 double g_factor = 1.0;
 }
 
-double globalAnimationTimeFactor() { return g_factor; }
+double globalAnimationTimeFactor()
+{
+    return g_factor;
+}
 
 void setGlobalAnimationTimeFactor(double factor)
 {

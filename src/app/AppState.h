@@ -10,6 +10,7 @@
 #include "engine/ConnectionEngine.h"
 #include "engine/SessionRecord.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -18,7 +19,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
-#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -165,7 +165,8 @@ public:
     int currentPlanLevel() const;
     QList<LockedNode> lockedNodes() const;
     QList<PlanTier> plansIncludingNode(const LockedNode& locked) const;
-    std::optional<NodeInfo> leastLoadedNode(const std::optional<QString>& except = std::nullopt) const;
+    std::optional<NodeInfo> leastLoadedNode(
+        const std::optional<QString>& except = std::nullopt) const;
     std::optional<NodeInfo> crowdedNodeSuggestion() const;
     QCoro::Task<> logout();
 

@@ -17,7 +17,8 @@ namespace tovira {
 namespace {
 
 CountryRow row(QStringView code, QStringView name, QStringView region,
-               std::initializer_list<QStringView> words, QStringView flag) {
+               std::initializer_list<QStringView> words, QStringView flag)
+{
     QStringList matchWords;
     matchWords.reserve(qsizetype(words.size()) + 2);
     matchWords.append(name.toString());
@@ -32,14 +33,16 @@ CountryRow row(QStringView code, QStringView name, QStringView region,
 // so a text is walked once with one lookup per position.
 class WordIndex {
 public:
-    void add(const QString& word, int id) {
+    void add(const QString& word, int id)
+    {
         Q_ASSERT(word.size() >= 2);
         m_words[keyOf(word)].append({word, id});
     }
 
     // Calls visit(id) for every occurrence of an indexed word in the text.
     template <typename Visit>
-    void visitContained(QStringView text, Visit&& visit) const {
+    void visitContained(QStringView text, Visit&& visit) const
+    {
         for (qsizetype i = 0; i + 1 < text.size(); ++i) {
             const auto found = m_words.constFind(keyOf(text.mid(i, 2)));
             if (found == m_words.cend())
@@ -56,7 +59,8 @@ private:
         QString word;
         int id;
     };
-    static quint32 keyOf(QStringView text) {
+    static quint32 keyOf(QStringView text)
+    {
         return (quint32(text[0].unicode()) << 16) | text[1].unicode();
     }
 
@@ -64,7 +68,8 @@ private:
 };
 
 // Every match word of the country table under its row number.
-const WordIndex& countryWordIndex() {
+const WordIndex& countryWordIndex()
+{
     static const WordIndex index = [] {
         WordIndex built;
         const auto& table = countryTable();
@@ -82,7 +87,8 @@ struct EnglishWord {
     QString padded;
 };
 
-const QList<EnglishWord>& englishWordsByLength() {
+const QList<EnglishWord>& englishWordsByLength()
+{
     static const QList<EnglishWord> words = [] {
         QList<EnglishWord> list;
         for (const auto& [key, english] : englishNodeWords())
@@ -96,7 +102,8 @@ const QList<EnglishWord>& englishWordsByLength() {
 }
 
 // The keys of `englishWordsByLength` under their position in it.
-const WordIndex& englishKeyIndex() {
+const WordIndex& englishKeyIndex()
+{
     static const WordIndex index = [] {
         WordIndex built;
         const QList<EnglishWord>& words = englishWordsByLength();
@@ -106,12 +113,14 @@ const WordIndex& englishKeyIndex() {
     return index;
 }
 
-bool hasCjkIdeograph(const QString& text) {
+bool hasCjkIdeograph(const QString& text)
+{
     return std::any_of(text.cbegin(), text.cend(),
                        [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
 }
 
-QString englishNodeText(const QString& text) {
+QString englishNodeText(const QString& text)
+{
     if (!hasCjkIdeograph(text))
         return text;
     // Replacing a key only removes Chinese characters and puts Latin text between
@@ -133,7 +142,8 @@ QString englishNodeText(const QString& text) {
     return result.simplified();
 }
 
-const CountryRow* rowWithCode(QStringView code) {
+const CountryRow* rowWithCode(QStringView code)
+{
     for (const CountryRow& candidate : countryTable()) {
         if (candidate.info.code() == code)
             return &candidate;
@@ -151,16 +161,20 @@ constexpr char16_t kIndicatorLowLast = 0xDDFF;
 CountryInfo::CountryInfo() : m_name(regionOther.toString()), m_region(regionOther.toString()) {}
 
 CountryInfo::CountryInfo(QString code, QString name, QString region)
-    : m_code(std::move(code)), m_name(std::move(name)), m_region(std::move(region)) {}
+    : m_code(std::move(code)), m_name(std::move(name)), m_region(std::move(region))
+{
+}
 
-const QStringList& regionOrder() {
+const QStringList& regionOrder()
+{
     static const QStringList order{regionAsia.toString(), regionAmericas.toString(),
                                    regionEurope.toString(), regionOceania.toString(),
                                    regionOther.toString()};
     return order;
 }
 
-const std::array<CountryRow, 32>& countryTable() {
+const std::array<CountryRow, 32>& countryTable()
+{
     static const std::array<CountryRow, 32> table{
         row(u"HK", u"香港", regionAsia, {u"hong kong", u"hongkong"}, u"🇭🇰"),
         row(u"TW", u"台湾", regionAsia, {u"台北", u"taiwan", u"taipei"}, u"🇹🇼"),
@@ -203,7 +217,8 @@ const std::array<CountryRow, 32>& countryTable() {
     return table;
 }
 
-const QList<std::pair<QString, QString>>& englishNodeWords() {
+const QList<std::pair<QString, QString>>& englishNodeWords()
+{
     static const QList<std::pair<QString, QString>> words{
         {u"香港"_s, u"Hong Kong"_s},
         {u"台湾"_s, u"Taiwan"_s},
@@ -300,7 +315,8 @@ const QList<std::pair<QString, QString>>& englishNodeWords() {
     return words;
 }
 
-CountryInfo countryOfName(const QString& name) {
+CountryInfo countryOfName(const QString& name)
+{
     // The first table row with any contained match word wins, whichever of its
     // words it is and wherever it stands.
     int firstRow = int(countryTable().size());
@@ -319,13 +335,15 @@ CountryInfo countryOfName(const QString& name) {
     return found ? found->info : CountryInfo();
 }
 
-QString countryNameOf(const QString& code) {
+QString countryNameOf(const QString& code)
+{
     const QString upper = code.toUpper();
     const CountryRow* found = rowWithCode(upper);
     return found ? localizeNodeText(found->info.name()) : upper;
 }
 
-QString localizeNodeText(const QString& text) {
+QString localizeNodeText(const QString& text)
+{
     switch (currentLanguage()) {
         case AppLang::hans:
             return text;
@@ -337,7 +355,8 @@ QString localizeNodeText(const QString& text) {
     return text;
 }
 
-QString stripFlagEmoji(const QString& name) {
+QString stripFlagEmoji(const QString& name)
+{
     QString kept;
     kept.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -354,7 +373,8 @@ QString stripFlagEmoji(const QString& name) {
     return localizeNodeText(kept.trimmed());
 }
 
-QString transportOf(const QString& shareLink) {
+QString transportOf(const QString& shareLink)
+{
     static const QString other = QStringLiteral("other");
     // Without a query there is no `security` parameter; vmess links land here.
     if (!shareLink.contains(QLatin1Char('?')))

@@ -7,20 +7,23 @@
 
 namespace tovira {
 
-QCoro::Task<std::optional<QString>> MemoryCredentialStore::read(QString key) {
+QCoro::Task<std::optional<QString>> MemoryCredentialStore::read(QString key)
+{
     if (!values.contains(key))
         co_return std::nullopt;
     co_return values.value(key);
 }
 
-QCoro::Task<bool> MemoryCredentialStore::write(QString key, QString value) {
+QCoro::Task<bool> MemoryCredentialStore::write(QString key, QString value)
+{
     if (failWrites)
         co_return false;
     values.insert(key, value);
     co_return true;
 }
 
-QCoro::Task<bool> MemoryCredentialStore::remove(QString key) {
+QCoro::Task<bool> MemoryCredentialStore::remove(QString key)
+{
     if (failWrites)
         co_return false;
     values.remove(key);
@@ -28,19 +31,23 @@ QCoro::Task<bool> MemoryCredentialStore::remove(QString key) {
 }
 
 KeychainCredentialStore::KeychainCredentialStore(QString service, QString fallbackFile)
-    : m_service(std::move(service)), m_fallbackFile(std::move(fallbackFile)) {}
+    : m_service(std::move(service)), m_fallbackFile(std::move(fallbackFile))
+{
+}
 
 namespace {
 
 // Runs a keychain job to its end; answers its error code.
-QCoro::Task<QKeychain::Error> runJob(QKeychain::Job& job) {
+QCoro::Task<QKeychain::Error> runJob(QKeychain::Job& job)
+{
     job.setAutoDelete(false);
     job.start();
     co_await qCoro(&job, &QKeychain::Job::finished);
     co_return job.error();
 }
 
-bool keychainUnavailable(QKeychain::Error error) {
+bool keychainUnavailable(QKeychain::Error error)
+{
     return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
            error == QKeychain::OtherError || error == QKeychain::AccessDenied ||
            error == QKeychain::AccessDeniedByUser;
@@ -48,7 +55,8 @@ bool keychainUnavailable(QKeychain::Error error) {
 
 }  // namespace
 
-QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key) {
+QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
+{
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(key);
     const auto error = co_await runJob(job);
@@ -58,7 +66,8 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key) {
     co_return readFallback(key);
 }
 
-QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value) {
+QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
+{
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(key);
     job.setTextData(value);
@@ -72,7 +81,8 @@ QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value) {
     co_return writeFallback(key, value);
 }
 
-QCoro::Task<bool> KeychainCredentialStore::remove(QString key) {
+QCoro::Task<bool> KeychainCredentialStore::remove(QString key)
+{
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(key);
     const auto error = co_await runJob(job);
@@ -82,7 +92,8 @@ QCoro::Task<bool> KeychainCredentialStore::remove(QString key) {
         fallbackRemoved;
 }
 
-std::optional<QString> KeychainCredentialStore::readFallback(const QString& key) const {
+std::optional<QString> KeychainCredentialStore::readFallback(const QString& key) const
+{
     const auto object = readJsonObjectFile(m_fallbackFile);
     const auto value = object.value(key);
     if (!value.isString())
@@ -91,7 +102,8 @@ std::optional<QString> KeychainCredentialStore::readFallback(const QString& key)
 }
 
 bool KeychainCredentialStore::writeFallback(const QString& key,
-                                            const std::optional<QString>& value) const {
+                                            const std::optional<QString>& value) const
+{
     auto object = readJsonObjectFile(m_fallbackFile);
     if (!value && !object.contains(key))
         return true;

@@ -21,7 +21,13 @@ bool usesPlaceholderPanel()
     return first == build::placeholderPanelAddress();
 }
 
-QString launchAddress() { return launchAddressStorage(); }
-void setLaunchAddress(const QString& address) { launchAddressStorage() = address; }
+QString launchAddress()
+{
+    return launchAddressStorage();
+}
+void setLaunchAddress(const QString& address)
+{
+    launchAddressStorage() = address;
+}
 
 }  // namespace tovira

@@ -8,7 +8,10 @@ namespace tovira {
 // address (always the built-in one, without one trailing "/") is the
 // placeholder address. A stored backup address never switches it on.
 bool usesPlaceholderPanel();
-inline bool isDemoMode() { return usesPlaceholderPanel(); }
+inline bool isDemoMode()
+{
+    return usesPlaceholderPanel();
+}
 
 // The address the program was launched with (a start route with its query,
 // such as "/nodes?home=MY"); empty unless start-up set it.

@@ -30,7 +30,8 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-std::optional<IpLocation> demoLocation(bool connected) {
+std::optional<IpLocation> demoLocation(bool connected)
+{
     if (!connected) {
         const QUrlQuery query{QUrl(launchAddress())};
         if (query.queryItemValue(QStringLiteral("home")) == QLatin1String("MY"))
@@ -43,7 +44,8 @@ std::optional<IpLocation> demoLocation(bool connected) {
                       QStringLiteral("JP"));
 }
 
-QByteArray charsetOf(const QByteArray& contentType) {
+QByteArray charsetOf(const QByteArray& contentType)
+{
     const QList<QByteArray> parts = contentType.split(';');
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QByteArray parameter = parts[i].trimmed();
@@ -60,7 +62,8 @@ QByteArray charsetOf(const QByteArray& contentType) {
 
 // The body in the charset the answer declares, Latin-1 when it declares none or
 // one we do not know; none when the bytes are not valid in the declared charset.
-std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& contentType) {
+std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& contentType)
+{
     const QByteArray charset = charsetOf(contentType);
     std::optional<QStringConverter::Encoding> encoding;
     if (!charset.isEmpty())
@@ -74,7 +77,8 @@ std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& cont
     return text;
 }
 
-std::optional<IpLocation> parseTraceAnswer(const QString& text) {
+std::optional<IpLocation> parseTraceAnswer(const QString& text)
+{
     QString address;
     QString code;
     for (QStringView line : QStringView(text).split(u'\n')) {
@@ -88,7 +92,8 @@ std::optional<IpLocation> parseTraceAnswer(const QString& text) {
     return IpLocation(address, countryNameOf(code), code.toUpper());
 }
 
-QCoro::Task<std::optional<IpLocation>> askTraceEndpoint(const QUrl& endpoint) {
+QCoro::Task<std::optional<IpLocation>> askTraceEndpoint(const QUrl& endpoint)
+{
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(createAppHttpClient());
     QNetworkReply* reply = client->get(QNetworkRequest(endpoint));  // owned by the client
     const bool finished =
@@ -110,9 +115,12 @@ QCoro::Task<std::optional<IpLocation>> askTraceEndpoint(const QUrl& endpoint) {
 IpLocation::IpLocation(QString address, QString countryName, QString countryCode)
     : m_address(std::move(address))
     , m_countryName(std::move(countryName))
-    , m_countryCode(std::move(countryCode)) {}
+    , m_countryCode(std::move(countryCode))
+{
+}
 
-QCoro::Task<std::optional<IpLocation>> detectHomeRegion(bool connected) {
+QCoro::Task<std::optional<IpLocation>> detectHomeRegion(bool connected)
+{
     if (isDemoMode())
         co_return demoLocation(connected);
     for (const QString& endpoint : build::traceEndpoints()) {

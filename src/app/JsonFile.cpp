@@ -8,7 +8,8 @@
 
 namespace tovira {
 
-QJsonObject readJsonObjectFile(const QString& path) {
+QJsonObject readJsonObjectFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -16,7 +17,8 @@ QJsonObject readJsonObjectFile(const QString& path) {
     return document.isObject() ? document.object() : QJsonObject{};
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access) {
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access)
+{
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
@@ -33,7 +35,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     return file.commit();
 }
 
-bool writeJsonObjectFile(const QString& path, const QJsonObject& object, FileAccess access) {
+bool writeJsonObjectFile(const QString& path, const QJsonObject& object, FileAccess access)
+{
     return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented), access);
 }
 

@@ -13,7 +13,8 @@ using CharMap = QHash<char32_t, char32_t>;
 
 AppLang g_currentLanguage = AppLang::hans;
 
-QByteArray readResource(const QString& name) {
+QByteArray readResource(const QString& name)
+{
     QFile file(QStringLiteral(":/i18n/") + name);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("Localisation: resource %s is missing", qPrintable(name));
@@ -22,7 +23,8 @@ QByteArray readResource(const QString& name) {
     return file.readAll();
 }
 
-Table loadTable(const QString& name) {
+Table loadTable(const QString& name)
+{
     const QJsonObject object = QJsonDocument::fromJson(readResource(name)).object();
     Table table;
     table.reserve(object.size());
@@ -33,7 +35,8 @@ Table loadTable(const QString& name) {
 
 // The map file holds two lines of equal length in code points: simplified
 // characters, then their traditional forms at the same positions.
-CharMap loadCharMap() {
+CharMap loadCharMap()
+{
     const QList<QByteArray> lines =
         readResource(QStringLiteral("traditional-chars.txt")).split('\n');
     if (lines.size() < 2)
@@ -49,28 +52,33 @@ CharMap loadCharMap() {
     return map;
 }
 
-const Table& englishTable() {
+const Table& englishTable()
+{
     static const Table table = loadTable(QStringLiteral("en.json"));
     return table;
 }
 
-const Table& traditionalTable() {
+const Table& traditionalTable()
+{
     static const Table table = loadTable(QStringLiteral("hant.json"));
     return table;
 }
 
-const Table& serverMessageTable() {
+const Table& serverMessageTable()
+{
     static const Table table = loadTable(QStringLiteral("server-en.json"));
     return table;
 }
 
-const CharMap& traditionalCharMap() {
+const CharMap& traditionalCharMap()
+{
     static const CharMap map = loadCharMap();
     return map;
 }
 
 // The table's entry for a text; hant falls back to the character conversion.
-QString lookUp(AppLang lang, const QString& text) {
+QString lookUp(AppLang lang, const QString& text)
+{
     if (lang == AppLang::hans)
         return text;
     const Table& table = phraseTable(lang);
@@ -81,7 +89,8 @@ QString lookUp(AppLang lang, const QString& text) {
 
 }  // namespace
 
-QString appLangName(AppLang lang) {
+QString appLangName(AppLang lang)
+{
     switch (lang) {
         case AppLang::hans:
             return QStringLiteral("hans");
@@ -93,7 +102,8 @@ QString appLangName(AppLang lang) {
     return QStringLiteral("hans");
 }
 
-const QHash<QString, QString>& phraseTable(AppLang lang) {
+const QHash<QString, QString>& phraseTable(AppLang lang)
+{
     static const Table none;
     switch (lang) {
         case AppLang::en:
@@ -106,17 +116,20 @@ const QHash<QString, QString>& phraseTable(AppLang lang) {
     return none;
 }
 
-QString fillPlaceholders(QString text, const QVariantList& args) {
+QString fillPlaceholders(QString text, const QVariantList& args)
+{
     for (qsizetype j = 0; j < args.size(); ++j)
         text.replace(QLatin1Char('{') + QString::number(j) + QLatin1Char('}'), args[j].toString());
     return text;
 }
 
-QString translate(const QString& text, const QVariantList& args) {
+QString translate(const QString& text, const QVariantList& args)
+{
     return fillPlaceholders(lookUp(g_currentLanguage, text), args);
 }
 
-QString translateServerMessage(const QString& text) {
+QString translateServerMessage(const QString& text)
+{
     if (g_currentLanguage == AppLang::en) {
         const Table& english = englishTable();
         if (const auto it = english.constFind(text); it != english.cend())
@@ -126,7 +139,8 @@ QString translateServerMessage(const QString& text) {
     return lookUp(g_currentLanguage, text);
 }
 
-QString toTraditionalChars(const QString& text) {
+QString toTraditionalChars(const QString& text)
+{
     if (text.isEmpty())
         return text;
     const CharMap& map = traditionalCharMap();
@@ -146,20 +160,24 @@ QString toTraditionalChars(const QString& text) {
     return result;
 }
 
-AppLang currentLanguage() {
+AppLang currentLanguage()
+{
     return g_currentLanguage;
 }
 
-LanguageNotifier& LanguageNotifier::instance() {
+LanguageNotifier& LanguageNotifier::instance()
+{
     static LanguageNotifier notifier;
     return notifier;
 }
 
-LanguageNotifier& languageNotifier() {
+LanguageNotifier& languageNotifier()
+{
     return LanguageNotifier::instance();
 }
 
-void setAppLanguage(AppLang lang) {
+void setAppLanguage(AppLang lang)
+{
     g_currentLanguage = lang;
     auto& notifier = LanguageNotifier::instance();
     if (notifier.m_value == lang)

@@ -4,11 +4,13 @@
 
 namespace tovira {
 
-QString QmlTranslate::fill(const QString& translated, const QVariantList& args) const {
+QString QmlTranslate::fill(const QString& translated, const QVariantList& args) const
+{
     return fillPlaceholders(translated, args);
 }
 
-QString QmlTranslate::serverMessage(const QString& text) const {
+QString QmlTranslate::serverMessage(const QString& text) const
+{
     return translateServerMessage(text);
 }
 

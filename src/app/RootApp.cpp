@@ -15,37 +15,44 @@ RootApp* g_instance = nullptr;
 }
 
 RootApp::RootApp(StartPage firstPage, QObject* parent)
-    : QObject(parent), m_page(std::move(firstPage)) {
+    : QObject(parent), m_page(std::move(firstPage))
+{
     g_instance = this;
 }
 
-RootApp::~RootApp() {
+RootApp::~RootApp()
+{
     disposeRootAppState();
     if (g_instance == this)
         g_instance = nullptr;
 }
 
-RootApp* RootApp::instance() {
+RootApp* RootApp::instance()
+{
     return g_instance;
 }
 
-RootApp* RootApp::create(QQmlEngine*, QJSEngine*) {
+RootApp* RootApp::create(QQmlEngine*, QJSEngine*)
+{
     QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
     return g_instance;
 }
 
-bool RootApp::show(QQmlApplicationEngine& engine) {
+bool RootApp::show(QQmlApplicationEngine& engine)
+{
     m_engine = &engine;
     initRootAppState();
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovira/ui/shell/RootWindow.qml")));
     return !engine.rootObjects().isEmpty();
 }
 
-QString RootApp::title() const {
+QString RootApp::title() const
+{
     return productTitle();
 }
 
-QString RootApp::firstPage() const {
+QString RootApp::firstPage() const
+{
     switch (m_page.kind) {
         case StartPageKind::SignIn:
             return QStringLiteral("signIn");
@@ -59,18 +66,23 @@ QString RootApp::firstPage() const {
     return QStringLiteral("signIn");
 }
 
-void RootApp::initRootAppState() {
+void RootApp::initRootAppState()
+{
     m_languageConnection = connect(&languageNotifier(), &LanguageNotifier::changed, this,
                                    &RootApp::rebuildForLanguage);
     if (!m_exitHandler)
-        m_exitHandler = [] { return AppState::instance().onExitRequested(); };
+        m_exitHandler = [] {
+            return AppState::instance().onExitRequested();
+        };
 }
 
-void RootApp::disposeRootAppState() {
+void RootApp::disposeRootAppState()
+{
     disconnect(m_languageConnection);
 }
 
-void RootApp::rebuildForLanguage() {
+void RootApp::rebuildForLanguage()
+{
     // Every qsTr binding is evaluated again; C++ texts follow their own
     // change signals.
     if (m_engine)
@@ -78,14 +90,16 @@ void RootApp::rebuildForLanguage() {
     emit titleChanged();
 }
 
-void RootApp::requestExit() {
+void RootApp::requestExit()
+{
     if (m_exitRunning || m_exitApproved || !m_exitHandler)
         return;
     m_exitRunning = true;
     runExitHandler();
 }
 
-QCoro::Task<> RootApp::runExitHandler() {
+QCoro::Task<> RootApp::runExitHandler()
+{
     QPointer<RootApp> self(this);
     const QString answer = co_await m_exitHandler();
     if (!self)

@@ -11,25 +11,31 @@
 namespace tovira {
 namespace {
 
-std::unique_ptr<SettingsStore>& instanceSlot() {
+std::unique_ptr<SettingsStore>& instanceSlot()
+{
     static std::unique_ptr<SettingsStore> store;
     return store;
 }
 
-QString appDataFolder() {
+QString appDataFolder()
+{
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 }  // namespace
 
 SettingsStore::SettingsStore(QString filePath, std::unique_ptr<CredentialStore> secrets)
-    : m_filePath(std::move(filePath)), m_secrets(std::move(secrets)) {}
+    : m_filePath(std::move(filePath)), m_secrets(std::move(secrets))
+{
+}
 
-QString SettingsStore::defaultFilePath() {
+QString SettingsStore::defaultFilePath()
+{
     return QDir(appDataFolder()).filePath(QStringLiteral("settings.json"));
 }
 
-SettingsStore& SettingsStore::instance() {
+SettingsStore& SettingsStore::instance()
+{
     auto& store = instanceSlot();
     if (!store) {
         auto secrets = std::make_unique<KeychainCredentialStore>(
@@ -40,31 +46,36 @@ SettingsStore& SettingsStore::instance() {
     return *store;
 }
 
-void SettingsStore::setInstance(std::unique_ptr<SettingsStore> store) {
+void SettingsStore::setInstance(std::unique_ptr<SettingsStore> store)
+{
     instanceSlot() = std::move(store);
 }
 
-const QJsonObject& SettingsStore::values() const {
+const QJsonObject& SettingsStore::values() const
+{
     if (!m_values)
         m_values = readJsonObjectFile(m_filePath);
     return *m_values;
 }
 
-std::optional<QString> SettingsStore::text(const QString& key) const {
+std::optional<QString> SettingsStore::text(const QString& key) const
+{
     const auto value = values().value(key);
     if (!value.isString())
         return std::nullopt;
     return value.toString();
 }
 
-std::optional<bool> SettingsStore::flag(const QString& key) const {
+std::optional<bool> SettingsStore::flag(const QString& key) const
+{
     const auto value = values().value(key);
     if (!value.isBool())
         return std::nullopt;
     return value.toBool();
 }
 
-std::optional<QStringList> SettingsStore::stringList(const QString& key) const {
+std::optional<QStringList> SettingsStore::stringList(const QString& key) const
+{
     const auto value = values().value(key);
     if (!value.isArray())
         return std::nullopt;
@@ -77,23 +88,28 @@ std::optional<QStringList> SettingsStore::stringList(const QString& key) const {
     return list;
 }
 
-bool SettingsStore::setText(const QString& key, const QString& value) {
+bool SettingsStore::setText(const QString& key, const QString& value)
+{
     return store(key, QJsonValue(value));
 }
 
-bool SettingsStore::setFlag(const QString& key, bool value) {
+bool SettingsStore::setFlag(const QString& key, bool value)
+{
     return store(key, QJsonValue(value));
 }
 
-bool SettingsStore::setStringList(const QString& key, const QStringList& value) {
+bool SettingsStore::setStringList(const QString& key, const QStringList& value)
+{
     return store(key, QJsonValue(QJsonArray::fromStringList(value)));
 }
 
-bool SettingsStore::remove(const QString& key) {
+bool SettingsStore::remove(const QString& key)
+{
     return store(key, std::nullopt);
 }
 
-bool SettingsStore::store(const QString& key, const std::optional<QJsonValue>& value) {
+bool SettingsStore::store(const QString& key, const std::optional<QJsonValue>& value)
+{
     // Start from what is on disk now, so a value written by another store
     // object over the same file is not lost.
     auto next = readJsonObjectFile(m_filePath);

@@ -12,27 +12,31 @@ namespace {
 std::optional<QString> g_initialRoute;
 bool g_freeDemoUser = false;
 
-StartPage signIn(bool openInRegister = false) {
+StartPage signIn(bool openInRegister = false)
+{
     StartPage page;
     page.kind = StartPageKind::SignIn;
     page.openInRegister = openInRegister;
     return page;
 }
 
-StartPage shell(int tab) {
+StartPage shell(int tab)
+{
     StartPage page;
     page.kind = StartPageKind::MainShell;
     page.shell.startTab = tab;
     return page;
 }
 
-StartPage connecting(int tab) {
+StartPage connecting(int tab)
+{
     auto page = shell(tab);
     page.shell.connectOnStart = true;
     return page;
 }
 
-StartPage unlocking(std::optional<QString> nodeName, bool freeUser) {
+StartPage unlocking(std::optional<QString> nodeName, bool freeUser)
+{
     auto page = shell(1);
     page.shell.unlockOnStart = true;
     page.shell.unlockNodeName = std::move(nodeName);
@@ -40,14 +44,16 @@ StartPage unlocking(std::optional<QString> nodeName, bool freeUser) {
     return page;
 }
 
-StartPage speedTest(bool autoRun) {
+StartPage speedTest(bool autoRun)
+{
     StartPage page;
     page.kind = StartPageKind::SpeedTest;
     page.autoRun = autoRun;
     return page;
 }
 
-const QHash<QString, StartPage>& routeTable() {
+const QHash<QString, StartPage>& routeTable()
+{
     static const QHash<QString, StartPage> table = [] {
         QHash<QString, StartPage> t;
         t.insert(QStringLiteral("/login"), signIn());
@@ -87,17 +93,21 @@ const QHash<QString, StartPage>& routeTable() {
 
 }  // namespace
 
-std::optional<QString> initialRoute() {
+std::optional<QString> initialRoute()
+{
     return g_initialRoute;
 }
-void setInitialRoute(std::optional<QString> route) {
+void setInitialRoute(std::optional<QString> route)
+{
     g_initialRoute = std::move(route);
 }
 
-bool freeDemoUser() {
+bool freeDemoUser()
+{
     return g_freeDemoUser;
 }
-void setFreeDemoUser(bool value) {
+void setFreeDemoUser(bool value)
+{
     g_freeDemoUser = value;
 }
 
@@ -116,7 +126,8 @@ void applyStartRouteEffects(const StartPage& page)
         AppState::instance().setPlansTab(*page.plansTab);
 }
 
-StartPage startPageForRoute(const std::optional<QString>& route, bool signedIn) {
+StartPage startPageForRoute(const std::optional<QString>& route, bool signedIn)
+{
     if (route) {
         const auto& table = routeTable();
         const auto it = table.constFind(*route);

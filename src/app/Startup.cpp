@@ -5,7 +5,8 @@
 
 namespace tovira {
 
-AppLang languageFromLocale(const QString& language, const QString& script, const QString& country) {
+AppLang languageFromLocale(const QString& language, const QString& script, const QString& country)
+{
     if (language != QLatin1String("zh"))
         return AppLang::en;
     const auto scriptCode = script.toLower();
@@ -20,7 +21,8 @@ AppLang languageFromLocale(const QString& language, const QString& script, const
     return AppLang::hans;
 }
 
-AppLang languageFromLocale(const QLocale& locale) {
+AppLang languageFromLocale(const QLocale& locale)
+{
     const auto script =
         locale.script() == QLocale::AnyScript ? QString() : QLocale::scriptToCode(locale.script());
     const auto country = locale.territory() == QLocale::AnyTerritory
@@ -29,7 +31,8 @@ AppLang languageFromLocale(const QLocale& locale) {
     return languageFromLocale(QLocale::languageToCode(locale.language()), script, country);
 }
 
-void loadAppLanguage(const QLocale& systemLocale) {
+void loadAppLanguage(const QLocale& systemLocale)
+{
     const auto stored = SettingsStore::instance().text(QStringLiteral("app_lang"));
     for (const auto lang : {AppLang::hans, AppLang::hant, AppLang::en}) {
         if (stored && *stored == appLangName(lang)) {
@@ -51,7 +54,8 @@ bool isSignedIn(const PanelClient& client)
     return token && !token->isEmpty();
 }
 
-QString productTitle() {
+QString productTitle()
+{
     return translate(QStringLiteral("Tovira"));
 }
 

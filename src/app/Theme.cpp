@@ -2,7 +2,8 @@
 
 namespace tovira {
 
-DarkTheme buildDarkTheme() {
+DarkTheme buildDarkTheme()
+{
     return DarkTheme{};
 }
 

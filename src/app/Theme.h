@@ -59,7 +59,8 @@ class Theme : public QObject {
 #define TOVIRA_THEME_COLOR(name)               \
     Q_PROPERTY(QColor name READ name CONSTANT) \
 public:                                        \
-    QColor name() const {                      \
+    QColor name() const                        \
+    {                                          \
         return m_theme.name;                   \
     }                                          \
                                                \
@@ -96,16 +97,20 @@ private:
 
 public:
     explicit Theme(QObject* parent = nullptr);
-    qreal inputRadius() const {
+    qreal inputRadius() const
+    {
         return m_theme.inputRadius;
     }
-    qreal inputBorderWidth() const {
+    qreal inputBorderWidth() const
+    {
         return m_theme.inputBorderWidth;
     }
-    qreal inputFocusBorderWidth() const {
+    qreal inputFocusBorderWidth() const
+    {
         return m_theme.inputFocusBorderWidth;
     }
-    qreal toastFontSize() const {
+    qreal toastFontSize() const
+    {
         return m_theme.toastFontSize;
     }
 

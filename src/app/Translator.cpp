@@ -6,13 +6,15 @@
 
 namespace tovira {
 
-QString Translator::translate(const char*, const char* sourceText, const char*, int) const {
+QString Translator::translate(const char*, const char* sourceText, const char*, int) const
+{
     if (!sourceText)
         return {};
     return tovira::translate(QString::fromUtf8(sourceText));
 }
 
-void installAppTranslator() {
+void installAppTranslator()
+{
     static Translator* installed = nullptr;
     auto* app = QCoreApplication::instance();
     if (installed || !app)

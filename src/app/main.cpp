@@ -22,7 +22,8 @@ Q_IMPORT_QML_PLUGIN(ToviraPlugin)
 namespace {
 
 // The route the host names at start: `--route /nodes`.
-std::optional<QString> hostRoute(const QGuiApplication& app) {
+std::optional<QString> hostRoute(const QGuiApplication& app)
+{
     QCommandLineParser parser;
     const QCommandLineOption route(QStringLiteral("route"),
                                    QStringLiteral("Initial page in demo mode, e.g. /nodes."),
@@ -37,7 +38,8 @@ std::optional<QString> hostRoute(const QGuiApplication& app) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     using namespace tovira;
 
     // The toolkit's binding to the window. The system bars' style has no

@@ -15,17 +15,20 @@ RouteMode g_routeMode = RouteMode::smart;
 bool g_adBlock = false;
 bool g_malwareBlock = false;
 
-Json privateRanges() {
+Json privateRanges()
+{
     return Json::array({"0.0.0.0/8", "10.0.0.0/8", "100.64.0.0/10", "127.0.0.0/8", "169.254.0.0/16",
                         "172.16.0.0/12", "192.168.0.0/16", "224.0.0.0/4", "240.0.0.0/4", "::1/128",
                         "fc00::/7", "fe80::/10"});
 }
 
-Json directRule(const char* matcher, Json values) {
+Json directRule(const char* matcher, Json values)
+{
     return {{"type", "field"}, {"outboundTag", "direct"}, {matcher, std::move(values)}};
 }
 
-const Json& smartRouting() {
+const Json& smartRouting()
+{
     static const Json value = [] {
         Json ips = privateRanges();
         ips.push_back("geoip:cn");
@@ -38,7 +41,8 @@ const Json& smartRouting() {
     return value;
 }
 
-const Json& smartDns() {
+const Json& smartDns()
+{
     static const Json value = {
         {"servers", Json::array({"1.1.1.1",
                                  "8.8.8.8",
@@ -48,19 +52,22 @@ const Json& smartDns() {
     return value;
 }
 
-const Json& globalRouting() {
+const Json& globalRouting()
+{
     static const Json value = {{"domainStrategy", "AsIs"},
                                {"rules", Json::array({directRule("ip", privateRanges())})}};
     return value;
 }
 
-Json sniffing() {
+Json sniffing()
+{
     return {{"enabled", true},
             {"destOverride", Json::array({"http", "tls", "quic"})},
             {"routeOnly", true}};
 }
 
-const Json& fixedInbounds() {
+const Json& fixedInbounds()
+{
     static const Json value = Json::array({
         {{"tag", "in_proxy"},
          {"listen", "127.0.0.1"},
@@ -77,13 +84,15 @@ const Json& fixedInbounds() {
     return value;
 }
 
-bool isBlank(const Json& value) {
+bool isBlank(const Json& value)
+{
     return value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty()) ||
            (value.is_boolean() && !value.get<bool>()) || (value.is_structured() && value.empty());
 }
 
 // Prunes the value's content; answers whether the value itself should go.
-bool prune(Json& value) {
+bool prune(Json& value)
+{
     if (value.is_null())
         return true;
     if (value.is_array()) {
@@ -127,26 +136,33 @@ bool prune(Json& value) {
 
 }  // namespace
 
-RouteMode engineRouteMode() {
+RouteMode engineRouteMode()
+{
     return g_routeMode;
 }
-void setEngineRouteMode(RouteMode mode) {
+void setEngineRouteMode(RouteMode mode)
+{
     g_routeMode = mode;
 }
-bool coreAdBlock() {
+bool coreAdBlock()
+{
     return g_adBlock;
 }
-void setCoreAdBlock(bool on) {
+void setCoreAdBlock(bool on)
+{
     g_adBlock = on;
 }
-bool coreMalwareBlock() {
+bool coreMalwareBlock()
+{
     return g_malwareBlock;
 }
-void setCoreMalwareBlock(bool on) {
+void setCoreMalwareBlock(bool on)
+{
     g_malwareBlock = on;
 }
 
-Json toConfigMap(const ShareLink& link) {
+Json toConfigMap(const ShareLink& link)
+{
     Json outbounds = Json::array();
     outbounds.push_back(link.outbound());
     outbounds.push_back(link.directOutbound());
@@ -165,11 +181,13 @@ Json toConfigMap(const ShareLink& link) {
     return map;
 }
 
-void pruneEmpty(Json& value) {
+void pruneEmpty(Json& value)
+{
     prune(value);
 }
 
-void cleanStreamSettings(Json& config) {
+void cleanStreamSettings(Json& config)
+{
     const auto outbounds = config.find("outbounds");
     if (outbounds == config.end() || !outbounds->is_array())
         return;
@@ -191,7 +209,8 @@ void cleanStreamSettings(Json& config) {
     }
 }
 
-void applyRouteMode(Json& config, RouteMode mode) {
+void applyRouteMode(Json& config, RouteMode mode)
+{
     if (mode == RouteMode::smart) {
         config["routing"] = smartRouting();
         config["dns"] = smartDns();
@@ -200,7 +219,8 @@ void applyRouteMode(Json& config, RouteMode mode) {
     }
 }
 
-void applyBlocking(Json& config, bool adBlock, bool malwareBlock) {
+void applyBlocking(Json& config, bool adBlock, bool malwareBlock)
+{
     if (adBlock) {
         auto& outbounds = config["outbounds"];
         const bool hasBlock = std::any_of(outbounds.begin(), outbounds.end(), [](const Json& o) {
@@ -230,7 +250,8 @@ void applyBlocking(Json& config, bool adBlock, bool malwareBlock) {
     }
 }
 
-void applyFixedParts(Json& config) {
+void applyFixedParts(Json& config)
+{
     static const Json policy = {
         {"system", {{"statsOutboundUplink", true}, {"statsOutboundDownlink", true}}}};
     static const Json metrics = {{"tag", "metrics"}, {"listen", "127.0.0.1:17893"}};
@@ -243,7 +264,8 @@ void applyFixedParts(Json& config) {
     config.erase("api");
 }
 
-QByteArray buildCoreConfig(const ShareLink& link, RouteMode mode) {
+QByteArray buildCoreConfig(const ShareLink& link, RouteMode mode)
+{
     Json config = toConfigMap(link);
     pruneEmpty(config);
     cleanStreamSettings(config);
@@ -255,18 +277,21 @@ QByteArray buildCoreConfig(const ShareLink& link, RouteMode mode) {
     return QByteArray::fromStdString(config.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-QByteArray buildCoreConfig(const ShareLink& link) {
+QByteArray buildCoreConfig(const ShareLink& link)
+{
     return buildCoreConfig(link, engineRouteMode());
 }
 
-std::optional<QByteArray> buildCoreConfig(const QString& link, RouteMode mode, QString* error) {
+std::optional<QByteArray> buildCoreConfig(const QString& link, RouteMode mode, QString* error)
+{
     const auto parsed = parseShareLink(link, error);
     if (!parsed)
         return std::nullopt;
     return buildCoreConfig(*parsed, mode);
 }
 
-std::optional<QByteArray> buildCoreConfig(const QString& link, QString* error) {
+std::optional<QByteArray> buildCoreConfig(const QString& link, QString* error)
+{
     return buildCoreConfig(link, engineRouteMode(), error);
 }
 

@@ -7,12 +7,14 @@ namespace tovira {
 namespace {
 
 // URL decoding of a component; none on a malformed escape or malformed UTF-8.
-std::optional<QString> decodeComponentStrict(const QString& text) {
+std::optional<QString> decodeComponentStrict(const QString& text)
+{
     const auto bytes = percentDecode(text.toUtf8(), true);
     return bytes ? decodeUtf8Strict(*bytes) : std::nullopt;
 }
 
-std::optional<QString> vmessName(QStringView payload) {
+std::optional<QString> vmessName(QStringView payload)
+{
     const auto json =
         nlohmann::json::parse(normalizeBase64(payload.toString()).toStdString(), nullptr, false);
     if (!json.is_object())
@@ -25,7 +27,8 @@ std::optional<QString> vmessName(QStringView payload) {
 
 }  // namespace
 
-QString nodeNameFromLink(const QString& link) {
+QString nodeNameFromLink(const QString& link)
+{
     constexpr QLatin1StringView vmessPrefix("vmess://");
     std::optional<QString> name;
     if (link.startsWith(vmessPrefix)) {

@@ -12,7 +12,8 @@ struct JsonEntry {
     nlohmann::ordered_json value;
 };
 
-inline JsonEntry kv(const char* key, nlohmann::ordered_json value) {
+inline JsonEntry kv(const char* key, nlohmann::ordered_json value)
+{
     return {key, std::move(value)};
 }
 
@@ -21,7 +22,8 @@ inline JsonEntry kv(const char* key, nlohmann::ordered_json value) {
 // be moved), so a braced object literal deep-copies its earlier values again
 // and again; the configuration is built per connect and this keeps it cheap.
 template <typename... Entries>
-nlohmann::ordered_json jsonObject(Entries&&... entries) {
+nlohmann::ordered_json jsonObject(Entries&&... entries)
+{
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     auto& map = static_cast<nlohmann::ordered_json::object_t::Container&>(
         object.get_ref<nlohmann::ordered_json::object_t&>());

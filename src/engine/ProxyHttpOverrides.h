@@ -31,7 +31,8 @@ public:
 };
 
 // Every HTTP client of the program is made here.
-inline QNetworkAccessManager* createAppHttpClient(QObject* parent = nullptr) {
+inline QNetworkAccessManager* createAppHttpClient(QObject* parent = nullptr)
+{
     return ProxyHttpOverrides::createAppHttpClient(parent);
 }
 

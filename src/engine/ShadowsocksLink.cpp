@@ -4,7 +4,8 @@
 
 namespace tovira {
 
-std::unique_ptr<ShadowsocksLink> ShadowsocksLink::parse(const QString& link, QString* error) {
+std::unique_ptr<ShadowsocksLink> ShadowsocksLink::parse(const QString& link, QString* error)
+{
     auto uri = parseShareUri(link, QLatin1StringView("ss://"), error);
     if (!uri)
         return nullptr;
@@ -20,7 +21,8 @@ std::unique_ptr<ShadowsocksLink> ShadowsocksLink::parse(const QString& link, QSt
     return self;
 }
 
-void ShadowsocksLink::readCredentials() {
+void ShadowsocksLink::readCredentials()
+{
     const QString& userInfo = uri().userInfo;
     if (userInfo.isEmpty())
         return;
@@ -36,7 +38,8 @@ void ShadowsocksLink::readCredentials() {
         m_password = text->mid(colon + 1);
 }
 
-nlohmann::ordered_json ShadowsocksLink::outbound() const {
+nlohmann::ordered_json ShadowsocksLink::outbound() const
+{
     return serversOutbound("shadowsocks", {{"address", serverAddress().toStdString()},
                                            {"method", m_method.toStdString()},
                                            {"ota", false},

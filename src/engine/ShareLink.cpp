@@ -16,7 +16,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json& inboundTemplate() {
+const Json& inboundTemplate()
+{
     static const Json value = {
         {"tag", "in_proxy"},
         {"port", 1080},
@@ -36,7 +37,8 @@ const Json& inboundTemplate() {
     return value;
 }
 
-const Json& logTemplate() {
+const Json& logTemplate()
+{
     static const Json value = {
         {"access", ""}, {"error", ""}, {"loglevel", "error"}, {"dnsLog", false}};
     return value;
@@ -47,7 +49,8 @@ constexpr const char* kUnusedSettingsKeys[] = {
     "response", "network",   "address",    "port",      "domainStrategy",
     "redirect", "userLevel", "inboundTag", "secretKey", "peers"};
 
-Json unusedSettings(std::initializer_list<const char*> leading) {
+Json unusedSettings(std::initializer_list<const char*> leading)
+{
     Json settings = Json::object();
     settings.get_ref<Json::object_t&>().reserve(leading.size() + std::size(kUnusedSettingsKeys));
     for (const char* key : leading) settings[key] = nullptr;
@@ -55,7 +58,8 @@ Json unusedSettings(std::initializer_list<const char*> leading) {
     return settings;
 }
 
-Json fixedOutbound(const char* tag, const char* protocol, Json settings) {
+Json fixedOutbound(const char* tag, const char* protocol, Json settings)
+{
     return {{"tag", tag},
             {"protocol", protocol},
             {"settings", std::move(settings)},
@@ -65,7 +69,8 @@ Json fixedOutbound(const char* tag, const char* protocol, Json settings) {
             {"mux", nullptr}};
 }
 
-const Json& directTemplate() {
+const Json& directTemplate()
+{
     static const Json value = [] {
         Json settings = unusedSettings({"domainStrategy", "vnext", "servers"});
         settings["domainStrategy"] = "UseIp";
@@ -74,18 +79,21 @@ const Json& directTemplate() {
     return value;
 }
 
-const Json& blackholeTemplate() {
+const Json& blackholeTemplate()
+{
     static const Json value = fixedOutbound("blackhole", "blackhole",
                                             unusedSettings({"domainStrategy", "vnext", "servers"}));
     return value;
 }
 
-const Json& dnsTemplate() {
+const Json& dnsTemplate()
+{
     static const Json value = {{"servers", Json::array({"8.8.8.8", "8.8.4.4"})}};
     return value;
 }
 
-const Json& routingTemplate() {
+const Json& routingTemplate()
+{
     static const Json value = {{"domainStrategy", "UseIp"},
                                {"domainMatcher", nullptr},
                                {"rules", Json::array()},
@@ -93,7 +101,8 @@ const Json& routingTemplate() {
     return value;
 }
 
-const Json& defaultStreamSettings() {
+const Json& defaultStreamSettings()
+{
     static const Json value = {
         {"network", "tcp"},        {"security", ""},          {"tcpSettings", nullptr},
         {"kcpSettings", nullptr},  {"wsSettings", nullptr},   {"httpSettings", nullptr},
@@ -103,24 +112,28 @@ const Json& defaultStreamSettings() {
     return value;
 }
 
-std::string utf8(const QString& text) {
+std::string utf8(const QString& text)
+{
     return text.toStdString();
 }
 
-Json splitList(const QString& text) {
+Json splitList(const QString& text)
+{
     Json list = Json::array();
     for (const auto& part : text.split(QLatin1Char(','))) list.push_back(utf8(part));
     return list;
 }
 
 // The first entry of a list of texts, empty when there is none.
-QString firstText(const Json& list) {
+QString firstText(const Json& list)
+{
     if (!list.is_array() || list.empty() || !list.front().is_string())
         return {};
     return QString::fromStdString(list.front().get_ref<const std::string&>());
 }
 
-Json httpRequestHeader(const OptionalText& host, const OptionalText& path) {
+Json httpRequestHeader(const OptionalText& host, const OptionalText& path)
+{
     static const Json agents = Json::array(
         {"Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
          "Chrome/53.0.2785.143 Safari/537.36",
@@ -138,18 +151,21 @@ Json httpRequestHeader(const OptionalText& host, const OptionalText& path) {
 }
 
 // The path of ws and h2: the text when the link gives one, else ["/"].
-Json pathOrRoot(const OptionalText& path) {
+Json pathOrRoot(const OptionalText& path)
+{
     return path ? Json(utf8(*path)) : Json::array({"/"});
 }
 
-QString decodeFormComponent(QStringView text) {
+QString decodeFormComponent(QStringView text)
+{
     QByteArray bytes = text.toUtf8();
     bytes.replace('+', ' ');
     return QString::fromUtf8(*percentDecode(bytes, false));
 }
 
 // Form decoding of a query as written in the link.
-QList<std::pair<QString, QString>> decodeQuery(QStringView query) {
+QList<std::pair<QString, QString>> decodeQuery(QStringView query)
+{
     QList<std::pair<QString, QString>> result;
     for (const auto& item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const auto equals = item.indexOf(QLatin1Char('='));
@@ -163,7 +179,8 @@ QList<std::pair<QString, QString>> decodeQuery(QStringView query) {
 }
 
 // The query as written: from the first "?" to the fragment.
-QString rawQuery(const QString& link) {
+QString rawQuery(const QString& link)
+{
     const auto hash = link.indexOf(QLatin1Char('#'));
     const QStringView beforeFragment = QStringView(link).left(hash < 0 ? link.size() : hash);
     const auto question = beforeFragment.indexOf(QLatin1Char('?'));
@@ -172,7 +189,8 @@ QString rawQuery(const QString& link) {
 
 // The user-info of a URI link as written: the authority ends at the first
 // "/", "?" or "#", and the user-info at its first "@".
-QString rawUserInfo(const QString& link, qsizetype prefixLength) {
+QString rawUserInfo(const QString& link, qsizetype prefixLength)
+{
     const QStringView rest = QStringView(link).mid(prefixLength);
     qsizetype end = 0;
     while (end < rest.size() && rest[end] != QLatin1Char('/') && rest[end] != QLatin1Char('?') &&
@@ -187,26 +205,34 @@ QString rawUserInfo(const QString& link, qsizetype prefixLength) {
 // ---- ShareLink ---------------------------------------------------------------
 
 ShareLink::ShareLink(QString link)
-    : m_link(std::move(link)), m_streamSettings(defaultStreamSettings()) {}
+    : m_link(std::move(link)), m_streamSettings(defaultStreamSettings())
+{
+}
 
 ShareLink::~ShareLink() = default;
 
-const Json& ShareLink::inbound() const {
+const Json& ShareLink::inbound() const
+{
     return inboundTemplate();
 }
-const Json& ShareLink::log() const {
+const Json& ShareLink::log() const
+{
     return logTemplate();
 }
-const Json& ShareLink::directOutbound() const {
+const Json& ShareLink::directOutbound() const
+{
     return directTemplate();
 }
-const Json& ShareLink::blackholeOutbound() const {
+const Json& ShareLink::blackholeOutbound() const
+{
     return blackholeTemplate();
 }
-const Json& ShareLink::dns() const {
+const Json& ShareLink::dns() const
+{
     return dnsTemplate();
 }
-const Json& ShareLink::routing() const {
+const Json& ShareLink::routing() const
+{
     return routingTemplate();
 }
 
@@ -214,8 +240,8 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
                                           const OptionalText& host, const OptionalText& path,
                                           const OptionalText& seed,
                                           const OptionalText& quicSecurity, const OptionalText& key,
-                                          const OptionalText& mode,
-                                          const OptionalText& serviceName) {
+                                          const OptionalText& mode, const OptionalText& serviceName)
+{
     auto& stream = m_streamSettings;
     stream["network"] = utf8(network);
     const auto typeOrNone = [&] {
@@ -284,7 +310,8 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
 void ShareLink::applyTlsSettings(const OptionalText& security, const OptionalText& serverName,
                                  const OptionalText& alpn, const OptionalText& fingerprint,
                                  const OptionalText& publicKey, const OptionalText& shortId,
-                                 const OptionalText& spiderX) {
+                                 const OptionalText& spiderX)
+{
     auto& stream = m_streamSettings;
     stream["security"] = jsonText(security);
     const bool tls = security == QLatin1String("tls");
@@ -304,7 +331,8 @@ void ShareLink::applyTlsSettings(const OptionalText& security, const OptionalTex
 }
 
 namespace {
-Json proxyOutbound(const char* protocol, Json settings, const Json& streamSettings) {
+Json proxyOutbound(const char* protocol, Json settings, const Json& streamSettings)
+{
     static const Json mux = {{"enabled", false}, {"concurrency", 8}};
     return jsonObject(kv("tag", "proxy"), kv("protocol", protocol),
                       kv("settings", std::move(settings)), kv("streamSettings", streamSettings),
@@ -312,14 +340,16 @@ Json proxyOutbound(const char* protocol, Json settings, const Json& streamSettin
 }
 }  // namespace
 
-Json ShareLink::serversOutbound(const char* protocol, Json server) const {
+Json ShareLink::serversOutbound(const char* protocol, Json server) const
+{
     Json settings = unusedSettings({"vnext", "servers"});
     settings["servers"] = Json::array();
     settings["servers"].push_back(std::move(server));
     return proxyOutbound(protocol, std::move(settings), m_streamSettings);
 }
 
-Json ShareLink::vnextOutbound(const char* protocol, Json user) const {
+Json ShareLink::vnextOutbound(const char* protocol, Json user) const
+{
     Json settings = unusedSettings({"vnext", "servers"});
     Json users = Json::array();
     users.push_back(std::move(user));
@@ -332,7 +362,8 @@ Json ShareLink::vnextOutbound(const char* protocol, Json user) const {
 
 // ---- URI links -----------------------------------------------------------------
 
-OptionalText ShareUri::parameter(QStringView key) const {
+OptionalText ShareUri::parameter(QStringView key) const
+{
     for (auto it = parameters.crbegin(); it != parameters.crend(); ++it) {
         if (it->first == key)
             return it->second;
@@ -340,18 +371,23 @@ OptionalText ShareUri::parameter(QStringView key) const {
     return std::nullopt;
 }
 
-QString ShareUri::host() const {
+QString ShareUri::host() const
+{
     return url.host(QUrl::FullyEncoded);
 }
 
-int ShareUri::port() const {
+int ShareUri::port() const
+{
     return url.port(443);
 }
 
 UriShareLink::UriShareLink(QString link, ShareUri uri)
-    : ShareLink(std::move(link)), m_uri(std::move(uri)) {}
+    : ShareLink(std::move(link)), m_uri(std::move(uri))
+{
+}
 
-QString UriShareLink::applyQueryTransport() {
+QString UriShareLink::applyQueryTransport()
+{
     const auto& q = m_uri;
     return applyTransportSettings(q.parameter(u"type").value_or(QStringLiteral("tcp")),
                                   q.parameter(u"headerType"), q.parameter(u"host"),
@@ -360,14 +396,15 @@ QString UriShareLink::applyQueryTransport() {
                                   q.parameter(u"mode"), q.parameter(u"serviceName"));
 }
 
-bool failLink(QString* error, const QString& text) {
+bool failLink(QString* error, const QString& text)
+{
     if (error)
         *error = text;
     return false;
 }
 
-std::optional<ShareUri> parseShareUri(const QString& link, QLatin1StringView prefix,
-                                      QString* error) {
+std::optional<ShareUri> parseShareUri(const QString& link, QLatin1StringView prefix, QString* error)
+{
     auto url = link.startsWith(prefix) ? tryParseUri(link) : std::nullopt;
     if (!url) {
         failLink(error, QString::fromLatin1(kInvalidLinkError));
@@ -383,7 +420,8 @@ std::optional<ShareUri> parseShareUri(const QString& link, QLatin1StringView pre
 
 // ---- free functions ------------------------------------------------------------
 
-std::unique_ptr<ShareLink> parseShareLink(const QString& link, QString* error) {
+std::unique_ptr<ShareLink> parseShareLink(const QString& link, QString* error)
+{
     const auto separator = link.indexOf(QLatin1String("://"));
     const QString scheme = (separator < 0 ? link : link.left(separator)).toLower();
     if (scheme == QLatin1String("vmess"))
@@ -400,18 +438,21 @@ std::unique_ptr<ShareLink> parseShareLink(const QString& link, QString* error) {
     return nullptr;
 }
 
-std::optional<QUrl> tryParseUri(const QString& text) {
+std::optional<QUrl> tryParseUri(const QString& text)
+{
     QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid())
         return std::nullopt;
     return url;
 }
 
-Json jsonText(const OptionalText& text) {
+Json jsonText(const OptionalText& text)
+{
     return text ? Json(utf8(*text)) : Json(nullptr);
 }
 
-std::optional<QByteArray> decodeBase64Strict(const QString& text) {
+std::optional<QByteArray> decodeBase64Strict(const QString& text)
+{
     if (text.size() % 4 != 0)
         return std::nullopt;
     QByteArray bytes = text.toLatin1();
@@ -425,7 +466,8 @@ std::optional<QByteArray> decodeBase64Strict(const QString& text) {
     return std::move(result.decoded);
 }
 
-std::optional<QByteArray> percentDecode(QByteArrayView text, bool strict) {
+std::optional<QByteArray> percentDecode(QByteArrayView text, bool strict)
+{
     const auto hex = [](char c) -> int {
         if (c >= '0' && c <= '9')
             return c - '0';
@@ -452,7 +494,8 @@ std::optional<QByteArray> percentDecode(QByteArrayView text, bool strict) {
     return out;
 }
 
-std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
+std::optional<QString> decodeUtf8Strict(const QByteArray& bytes)
+{
     // Stateless, so a sequence cut off at the end counts as malformed.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder(bytes);
@@ -461,12 +504,14 @@ std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
     return text;
 }
 
-QString padBase64(QString text) {
+QString padBase64(QString text)
+{
     while (text.size() % 4 != 0) text.append(QLatin1Char('='));
     return text;
 }
 
-QString normalizeBase64(const QString& text) {
+QString normalizeBase64(const QString& text)
+{
     QString compact;
     compact.reserve(text.size() + 3);
     for (const QChar c : text) {

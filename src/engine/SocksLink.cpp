@@ -4,7 +4,8 @@
 
 namespace tovira {
 
-std::unique_ptr<SocksLink> SocksLink::parse(const QString& link, QString* error) {
+std::unique_ptr<SocksLink> SocksLink::parse(const QString& link, QString* error)
+{
     auto uri = parseShareUri(link, QLatin1StringView("socks://"), error);
     if (!uri)
         return nullptr;
@@ -33,7 +34,8 @@ std::unique_ptr<SocksLink> SocksLink::parse(const QString& link, QString* error)
     return self;
 }
 
-nlohmann::ordered_json SocksLink::outbound() const {
+nlohmann::ordered_json SocksLink::outbound() const
+{
     nlohmann::ordered_json server = {
         {"address", serverAddress().toStdString()},
         {"level", 8},

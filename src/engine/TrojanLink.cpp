@@ -4,7 +4,8 @@
 
 namespace tovira {
 
-std::unique_ptr<TrojanLink> TrojanLink::parse(const QString& link, QString* error) {
+std::unique_ptr<TrojanLink> TrojanLink::parse(const QString& link, QString* error)
+{
     auto uri = parseShareUri(link, QLatin1StringView("trojan://"), error);
     if (!uri)
         return nullptr;
@@ -24,7 +25,8 @@ std::unique_ptr<TrojanLink> TrojanLink::parse(const QString& link, QString* erro
     return self;
 }
 
-nlohmann::ordered_json TrojanLink::outbound() const {
+nlohmann::ordered_json TrojanLink::outbound() const
+{
     return serversOutbound("trojan", {{"address", serverAddress().toStdString()},
                                       {"method", "chacha20-poly1305"},
                                       {"ota", false},

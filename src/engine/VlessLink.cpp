@@ -4,7 +4,8 @@
 
 namespace tovira {
 
-std::unique_ptr<VlessLink> VlessLink::parse(const QString& link, QString* error) {
+std::unique_ptr<VlessLink> VlessLink::parse(const QString& link, QString* error)
+{
     auto uri = parseShareUri(link, QLatin1StringView("vless://"), error);
     if (!uri)
         return nullptr;
@@ -18,7 +19,8 @@ std::unique_ptr<VlessLink> VlessLink::parse(const QString& link, QString* error)
     return self;
 }
 
-nlohmann::ordered_json VlessLink::outbound() const {
+nlohmann::ordered_json VlessLink::outbound() const
+{
     const auto& q = uri();
     return vnextOutbound("vless",
                          {{"id", q.userInfo.toStdString()},

@@ -13,7 +13,8 @@ namespace {
 constexpr QLatin1StringView kPrefix("vmess://");
 
 // The text form of a scalar field; none when absent, null or a container.
-OptionalText textForm(const Json& fields, const char* key) {
+OptionalText textForm(const Json& fields, const char* key)
+{
     const auto it = fields.find(key);
     if (it == fields.end() || it->is_null() || it->is_structured())
         return std::nullopt;
@@ -24,7 +25,8 @@ OptionalText textForm(const Json& fields, const char* key) {
 
 // An integer read from the field's text form; none when it does not parse or
 // falls outside [low, high].
-std::optional<int> integerField(const Json& fields, const char* key, int low, int high) {
+std::optional<int> integerField(const Json& fields, const char* key, int low, int high)
+{
     const auto text = textForm(fields, key);
     bool ok = false;
     const qlonglong value = text ? text->toLongLong(&ok) : 0;
@@ -36,9 +38,12 @@ std::optional<int> integerField(const Json& fields, const char* key, int low, in
 }  // namespace
 
 VmessLink::VmessLink(QString link, Json fields)
-    : ShareLink(std::move(link)), m_fields(std::move(fields)) {}
+    : ShareLink(std::move(link)), m_fields(std::move(fields))
+{
+}
 
-std::unique_ptr<VmessLink> VmessLink::parse(const QString& link, QString* error) {
+std::unique_ptr<VmessLink> VmessLink::parse(const QString& link, QString* error)
+{
     const QString invalid = QString::fromLatin1(kInvalidLinkError);
     if (!link.startsWith(kPrefix)) {
         failLink(error, invalid);
@@ -57,7 +62,8 @@ std::unique_ptr<VmessLink> VmessLink::parse(const QString& link, QString* error)
     return self;
 }
 
-bool VmessLink::setUp(QString* error) {
+bool VmessLink::setUp(QString* error)
+{
     const auto net = m_fields.find("net");
     if (net == m_fields.end() || !net->is_string())
         return failLink(error, QStringLiteral("vmess field \"net\" is missing or not text"));
@@ -81,20 +87,24 @@ bool VmessLink::setUp(QString* error) {
     return true;
 }
 
-OptionalText VmessLink::field(const char* key) const {
+OptionalText VmessLink::field(const char* key) const
+{
     return textForm(m_fields, key);
 }
 
-QString VmessLink::serverAddress() const {
+QString VmessLink::serverAddress() const
+{
     return field("add").value_or(QString());
 }
 
-int VmessLink::serverPort() const {
+int VmessLink::serverPort() const
+{
     // A port outside the valid range cannot be meant; treat it as unreadable.
     return integerField(m_fields, "port", 0, 65535).value_or(443);
 }
 
-Json VmessLink::outbound() const {
+Json VmessLink::outbound() const
+{
     auto security = field("scy");
     if (security && security->isEmpty())
         security.reset();

@@ -29,13 +29,15 @@ struct DeleteLater {
 template <typename T>
 using LaterPtr = std::unique_ptr<T, DeleteLater>;
 
-bool isSafeHeaderValue(const QByteArray& value) {
+bool isSafeHeaderValue(const QByteArray& value)
+{
     return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
 }
 
 // A reply carries an HTTP answer unless it failed below HTTP (network or proxy
 // errors) or never got a status line.
-bool isTransportFailure(const QNetworkReply& reply) {
+bool isTransportFailure(const QNetworkReply& reply)
+{
     const bool hasStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     const auto error = reply.error();
     return !hasStatus ||
@@ -56,7 +58,8 @@ struct PendingRequest {
     Completion completion;
 };
 
-QCoro::Task<> runToEnd(std::shared_ptr<PendingRequest> pending, QCoro::Task<HttpResponse> request) {
+QCoro::Task<> runToEnd(std::shared_ptr<PendingRequest> pending, QCoro::Task<HttpResponse> request)
+{
     try {
         pending->response = co_await std::move(request);
     } catch (...) {
@@ -68,7 +71,8 @@ QCoro::Task<> runToEnd(std::shared_ptr<PendingRequest> pending, QCoro::Task<Http
 
 }  // namespace
 
-QByteArray HttpResponse::header(const QByteArray& name) const {
+QByteArray HttpResponse::header(const QByteArray& name) const
+{
     for (const auto& [key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
@@ -77,9 +81,12 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
 }
 
 HttpTransportError::HttpTransportError(const QString& reason)
-    : std::runtime_error(reason.toStdString()) {}
+    : std::runtime_error(reason.toStdString())
+{
+}
 
-QByteArray formEncode(const FormFields& fields) {
+QByteArray formEncode(const FormFields& fields)
+{
     QByteArray encoded;
     for (const auto& [key, value] : fields) {
         if (!encoded.isEmpty())
@@ -90,7 +97,8 @@ QByteArray formEncode(const FormFields& fields) {
 }
 
 QCoro::Task<HttpResponse> sendHttpRequest(HttpMethod method, QUrl url, HttpHeaders headers,
-                                          QByteArray body) {
+                                          QByteArray body)
+{
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers) {
         if (isSafeHeaderValue(value))
@@ -114,7 +122,8 @@ QCoro::Task<HttpResponse> sendHttpRequest(HttpMethod method, QUrl url, HttpHeade
 }
 
 QCoro::Task<std::optional<HttpResponse>> awaitWithin(QCoro::Task<HttpResponse> request,
-                                                     std::chrono::milliseconds timeout) {
+                                                     std::chrono::milliseconds timeout)
+{
     auto pending = std::make_shared<PendingRequest>();
     // Destroying an unfinished task lets its coroutine run on to its end.
     auto runner = runToEnd(pending, std::move(request));

@@ -11,18 +11,22 @@ int g_baseAddressIndex = 0;
 
 }  // namespace
 
-QString trimTrailingSlash(const QString& address) {
+QString trimTrailingSlash(const QString& address)
+{
     return address.endsWith(QLatin1Char('/')) ? address.chopped(1) : address;
 }
 
-QString backupPanelAddress() {
+QString backupPanelAddress()
+{
     return g_backupPanelAddress;
 }
-void setBackupPanelAddress(const QString& address) {
+void setBackupPanelAddress(const QString& address)
+{
     g_backupPanelAddress = address;
 }
 
-QStringList panelBaseAddresses() {
+QStringList panelBaseAddresses()
+{
     QStringList addresses{trimTrailingSlash(build::panelAddress())};
     for (const QString& candidate : {trimTrailingSlash(build::secondPanelAddress()),
                                      trimTrailingSlash(g_backupPanelAddress.trimmed())}) {
@@ -32,20 +36,24 @@ QStringList panelBaseAddresses() {
     return addresses;
 }
 
-int baseAddressIndex() {
+int baseAddressIndex()
+{
     return g_baseAddressIndex;
 }
-void setBaseAddressIndex(int index) {
+void setBaseAddressIndex(int index)
+{
     g_baseAddressIndex = index;
 }
 
-QString currentPanelBase() {
+QString currentPanelBase()
+{
     const QStringList addresses = panelBaseAddresses();
     const auto count = int(addresses.size());
     return addresses.at(((g_baseAddressIndex % count) + count) % count);
 }
 
-QUrl panelApiUri(const QString& path, const FormFields& query) {
+QUrl panelApiUri(const QString& path, const FormFields& query)
+{
     QUrl address(currentPanelBase() + QLatin1String(endpoint::apiPrefix) + path);
     if (!query.isEmpty())
         address.setQuery(QString::fromLatin1(formEncode(query)));

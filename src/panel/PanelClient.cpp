@@ -13,7 +13,8 @@ namespace {
 
 const QString kAuthDataKey = QStringLiteral("auth_data");
 
-bool isStrictUtf8(const QByteArray& bytes) {
+bool isStrictUtf8(const QByteArray& bytes)
+{
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     Q_UNUSED(text);
@@ -22,7 +23,8 @@ bool isStrictUtf8(const QByteArray& bytes) {
 
 }  // namespace
 
-QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt) {
+QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt)
+{
     for (int tries = 0;; ++tries) {
         std::optional<HttpResponse> response;
         try {
@@ -39,7 +41,8 @@ QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt) {
     }
 }
 
-QJsonValue parseJsonBody(const QByteArray& body) {
+QJsonValue parseJsonBody(const QByteArray& body)
+{
     if (!isStrictUtf8(body))
         return QJsonValue(QJsonValue::Undefined);
     QJsonParseError error;
@@ -53,7 +56,8 @@ QJsonValue parseJsonBody(const QByteArray& body) {
     return QJsonValue(QJsonValue::Undefined);
 }
 
-QCoro::Task<> PanelClient::setAuthToken(std::optional<QString> token) {
+QCoro::Task<> PanelClient::setAuthToken(std::optional<QString> token)
+{
     m_authToken = token;
     auto& secrets = SettingsStore::instance().secrets();
     if (token)
@@ -62,11 +66,13 @@ QCoro::Task<> PanelClient::setAuthToken(std::optional<QString> token) {
         co_await secrets.remove(kAuthDataKey);
 }
 
-QCoro::Task<> PanelClient::restoreAuthToken() {
+QCoro::Task<> PanelClient::restoreAuthToken()
+{
     m_authToken = co_await SettingsStore::instance().secrets().read(kAuthDataKey);
 }
 
-HttpHeaders PanelClient::panelHeaders() const {
+HttpHeaders PanelClient::panelHeaders() const
+{
     HttpHeaders headers = signedHeaders();
     headers.emplaceBack("Accept", "application/json");
     if (m_authToken && !m_authToken->isEmpty())
@@ -74,18 +80,21 @@ HttpHeaders PanelClient::panelHeaders() const {
     return headers;
 }
 
-QCoro::Task<HttpResponse> PanelClient::sendPanelPost(QString path, FormFields fields) const {
+QCoro::Task<HttpResponse> PanelClient::sendPanelPost(QString path, FormFields fields) const
+{
     HttpHeaders headers = panelHeaders();
     headers.emplaceBack("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
     co_return co_await sendHttpRequest(HttpMethod::post, panelApiUri(path), std::move(headers),
                                        formEncode(fields));
 }
 
-QCoro::Task<HttpResponse> PanelClient::sendPanelGet(QString path, FormFields query) const {
+QCoro::Task<HttpResponse> PanelClient::sendPanelGet(QString path, FormFields query) const
+{
     co_return co_await sendHttpRequest(HttpMethod::get, panelApiUri(path, query), panelHeaders());
 }
 
-QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response) {
+QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response)
+{
     const QJsonValue body = parseJsonBody(response.body);
     const QJsonObject object = body.toObject();
     const bool failed = object.value(QLatin1String("status")) == QJsonValue(QStringLiteral("fail"));
@@ -101,7 +110,8 @@ QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response) 
     throw PanelError(message);
 }
 
-QCoro::Task<QJsonValue> PanelClient::panelPost(QString path, FormFields fields) {
+QCoro::Task<QJsonValue> PanelClient::panelPost(QString path, FormFields fields)
+{
     // Named first: GCC 12 destroys a capturing lambda temporary twice when it
     // sits inside a co_await expression.
     PanelAttempt attempt = [this, path, fields] {
@@ -111,7 +121,8 @@ QCoro::Task<QJsonValue> PanelClient::panelPost(QString path, FormFields fields) 
     co_return co_await decodePanelResponse(std::move(response));
 }
 
-QCoro::Task<QJsonValue> PanelClient::panelGet(QString path, FormFields query) {
+QCoro::Task<QJsonValue> PanelClient::panelGet(QString path, FormFields query)
+{
     // Named first: GCC 12 destroys a capturing lambda temporary twice when it
     // sits inside a co_await expression.
     PanelAttempt attempt = [this, path, query] {
@@ -121,7 +132,8 @@ QCoro::Task<QJsonValue> PanelClient::panelGet(QString path, FormFields query) {
     co_return co_await decodePanelResponse(std::move(response));
 }
 
-PanelClient& panelClient() {
+PanelClient& panelClient()
+{
     static PanelClient client;
     return client;
 }

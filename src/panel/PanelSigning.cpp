@@ -7,14 +7,17 @@
 
 namespace tovira {
 
-QByteArray panelBuildNumber() {
+QByteArray panelBuildNumber()
+{
     return QByteArray::number(TOVIRA_BUILD_NUMBER);
 }
-QByteArray panelPlatform() {
+QByteArray panelPlatform()
+{
     return QByteArrayLiteral("windows");
 }
 
-QByteArray buildSigningKey() {
+QByteArray buildSigningKey()
+{
     const auto& table = build::signingKeyTable();
     const int multiplier = build::signingKeyMultiplier();
     const int addend = build::signingKeyAddend();
@@ -25,13 +28,15 @@ QByteArray buildSigningKey() {
     return key;
 }
 
-QByteArray panelSignature(const QByteArray& timestamp) {
+QByteArray panelSignature(const QByteArray& timestamp)
+{
     const QByteArray message = panelBuildNumber() + '|' + panelPlatform() + '|' + timestamp;
     return QMessageAuthenticationCode::hash(message, buildSigningKey(), QCryptographicHash::Sha256)
         .toHex();
 }
 
-HttpHeaders signedHeaders() {
+HttpHeaders signedHeaders()
+{
     const QByteArray timestamp = QByteArray::number(Clock::instance().unixSeconds());
     return {{"X-Tovira-Build", panelBuildNumber()},
             {"X-Tovira-Platform", panelPlatform()},

@@ -14,7 +14,8 @@ class TestCountry : public QObject {
 private slots:
     void cleanup() { setAppLanguage(AppLang::hans); }
 
-    void tablesHaveTheirFixedShape() {
+    void tablesHaveTheirFixedShape()
+    {
         const auto& table = countryTable();
         QSet<QString> codes;
         for (const CountryRow& row : table) {
@@ -35,7 +36,8 @@ private slots:
                                              QStringLiteral("其他")}));
     }
 
-    void countryOfName_data() {
+    void countryOfName_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
         const auto add = [](const char* label, const char16_t* name, const char* code) {
@@ -60,7 +62,8 @@ private slots:
         add("no table row", u"Macau 01", "");
         add("nothing", u"", "");
     }
-    void countryOfName() {
+    void countryOfName()
+    {
         QFETCH(QString, name);
         QFETCH(QString, code);
         const CountryInfo info = tovira::countryOfName(name);
@@ -78,7 +81,8 @@ private slots:
 
     // The lookups use a word index; on names made of every pair of table words
     // they must agree with the plain row-by-row scan and ordered replacement.
-    void indexedLookupsAgreeWithPlainScans() {
+    void indexedLookupsAgreeWithPlainScans()
+    {
         QStringList countryWords;
         for (const CountryRow& row : countryTable()) countryWords += row.matchWords;
         QStringList keys;
@@ -121,7 +125,8 @@ private slots:
         QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.mid(0, 5).join(u", ")));
     }
 
-    void localizeNodeText_data() {
+    void localizeNodeText_data()
+    {
         QTest::addColumn<AppLang>("lang");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
@@ -142,7 +147,8 @@ private slots:
         add("en unknown chinese kept", AppLang::en, u"火星 01", u"火星 01");
         add("en no chinese left as is", AppLang::en, u" Hong  Kong 01", u" Hong  Kong 01");
     }
-    void localizeNodeText() {
+    void localizeNodeText()
+    {
         QFETCH(AppLang, lang);
         QFETCH(QString, text);
         QFETCH(QString, expected);
@@ -150,7 +156,8 @@ private slots:
         QCOMPARE(tovira::localizeNodeText(text), expected);
     }
 
-    void countryNameOf_data() {
+    void countryNameOf_data()
+    {
         QTest::addColumn<AppLang>("lang");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
@@ -164,7 +171,8 @@ private slots:
         QTest::newRow("empty") << AppLang::en << ""
                                << "";
     }
-    void countryNameOf() {
+    void countryNameOf()
+    {
         QFETCH(AppLang, lang);
         QFETCH(QString, code);
         QFETCH(QString, expected);
@@ -172,7 +180,8 @@ private slots:
         QCOMPARE(tovira::countryNameOf(code), expected);
     }
 
-    void stripFlagEmoji_data() {
+    void stripFlagEmoji_data()
+    {
         QTest::addColumn<AppLang>("lang");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
@@ -185,7 +194,8 @@ private slots:
         QTest::newRow("other emoji kept")
             << AppLang::hans << QStringLiteral("🚀 Fast 01") << QStringLiteral("🚀 Fast 01");
     }
-    void stripFlagEmoji() {
+    void stripFlagEmoji()
+    {
         QFETCH(AppLang, lang);
         QFETCH(QString, name);
         QFETCH(QString, expected);
@@ -193,7 +203,8 @@ private slots:
         QCOMPARE(tovira::stripFlagEmoji(name), expected);
     }
 
-    void transportOf_data() {
+    void transportOf_data()
+    {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("expected");
         QTest::newRow("reality") << "vless://id@192.0.2.1:443?type=tcp&security=reality&sni=a#n"
@@ -215,7 +226,8 @@ private slots:
         QTest::newRow("empty") << ""
                                << "other";
     }
-    void transportOf() {
+    void transportOf()
+    {
         QFETCH(QString, link);
         QFETCH(QString, expected);
         QCOMPARE(tovira::transportOf(link), expected);

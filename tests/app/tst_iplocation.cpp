@@ -21,7 +21,8 @@ const QString kFirst = QStringLiteral("/one/cdn-cgi/trace");
 const QString kSecond = QStringLiteral("/two/cdn-cgi/trace");
 
 // One endpoint's behaviour by name; "ok" answers address 192.0.2.<n>.
-TraceReply replyFor(const QString& mode, int n) {
+TraceReply replyFor(const QString& mode, int n)
+{
     const QByteArray body = "fl=7f\nip=192.0.2." + QByteArray::number(n) + "\nloc=JP\n";
     if (mode == QLatin1String("ok"))
         return {200, body};
@@ -32,7 +33,8 @@ TraceReply replyFor(const QString& mode, int n) {
     return {mode.toInt(), body};
 }
 
-QByteArray utf16WithBom(const QString& text) {
+QByteArray utf16WithBom(const QString& text)
+{
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     return encoder.encode(text);
 }
@@ -45,31 +47,36 @@ class TestIpLocation : public QObject {
 private:
     std::unique_ptr<FakeTraceServer> m_trace;
 
-    std::optional<IpLocation> detect(bool connected = false) {
+    std::optional<IpLocation> detect(bool connected = false)
+    {
         return test::await(detectHomeRegion(connected));
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         // The 6 s limit per endpoint becomes 600 ms: short for the hanging rows, yet
         // ample for a local answer on a busy machine.
         Clock::instance().setTimeScale(0.1);
     }
 
-    void init() {
+    void init()
+    {
         m_trace = std::make_unique<FakeTraceServer>();
         QVERIFY(m_trace->isListening());
         qputenv("TOVIRA_TEST_TRACE_ENDPOINT_1", m_trace->url(kFirst).toUtf8());
         qputenv("TOVIRA_TEST_TRACE_ENDPOINT_2", m_trace->url(kSecond).toUtf8());
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         m_trace.reset();
         qunsetenv("TOVIRA_TEST_PANEL_ADDRESS");
         setLaunchAddress(QString());
     }
 
-    void endpointsAreTriedInOrder_data() {
+    void endpointsAreTriedInOrder_data()
+    {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("answeredBy");  // 0: none
@@ -88,7 +95,8 @@ private slots:
         QTest::newRow("both drop") << "drop"
                                    << "drop" << 0;
     }
-    void endpointsAreTriedInOrder() {
+    void endpointsAreTriedInOrder()
+    {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(int, answeredBy);
@@ -106,7 +114,8 @@ private slots:
         QCOMPARE(m_trace->hits(kSecond) > 0, answeredBy != 1);
     }
 
-    void refusedConnectionMovesOn() {
+    void refusedConnectionMovesOn()
+    {
         qputenv("TOVIRA_TEST_TRACE_ENDPOINT_1", "http://127.0.0.1:9/cdn-cgi/trace");
         m_trace->script(kSecond, replyFor(QStringLiteral("ok"), 2));
         const std::optional<IpLocation> location = detect(true);
@@ -114,7 +123,8 @@ private slots:
         QCOMPARE(location->address(), QStringLiteral("192.0.2.2"));
     }
 
-    void answerIsReadLineByLine_data() {
+    void answerIsReadLineByLine_data()
+    {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("charset");
         QTest::addColumn<QString>("address");  // empty: no location
@@ -173,7 +183,8 @@ private slots:
                                                     << ""
                                                     << "";
     }
-    void answerIsReadLineByLine() {
+    void answerIsReadLineByLine()
+    {
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, charset);
         QFETCH(QString, address);
@@ -190,7 +201,8 @@ private slots:
         QCOMPARE(*location, IpLocation(address, name, code));
     }
 
-    void demoModeAnswersSamplesWithoutRequests_data() {
+    void demoModeAnswersSamplesWithoutRequests_data()
+    {
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("launch");
         QTest::addColumn<QString>("code");
@@ -206,7 +218,8 @@ private slots:
         QTest::newRow("home other") << false << "/?home=my"
                                     << "AU" << QStringLiteral("澳大利亚");
     }
-    void demoModeAnswersSamplesWithoutRequests() {
+    void demoModeAnswersSamplesWithoutRequests()
+    {
         QFETCH(bool, connected);
         QFETCH(QString, launch);
         QFETCH(QString, code);
@@ -222,7 +235,8 @@ private slots:
         QCOMPARE(m_trace->hits(kFirst), 0);
     }
 
-    void demoModeFollowsTheBuiltInAddress_data() {
+    void demoModeFollowsTheBuiltInAddress_data()
+    {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("demo");
         QTest::newRow("placeholder") << "" << true;
@@ -230,7 +244,8 @@ private slots:
         QTest::newRow("two trailing slashes") << "//" << false;
         QTest::newRow("a path") << "/api" << false;
     }
-    void demoModeFollowsTheBuiltInAddress() {
+    void demoModeFollowsTheBuiltInAddress()
+    {
         QFETCH(QString, suffix);
         QFETCH(bool, demo);
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", (build::placeholderPanelAddress() + suffix).toUtf8());

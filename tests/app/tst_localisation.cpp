@@ -20,7 +20,8 @@ namespace {
 
 // Reads the quoted literal that starts at `pos` (C++ or JavaScript escapes) and
 // moves `pos` past it; none when it is not closed on its line.
-std::optional<QString> readLiteral(const QString& source, qsizetype& pos) {
+std::optional<QString> readLiteral(const QString& source, qsizetype& pos)
+{
     const QChar quote = source[pos++];
     QString text;
     while (pos < source.size()) {
@@ -50,7 +51,8 @@ std::optional<QString> readLiteral(const QString& source, qsizetype& pos) {
 }
 
 // Every literal passed to translate() or qsTr(); adjacent C++ literals join.
-QStringList literalsIn(const QString& source) {
+QStringList literalsIn(const QString& source)
+{
     static const QRegularExpression call(QStringLiteral(
         R"((?<![\w.>:])(?:tovira::)?(?:translate|qsTr)\s*\(\s*(?:QStringLiteral\s*\(\s*|u8?(?="))?)"));
     static const QRegularExpression space(QStringLiteral(R"(\G\s*)"));
@@ -72,14 +74,16 @@ QStringList literalsIn(const QString& source) {
     return literals;
 }
 
-QJsonObject readJsonObject(const QString& path) {
+QJsonObject readJsonObject(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-QString shown(QString key) {
+QString shown(QString key)
+{
     return key.replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
@@ -93,7 +97,8 @@ class TestLocalisation : public QObject {
 private slots:
     void cleanup() { setAppLanguage(AppLang::hans); }
 
-    void translatesAndFillsPlaceholders_data() {
+    void translatesAndFillsPlaceholders_data()
+    {
         QTest::addColumn<AppLang>("lang");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariantList>("args");
@@ -140,7 +145,8 @@ private slots:
         row("own name in hant", AppLang::hant, "简体中文", none, "简体中文");
         row("dedicated", AppLang::en, "独享", none, "Dedicated");
     }
-    void translatesAndFillsPlaceholders() {
+    void translatesAndFillsPlaceholders()
+    {
         QFETCH(AppLang, lang);
         QFETCH(QString, text);
         QFETCH(QVariantList, args);
@@ -149,7 +155,8 @@ private slots:
         QCOMPARE(translate(text, args), expected);
     }
 
-    void translatesServerMessages_data() {
+    void translatesServerMessages_data()
+    {
         QTest::addColumn<AppLang>("lang");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
@@ -168,7 +175,8 @@ private slots:
         QTest::newRow("hant phrase table") << AppLang::hant << "连接失败"
                                            << "連線失敗";
     }
-    void translatesServerMessages() {
+    void translatesServerMessages()
+    {
         QFETCH(AppLang, lang);
         QFETCH(QString, text);
         QFETCH(QString, expected);
@@ -176,7 +184,8 @@ private slots:
         QCOMPARE(translateServerMessage(text), expected);
     }
 
-    void convertsCodePoints_data() {
+    void convertsCodePoints_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty") << QString() << QString();
@@ -189,13 +198,15 @@ private slots:
         QTest::newRow("lone surrogate kept")
             << QString(QChar(0xD842)) + "们" << QString(QChar(0xD842)) + "們";
     }
-    void convertsCodePoints() {
+    void convertsCodePoints()
+    {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(toTraditionalChars(text), expected);
     }
 
-    void notifiesOnlyOnChange() {
+    void notifiesOnlyOnChange()
+    {
         QSignalSpy spy(&languageNotifier(), &LanguageNotifier::changed);
         const struct {
             AppLang lang;
@@ -211,7 +222,8 @@ private slots:
         QCOMPARE(spy.last().first().value<AppLang>(), AppLang::hans);
     }
 
-    void tablesShareKeysAndHoldNamedTexts() {
+    void tablesShareKeysAndHoldNamedTexts()
+    {
         const auto& en = phraseTable(AppLang::en);
         const auto& hant = phraseTable(AppLang::hant);
         QVERIFY(!en.isEmpty());
@@ -242,7 +254,8 @@ private slots:
             QCOMPARE(translateServerMessage(it.key()), it.value().toString());
     }
 
-    void characterMapLinesPair() {
+    void characterMapLinesPair()
+    {
         QFile file(QStringLiteral(":/i18n/traditional-chars.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -254,7 +267,8 @@ private slots:
         QCOMPARE(QSet<uint>(from.begin(), from.end()).size(), from.size());
     }
 
-    void collectsLiterals_data() {
+    void collectsLiterals_data()
+    {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("cpp") << R"(x = translate("连接失败", {e}); tovira::translate(u"断开");)"
@@ -270,18 +284,21 @@ private slots:
             << R"(translate(text); translateServerMessage("a"); t.translate("b"); X::translate("c"))"
             << QStringList{};
     }
-    void collectsLiterals() {
+    void collectsLiterals()
+    {
         QFETCH(QString, source);
         QFETCH(QStringList, expected);
         QCOMPARE(literalsIn(source), expected);
     }
 
-    void everyLiteralInTheSourcesHasEntries_data() {
+    void everyLiteralInTheSourcesHasEntries_data()
+    {
         QTest::addColumn<AppLang>("lang");
         QTest::newRow("en") << AppLang::en;
         QTest::newRow("hant") << AppLang::hant;
     }
-    void everyLiteralInTheSourcesHasEntries() {
+    void everyLiteralInTheSourcesHasEntries()
+    {
         QFETCH(AppLang, lang);
         QMap<QString, QString> fileOf;  // literal → first file using it
         QDirIterator files(kProjectDir + "/src", {"*.cpp", "*.h", "*.qml", "*.js", "*.mjs"},

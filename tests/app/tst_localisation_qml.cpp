@@ -23,7 +23,8 @@ class TestLocalisationQml : public QObject {
     std::unique_ptr<QObject> m_view;
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         test::installQmlWarningTrap();
         installAppTranslator();
         // As the root view does: qsTr bindings follow the language.
@@ -43,12 +44,14 @@ private slots:
         m_view.reset(component.create());
         QVERIFY2(m_view, qPrintable(component.errorString()));
     }
-    void cleanupTestCase() {
+    void cleanupTestCase()
+    {
         setAppLanguage(AppLang::hans);
         TOVIRA_VERIFY_NO_QML_WARNINGS();
     }
 
-    void bindingsFollowTheLanguage_data() {
+    void bindingsFollowTheLanguage_data()
+    {
         QTest::addColumn<AppLang>("lang");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("filled");
@@ -63,7 +66,8 @@ private slots:
                               << "服务器出错（500）"
                               << "邮箱或密码错误";
     }
-    void bindingsFollowTheLanguage() {
+    void bindingsFollowTheLanguage()
+    {
         QFETCH(AppLang, lang);
         QFETCH(QString, plain);
         QFETCH(QString, filled);
@@ -77,7 +81,8 @@ private slots:
         QCOMPARE(answer.toString(), server);
     }
 
-    void qtTranslationsFillNoPlaceholders() {
+    void qtTranslationsFillNoPlaceholders()
+    {
         setAppLanguage(AppLang::en);
         QCOMPARE(QCoreApplication::translate("Page", "服务器出错（{0}）"),
                  QStringLiteral("Server error ({0})"));

@@ -19,16 +19,19 @@ Q_DECLARE_METATYPE(std::optional<qint64>)
 namespace {
 
 // JSON written with single quotes, so that the cases stay readable.
-QJsonObject object(const char* json) {
+QJsonObject object(const char* json)
+{
     return QJsonDocument::fromJson(QByteArray(json).replace('\'', '"')).object();
 }
 
 // The value of key "v" of a one-key JSON object, so each case reads as JSON.
-QJsonValue jsonValue(const char* json) {
+QJsonValue jsonValue(const char* json)
+{
     return object(json).value(QLatin1String("v"));
 }
 
-PlanInfo namedPlan(const QString& name, qint64 monthPrice) {
+PlanInfo namedPlan(const QString& name, qint64 monthPrice)
+{
     PlanInfo plan;
     plan.name = name;
     plan.prices = {{QStringLiteral("month_price"), monthPrice}};
@@ -43,12 +46,14 @@ class TestModels : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
+    void init()
+    {
         Clock::instance().setNow([] { return kNow; });
     }
     void cleanup() { Clock::instance().setNow({}); }
 
-    void jsonToIntConverts_data() {
+    void jsonToIntConverts_data()
+    {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("expected");
         QTest::newRow("integer") << QByteArray("{'v': 7}") << qint64(7);
@@ -65,26 +70,30 @@ private slots:
         QTest::newRow("large integer")
             << QByteArray("{'v': 1099511627776}") << qint64(1099511627776);
     }
-    void jsonToIntConverts() {
+    void jsonToIntConverts()
+    {
         QFETCH(QByteArray, json);
         QFETCH(qint64, expected);
         QCOMPARE(jsonToInt(jsonValue(json.constData())), expected);
     }
 
-    void jsonToIntFailsWithoutIntegerValue_data() {
+    void jsonToIntFailsWithoutIntegerValue_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::newRow("nan") << QStringLiteral("NaN");
         QTest::newRow("infinity") << QStringLiteral("Infinity");
         QTest::newRow("negative infinity") << QStringLiteral("-Infinity");
         QTest::newRow("overflowing exponent") << QStringLiteral("1e400");
     }
-    void jsonToIntFailsWithoutIntegerValue() {
+    void jsonToIntFailsWithoutIntegerValue()
+    {
         QFETCH(QString, text);
         QVERIFY_THROWS_EXCEPTION(JsonConversionError, jsonToInt(QJsonValue(text)));
         QVERIFY_THROWS_EXCEPTION(JsonConversionError, jsonToInt(QJsonValue(qInf())));
     }
 
-    void jsonTextUsesTheUsualForm_data() {
+    void jsonTextUsesTheUsualForm_data()
+    {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
         QTest::newRow("text") << QByteArray("{'v': 'a'}") << QStringLiteral("a");
@@ -94,13 +103,15 @@ private slots:
         QTest::newRow("null") << QByteArray("{'v': null}") << QStringLiteral("fallback");
         QTest::newRow("missing") << QByteArray("{}") << QStringLiteral("fallback");
     }
-    void jsonTextUsesTheUsualForm() {
+    void jsonTextUsesTheUsualForm()
+    {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
         QCOMPARE(jsonText(jsonValue(json.constData()), QStringLiteral("fallback")), expected);
     }
 
-    void subscriptionFields() {
+    void subscriptionFields()
+    {
         const auto info = parseSubscriptionInfo(object(
             "{ "
             "'plan': {'name': '标准 VIP'}, 'expired_at': 1700086400, 'u': 10, 'd': '20.4', "
@@ -119,7 +130,8 @@ private slots:
         QCOMPARE(info.deviceLimit, 3);
     }
 
-    void subscriptionDefaults() {
+    void subscriptionDefaults()
+    {
         const auto info = parseSubscriptionInfo(object("{'plan': 5, 'plan_id': null}"));
         QVERIFY(!info.planName);
         QVERIFY(!info.expiresAt);
@@ -129,12 +141,14 @@ private slots:
         QVERIFY(!info.deviceLimit);
     }
 
-    void subscriptionWithBrokenNumberFails() {
+    void subscriptionWithBrokenNumberFails()
+    {
         QVERIFY_THROWS_EXCEPTION(JsonConversionError,
                                  parseSubscriptionInfo(object("{'u': 'NaN'}")));
     }
 
-    void subscriptionUsability_data() {
+    void subscriptionUsability_data()
+    {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("expired");
         QTest::addColumn<bool>("usable");
@@ -155,7 +169,8 @@ private slots:
             << QByteArray("{'plan_id': 1, 'expired_at': 1700000001}") << false << true;
         QTest::newRow("no plan id") << QByteArray("{'expired_at': 1800000000}") << false << false;
     }
-    void subscriptionUsability() {
+    void subscriptionUsability()
+    {
         QFETCH(QByteArray, json);
         QFETCH(bool, expired);
         QFETCH(bool, usable);
@@ -164,7 +179,8 @@ private slots:
         QCOMPARE(hasUsablePlan(info), usable);
     }
 
-    void planFields() {
+    void planFields()
+    {
         const auto plan = parsePlanInfo(
             object("{ "
                    "'id': '4', 'name': '标准 VIP', 'content': '<p>a</p>', "
@@ -183,7 +199,8 @@ private slots:
         QVERIFY(parsePlanInfo(object("{'tags': 'x'}")).tags.isEmpty());
     }
 
-    void pricePeriodNamesInOrder() {
+    void pricePeriodNamesInOrder()
+    {
         QStringList keys;
         QStringList labels;
         for (const auto& [key, label] : pricePeriodNames()) {
@@ -196,7 +213,8 @@ private slots:
                  (QStringList{"月付", "季付", "半年付", "年付", "两年付", "三年付", "一次性"}));
     }
 
-    void basePrices_data() {
+    void basePrices_data()
+    {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("expected");
         QTest::addColumn<bool>("anyPrice");
@@ -206,7 +224,8 @@ private slots:
             << QByteArray("{'quarter_price': 2199, 'year_price': 7999}") << qint64(2199) << true;
         QTest::newRow("no prices") << QByteArray("{'name': 'x'}") << qint64(0) << false;
     }
-    void basePrices() {
+    void basePrices()
+    {
         QFETCH(QByteArray, json);
         QFETCH(qint64, expected);
         QFETCH(bool, anyPrice);
@@ -215,14 +234,16 @@ private slots:
         QCOMPARE(hasAnyPrice(plan), anyPrice);
     }
 
-    void exclusivePlanNames_data() {
+    void exclusivePlanNames_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("exclusive");
         QTest::newRow("leading blank") << QStringLiteral(" 独享 香港 标准型") << true;
         QTest::newRow("after another word") << QStringLiteral("香港 独享") << false;
         QTest::newRow("member") << QStringLiteral("标准 VIP") << false;
     }
-    void exclusivePlanNames() {
+    void exclusivePlanNames()
+    {
         QFETCH(QString, name);
         QFETCH(bool, exclusive);
         QCOMPARE(isExclusivePlanName(name), exclusive);
@@ -232,7 +253,8 @@ private slots:
         QCOMPARE(isMemberPlan(plan), !exclusive);
     }
 
-    void stripsHtml_data() {
+    void stripsHtml_data()
+    {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
         QTest::newRow("paragraph, nbsp, self-closing break")
@@ -243,13 +265,15 @@ private slots:
         QTest::newRow("lone angle bracket kept")
             << QStringLiteral("1 < 2") << QStringLiteral("1 < 2");
     }
-    void stripsHtml() {
+    void stripsHtml()
+    {
         QFETCH(QString, html);
         QFETCH(QString, text);
         QCOMPARE(stripHtml(html), text);
     }
 
-    void tierLevels_data() {
+    void tierLevels_data()
+    {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QList<int>>("levels");
         QTest::newRow("by name") << QStringList{"轻量 VIP", "标准 VIP", "重度 VIP"}
@@ -259,7 +283,8 @@ private slots:
         QTest::newRow("four by price") << QStringList{"A", "B", "C", "D"} << QList<int>{0, 1, 1, 2};
         QTest::newRow("premium rule first, lower case") << QStringList{"标准 Pro"} << QList<int>{2};
     }
-    void tierLevels() {
+    void tierLevels()
+    {
         QFETCH(QStringList, names);
         QFETCH(QList<int>, levels);
         // Given dearest first: the tiers come out sorted by price.
@@ -276,13 +301,15 @@ private slots:
         QCOMPARE(actual, levels);
     }
 
-    void tiersOfEqualPriceKeepPanelOrder() {
+    void tiersOfEqualPriceKeepPanelOrder()
+    {
         const auto tiers = buildPlanTiers({namedPlan("B", 5), namedPlan("A", 5)});
         QCOMPARE(tiers[0].plan.name, QStringLiteral("B"));
         QCOMPARE(tiers[1].plan.name, QStringLiteral("A"));
     }
 
-    void tierContent_data() {
+    void tierContent_data()
+    {
         QTest::addColumn<QString>("content");
         QTest::addColumn<std::optional<qint64>>("nodeCount");
         QTest::addColumn<QStringList>("tags");
@@ -300,7 +327,8 @@ private slots:
             << QStringLiteral("节点数：12\n节点数：很多") << std::optional<qint64>()
             << QStringList{} << QStringList{};
     }
-    void tierContent() {
+    void tierContent()
+    {
         QFETCH(QString, content);
         QFETCH(std::optional<qint64>, nodeCount);
         QFETCH(QStringList, tags);
@@ -315,7 +343,8 @@ private slots:
         QCOMPARE(tier.plan.tags, QStringList{QStringLiteral("own tag")});
     }
 
-    void paymentMethodAndNodeStatus() {
+    void paymentMethodAndNodeStatus()
+    {
         const auto method = parsePaymentMethod(object("{'id': '2', 'name': 'BTC'}"));
         QCOMPARE(method.id, 2);
         QCOMPARE(method.name, QStringLiteral("BTC"));

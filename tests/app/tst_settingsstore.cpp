@@ -16,21 +16,24 @@ class TestSettingsStore : public QObject {
 private:
     QTemporaryDir m_dir;
     QString file(const QString& name) const { return m_dir.filePath(name); }
-    static void writeRaw(const QString& path, const QByteArray& bytes) {
+    static void writeRaw(const QString& path, const QByteArray& bytes)
+    {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
 
 private slots:
-    void unreadableFilesReadAsNoValues_data() {
+    void unreadableFilesReadAsNoValues_data()
+    {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not json") << QByteArray("{\"app_lang\": \"en\"");
         QTest::newRow("array") << QByteArray("[1,2]");
         QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01", 4);
     }
-    void unreadableFilesReadAsNoValues() {
+    void unreadableFilesReadAsNoValues()
+    {
         QFETCH(QByteArray, content);
         const auto path = file(QStringLiteral("broken.json"));
         writeRaw(path, content);
@@ -42,14 +45,16 @@ private slots:
         QCOMPARE(reread.text(QStringLiteral("app_lang")), QStringLiteral("hant"));
     }
 
-    void missingFileReadsAsNoValues() {
+    void missingFileReadsAsNoValues()
+    {
         SettingsStore store(file(QStringLiteral("absent/settings.json")),
                             std::make_unique<MemoryCredentialStore>());
         QVERIFY(!store.flag(QStringLiteral("auto_connect")));
         QVERIFY(!store.stringList(QStringLiteral("favorites")));
     }
 
-    void valuesSurviveANewStoreAndWrongTypesReadAsAbsent() {
+    void valuesSurviveANewStoreAndWrongTypesReadAsAbsent()
+    {
         const auto path = file(QStringLiteral("roundtrip.json"));
         {
             SettingsStore store(path, std::make_unique<MemoryCredentialStore>());
@@ -69,7 +74,8 @@ private slots:
         QVERIFY(!store.text(QStringLiteral("route_mode")));
     }
 
-    void aFailedWriteKeepsThePreviousContent() {
+    void aFailedWriteKeepsThePreviousContent()
+    {
         const auto folder = file(QStringLiteral("readonly"));
         QVERIFY(QDir().mkpath(folder));
         const auto path = folder + QStringLiteral("/settings.json");
@@ -84,7 +90,8 @@ private slots:
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    void fallbackSecretsAreOwnerOnly() {
+    void fallbackSecretsAreOwnerOnly()
+    {
         const auto path = file(QStringLiteral("secret.json"));
         QVERIFY(writeJsonObjectFile(path,
                                     QJsonObject{{QStringLiteral("auth_data"), QStringLiteral("t")}},
@@ -95,7 +102,8 @@ private slots:
             QFileDevice::Permissions());
     }
 
-    void keychainWithoutBackendFallsBackToTheFile() {
+    void keychainWithoutBackendFallsBackToTheFile()
+    {
         // No session bus here, so the keychain cannot answer.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         const auto path = file(QStringLiteral("credentials.json"));

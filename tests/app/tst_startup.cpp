@@ -1,12 +1,12 @@
 #include "app/AnimationTime.h"
-#include "app/BuildConfig.h"
 #include "app/AppState.h"
+#include "app/BuildConfig.h"
 #include "app/Localisation.h"
-#include "engine/DemoEngine.h"
 #include "app/SettingsStore.h"
 #include "app/StartRoutes.h"
 #include "app/Startup.h"
 #include "app/Theme.h"
+#include "engine/DemoEngine.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -18,7 +18,8 @@ Q_DECLARE_METATYPE(tovira::StartPage)
 
 namespace {
 
-StartPage shell(int tab, bool connect = false) {
+StartPage shell(int tab, bool connect = false)
+{
     StartPage page;
     page.kind = StartPageKind::MainShell;
     page.shell.startTab = tab;
@@ -26,7 +27,8 @@ StartPage shell(int tab, bool connect = false) {
     return page;
 }
 
-StartPage unlock(std::optional<QString> node, bool freeUser) {
+StartPage unlock(std::optional<QString> node, bool freeUser)
+{
     auto page = shell(1);
     page.shell.unlockOnStart = true;
     page.shell.unlockNodeName = node;
@@ -34,7 +36,8 @@ StartPage unlock(std::optional<QString> node, bool freeUser) {
     return page;
 }
 
-StartPage signIn(bool reg = false) {
+StartPage signIn(bool reg = false)
+{
     StartPage page;
     page.openInRegister = reg;
     return page;
@@ -46,7 +49,8 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
-    void startRouteTable_data() {
+    void startRouteTable_data()
+    {
         QTest::addColumn<QString>("route");
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<StartPage>("expected");
@@ -93,14 +97,16 @@ private slots:
         QTest::newRow("root, signed out") << "/" << false << signIn();
         QTest::newRow("case matters") << "/NODES" << true << shell(0);
     }
-    void startRouteTable() {
+    void startRouteTable()
+    {
         QFETCH(QString, route);
         QFETCH(bool, signedIn);
         QFETCH(StartPage, expected);
         QCOMPARE(startPageForRoute(route, signedIn), expected);
     }
 
-    void withoutRouteTheSignInDecides() {
+    void withoutRouteTheSignInDecides()
+    {
         QCOMPARE(startPageForRoute(std::nullopt, true), shell(0));
         QCOMPARE(startPageForRoute(std::nullopt, false), signIn());
     }
@@ -119,7 +125,8 @@ private slots:
         QVERIFY(AppState::instance().siteAnimation);
     }
 
-    void languageFromLocaleCodes_data() {
+    void languageFromLocaleCodes_data()
+    {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("country");
@@ -149,7 +156,8 @@ private slots:
                                  << "Hant"
                                  << "TW" << AppLang::en;
     }
-    void languageFromLocaleCodes() {
+    void languageFromLocaleCodes()
+    {
         QFETCH(QString, language);
         QFETCH(QString, script);
         QFETCH(QString, country);
@@ -157,7 +165,8 @@ private slots:
         QCOMPARE(languageFromLocale(language, script, country), expected);
     }
 
-    void languageFromQtLocales() {
+    void languageFromQtLocales()
+    {
         QCOMPARE(languageFromLocale(QLocale(QStringLiteral("zh_HK"))), AppLang::hant);
         QCOMPARE(languageFromLocale(QLocale(QStringLiteral("zh_TW"))), AppLang::hant);
         QCOMPARE(languageFromLocale(QLocale(QStringLiteral("zh_CN"))), AppLang::hans);
@@ -165,14 +174,16 @@ private slots:
         QCOMPARE(languageFromLocale(QLocale(QStringLiteral("ja_JP"))), AppLang::en);
     }
 
-    void storedLanguageWinsOverLocale_data() {
+    void storedLanguageWinsOverLocale_data()
+    {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<AppLang>("expected");
         QTest::newRow("hant over English locale") << "hant" << AppLang::hant;
         QTest::newRow("en") << "en" << AppLang::en;
         QTest::newRow("unknown name falls back to locale") << "HANT" << AppLang::en;
     }
-    void storedLanguageWinsOverLocale() {
+    void storedLanguageWinsOverLocale()
+    {
         QFETCH(QString, stored);
         QFETCH(AppLang, expected);
         test::TempSettings settings;
@@ -182,7 +193,8 @@ private slots:
         QCOMPARE(currentLanguage(), expected);
     }
 
-    void darkThemeColours() {
+    void darkThemeColours()
+    {
         const auto theme = buildDarkTheme();
         QCOMPARE(theme.primary.rgba(), 0xFF4C8DFFu);
         QCOMPARE(theme.onPrimary.rgba(), 0xFF06121Fu);

@@ -17,18 +17,21 @@ const QString kTlsWs = QStringLiteral(
     "vless://b831381d-6324-4d53-ad4f-8cda48b30811@node.example.com:443?security=tls"
     "&type=ws&host=cdn.example.com&path=%2Fray#JP");
 
-QString goldenPath(const QString& name) {
+QString goldenPath(const QString& name)
+{
     return QStringLiteral(TOVIRA_GOLDEN_DIR "/") + name;
 }
 
 // Sets the process-wide switches for one case and puts them back after it.
 class BlockingScope {
 public:
-    BlockingScope(bool ad, bool malware) {
+    BlockingScope(bool ad, bool malware)
+    {
         setCoreAdBlock(ad);
         setCoreMalwareBlock(malware);
     }
-    ~BlockingScope() {
+    ~BlockingScope()
+    {
         setCoreAdBlock(false);
         setCoreMalwareBlock(false);
     }
@@ -41,7 +44,8 @@ class TestCoreConfig : public QObject {
 
 private slots:
     // Runs first: the process starts in smart mode without blocking.
-    void startsSmartWithoutBlocking() {
+    void startsSmartWithoutBlocking()
+    {
         QCOMPARE(engineRouteMode(), RouteMode::smart);
         QVERIFY(!coreAdBlock());
         QVERIFY(!coreMalwareBlock());
@@ -49,7 +53,8 @@ private slots:
 
     // Whole configurations as exact text: key order, pruning and cleaning
     // all show here. TOVIRA_UPDATE_GOLDEN=1 rewrites the files.
-    void goldenConfigurations_data() {
+    void goldenConfigurations_data()
+    {
         QTest::addColumn<QString>("link");
         QTest::addColumn<RouteMode>("mode");
         QTest::addColumn<bool>("ad");
@@ -70,7 +75,8 @@ private slots:
         QTest::newRow("global ad malware")
             << kTlsWs << global << true << true << "global-ad-malware.json";
     }
-    void goldenConfigurations() {
+    void goldenConfigurations()
+    {
         QFETCH(QString, link);
         QFETCH(RouteMode, mode);
         QFETCH(bool, ad);
@@ -91,7 +97,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(*config), QString::fromUtf8(file.readAll().trimmed()));
     }
 
-    void followsTheProcessWideRouteMode() {
+    void followsTheProcessWideRouteMode()
+    {
         const auto link = parseShareLink(kTlsWs);
         QVERIFY(link);
         setEngineRouteMode(RouteMode::global);
@@ -101,7 +108,8 @@ private slots:
         QCOMPARE(buildCoreConfig(*link), buildCoreConfig(*link, RouteMode::smart));
     }
 
-    void pruneEmpty_data() {
+    void pruneEmpty_data()
+    {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
         QTest::newRow("scalars stay") << R"({"a":"","b":false,"c":0,"d":null})"
@@ -112,14 +120,16 @@ private slots:
         QTest::newRow("all gone") << R"({"a":[{"b":null}]})"
                                   << R"({})";
     }
-    void pruneEmpty() {
+    void pruneEmpty()
+    {
         QFETCH(QString, input);
         auto value = Json::parse(input.toStdString());
         tovira::pruneEmpty(value);
         QTEST(QString::fromStdString(value.dump()), "output");
     }
 
-    void applyBlocking_data() {
+    void applyBlocking_data()
+    {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
         QTest::newRow("existing block outbound kept single")
@@ -133,14 +143,16 @@ private slots:
                R"({"type":"field","outboundTag":"block","domain":["geosite:category-ads-all"]}]},)"
                R"("dns":{"servers":["1.1.1.2","1.0.0.2"]}})";
     }
-    void applyBlocking() {
+    void applyBlocking()
+    {
         QFETCH(QString, input);
         auto config = Json::parse(input.toStdString());
         tovira::applyBlocking(config, true, true);
         QTEST(QString::fromStdString(config.dump()), "output");
     }
 
-    void unparsableLinkGivesTheLinkError() {
+    void unparsableLinkGivesTheLinkError()
+    {
         QString error;
         QCOMPARE(buildCoreConfig(QStringLiteral("vless:/broken"), RouteMode::smart, &error),
                  std::nullopt);

@@ -10,7 +10,8 @@ using namespace tovira;
 
 namespace {
 
-QString pruned(nlohmann::ordered_json value) {
+QString pruned(nlohmann::ordered_json value)
+{
     pruneEmpty(value);
     return QString::fromStdString(value.dump());
 }
@@ -19,13 +20,15 @@ const QString kMux = QStringLiteral(R"("mux":{"enabled":false,"concurrency":8})"
 const QString kId = QStringLiteral("b831381d-6324-4d53-ad4f-8cda48b30811");
 
 // The tlsSettings a vless link gets before the builder cleans them.
-QString vlessTls(const QString& serverName) {
+QString vlessTls(const QString& serverName)
+{
     return QStringLiteral(R"("tlsSettings":{"allowInsecure":true,"serverName":"%1","show":false,)"
                           R"("publicKey":"","shortId":"","spiderX":""})")
         .arg(serverName);
 }
 
-QString vmessLink(const QByteArray& json) {
+QString vmessLink(const QByteArray& json)
+{
     return "vmess://" + QString::fromLatin1(json.toBase64());
 }
 
@@ -35,7 +38,8 @@ class TestShareLink : public QObject {
     Q_OBJECT
 
 private slots:
-    void outboundPerKind_data() {
+    void outboundPerKind_data()
+    {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("outbound");
         QTest::addColumn<QString>("address");
@@ -212,7 +216,8 @@ private slots:
                    R"("network":"h2","h2Setting":{"host":["a.example","b.example"],"path":["/"]})")
             << "f.example" << 443;
     }
-    void outboundPerKind() {
+    void outboundPerKind()
+    {
         QFETCH(QString, link);
         QFETCH(QString, outbound);
         QString error;
@@ -225,7 +230,8 @@ private slots:
     }
 
     // Every transport and the default server name it hands to TLS.
-    void vlessStreamSettings_data() {
+    void vlessStreamSettings_data()
+    {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("stream");
 
@@ -325,7 +331,8 @@ private slots:
             << R"("network":"ws","security":"","wsSettings":{"path":"%zz/�",)"
                R"("headers":{"Host":"中.example"}})";
     }
-    void vlessStreamSettings() {
+    void vlessStreamSettings()
+    {
         QFETCH(QString, query);
         QFETCH(QString, stream);
         const auto parsed = parseShareLink("vless://" + kId + "@v.example:443?" + query + "#n");
@@ -334,7 +341,8 @@ private slots:
     }
 
     // Nulls stay in place until the builder prunes them.
-    void outboundKeepsTemplateKeys() {
+    void outboundKeepsTemplateKeys()
+    {
         const auto parsed =
             parseShareLink(QStringLiteral("ss://YWVzLTI1Ni1nY206cGE6c3M=@h.example:1"));
         QVERIFY(parsed);
@@ -358,7 +366,8 @@ private slots:
         QCOMPARE(ss->uri().userInfo, QStringLiteral("YWVzLTI1Ni1nY206cGE6c3M="));
     }
 
-    void rejectedLinks_data() {
+    void rejectedLinks_data()
+    {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("error");
         const QString invalid = QStringLiteral("url is invalid");
@@ -392,7 +401,8 @@ private slots:
         QTest::newRow("socks bad utf-8") << "socks://wzooww==@h.example:1080"
                                          << "socks credentials are not valid UTF-8";
     }
-    void rejectedLinks() {
+    void rejectedLinks()
+    {
         QFETCH(QString, link);
         QString error = QStringLiteral("unset");
         QVERIFY(!parseShareLink(link, &error));
@@ -402,7 +412,8 @@ private slots:
     }
 
     // Hostile input ends in a link or an error, without a crash or a long stall.
-    void hostileInput_data() {
+    void hostileInput_data()
+    {
         QTest::addColumn<QString>("link");
         QTest::newRow("long host") << "vless://id@" + QString(1 << 20, QLatin1Char('a')) + ":443";
         QTest::newRow("long query")
@@ -415,7 +426,8 @@ private slots:
             << QStringLiteral("vless://i\x01d@h.example:1?path=\x7f");
         QTest::newRow("lone surrogate") << "trojan://pw@h.example?host=" + QString(QChar(0xD800));
     }
-    void hostileInput() {
+    void hostileInput()
+    {
         QFETCH(QString, link);
         QString error;
         const auto config = buildCoreConfig(link, &error);
@@ -425,7 +437,8 @@ private slots:
             QVERIFY(!error.isEmpty());
     }
 
-    void socksFields() {
+    void socksFields()
+    {
         const auto parsed = parseShareLink(QStringLiteral("socks://dXNlcjpwYXNz@s.example:1080"));
         const auto* socks = dynamic_cast<const SocksLink*>(parsed.get());
         QVERIFY(socks);
@@ -435,19 +448,22 @@ private slots:
         QCOMPARE(static_cast<const SocksLink&>(*bare).user(), std::nullopt);
     }
 
-    void tryParseUri_data() {
+    void tryParseUri_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::newRow("link") << "vless://id@h.example:443?type=ws#名字 01" << true;
         QTest::newRow("bad port") << "vless://id@h.example:4x3" << false;
         QTest::newRow("bad host") << "trojan://pw@[::zz]" << false;
     }
-    void tryParseUri() {
+    void tryParseUri()
+    {
         QFETCH(QString, text);
         QTEST(tovira::tryParseUri(text).has_value(), "valid");
     }
 
-    void nodeNameFromLink_data() {
+    void nodeNameFromLink_data()
+    {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("name");
         QTest::newRow("encoded utf-8 fragment")
@@ -479,12 +495,14 @@ private slots:
         QTest::newRow("vmess array") << "vmess://WzEsMl0="
                                      << "节点";
     }
-    void nodeNameFromLink() {
+    void nodeNameFromLink()
+    {
         QFETCH(QString, line);
         QTEST(tovira::nodeNameFromLink(line), "name");
     }
 
-    void normalizeBase64_data() {
+    void normalizeBase64_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decoded");
         QTest::newRow("padded") << "aGVsbG8gd29ybGQ="
@@ -508,7 +526,8 @@ private slots:
         QTest::newRow("empty") << ""
                                << "";
     }
-    void normalizeBase64() {
+    void normalizeBase64()
+    {
         QFETCH(QString, text);
         QTEST(tovira::normalizeBase64(text), "decoded");
     }

@@ -4,7 +4,8 @@
 
 namespace tovira {
 
-QString translate(const QString& text, const QVariantList&) {
+QString translate(const QString& text, const QVariantList&)
+{
     return text;
 }
 

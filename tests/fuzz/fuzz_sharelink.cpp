@@ -9,13 +9,15 @@
 
 namespace {
 
-bool isLinkError(const QString& error) {
+bool isLinkError(const QString& error)
+{
     return error == QLatin1String(tovira::kInvalidLinkError) ||
            error.startsWith(QLatin1String("socks credentials ")) ||
            error.startsWith(QLatin1String("vmess field "));
 }
 
-void check(const QString& text, bool adBlock, bool malwareBlock) {
+void check(const QString& text, bool adBlock, bool malwareBlock)
+{
     QString error;
     const auto link = tovira::parseShareLink(text, &error);
     if (!link) {
@@ -38,7 +40,8 @@ void check(const QString& text, bool adBlock, bool malwareBlock) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const auto* bytes = reinterpret_cast<const char*>(data);
     check(QString::fromUtf8(bytes, qsizetype(size)), size & 1, size & 2);
     // The same bytes as UTF-16 reach lone surrogates and other code units

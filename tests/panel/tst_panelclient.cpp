@@ -32,7 +32,8 @@ constexpr double kFastScale = 0.05;
 constexpr int kLongerThanAnAttempt = 1500;
 
 // JSON written with single quotes, so that the cases stay readable.
-QByteArray quoted(const char* json) {
+QByteArray quoted(const char* json)
+{
     return QByteArray(json).replace('\'', '"');
 }
 
@@ -41,7 +42,8 @@ struct CallResult {
     std::optional<PanelError> error;
 };
 
-QCoro::Task<CallResult> capture(QCoro::Task<QJsonValue> call) {
+QCoro::Task<CallResult> capture(QCoro::Task<QJsonValue> call)
+{
     CallResult result;
     try {
         result.data = co_await std::move(call);
@@ -51,16 +53,19 @@ QCoro::Task<CallResult> capture(QCoro::Task<QJsonValue> call) {
     co_return result;
 }
 
-CallResult get(const QString& endpoint, const FormFields& query = {}) {
+CallResult get(const QString& endpoint, const FormFields& query = {})
+{
     return test::await(capture(panelClient().panelGet(endpoint, query)));
 }
 
-CallResult post(const QString& endpoint, const FormFields& fields) {
+CallResult post(const QString& endpoint, const FormFields& fields)
+{
     return test::await(capture(panelClient().panelPost(endpoint, fields)));
 }
 
 // A local port that nothing listens on.
-QString closedAddress() {
+QString closedAddress()
+{
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     const quint16 port = server.serverPort();
@@ -68,11 +73,13 @@ QString closedAddress() {
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
-std::optional<QString> storedToken() {
+std::optional<QString> storedToken()
+{
     return test::await(SettingsStore::instance().secrets().read(kAuthData));
 }
 
-QByteArrayList panelHeaderNames(const FakeRequest& request) {
+QByteArrayList panelHeaderNames(const FakeRequest& request)
+{
     static const QByteArrayList ours{"X-Tovira-Build", "X-Tovira-Platform",
                                      "X-Tovira-Ts",    "X-Tovira-Sig",
                                      "Accept",         "Authorization"};
@@ -96,12 +103,14 @@ private:
 
     const QString subscribePath = FakePanel::apiPath(endpoint::getSubscribe);
 
-    void pointBuiltInAt(const QString& address) {
+    void pointBuiltInAt(const QString& address)
+    {
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", address.toUtf8());
     }
 
     // Makes the built-in address fail in the given way.
-    void breakBuiltIn(const QString& kind) {
+    void breakBuiltIn(const QString& kind)
+    {
         if (kind == QLatin1String("refused")) {
             pointBuiltInAt(closedAddress());
         } else if (kind == QLatin1String("dropped")) {
@@ -114,7 +123,8 @@ private:
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_settings = std::make_unique<test::TempSettings>();
         m_panel = std::make_unique<FakePanel>();
         m_backup = std::make_unique<FakePanel>();
@@ -127,14 +137,16 @@ private slots:
         test::await(panelClient().setAuthToken(std::nullopt));
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         Clock::instance().setTimeScale(1.0);
         Clock::instance().setNow({});
         m_panel.reset();
         m_backup.reset();
     }
 
-    void baseAddresses_data() {
+    void baseAddresses_data()
+    {
         QTest::addColumn<QString>("builtIn");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("backup");
@@ -164,7 +176,8 @@ private slots:
         QTest::newRow("index wraps") << a << QString() << b << 5 << QStringList{a, b} << b;
         QTest::newRow("negative index") << a << QString() << b << -1 << QStringList{a, b} << b;
     }
-    void baseAddresses() {
+    void baseAddresses()
+    {
         QFETCH(QString, builtIn);
         QFETCH(QString, second);
         QFETCH(QString, backup);
@@ -179,7 +192,8 @@ private slots:
         QCOMPARE(currentPanelBase(), current);
     }
 
-    void apiAddressCarriesTheQuery() {
+    void apiAddressCarriesTheQuery()
+    {
         pointBuiltInAt(QStringLiteral("https://a.example/"));
         const QUrl address = panelApiUri(endpoint::orderCheck,
                                          {{QStringLiteral("trade_no"), QStringLiteral("a b+&c")}});
@@ -189,7 +203,8 @@ private slots:
                  QStringLiteral("a b+&c"));
     }
 
-    void deadBuiltInAddress_data() {
+    void deadBuiltInAddress_data()
+    {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("withBackup");
         for (const char* kind : {"refused", "dropped", "timeout"}) {
@@ -197,7 +212,8 @@ private slots:
             QTest::addRow("%s, no backup", kind) << QString::fromLatin1(kind) << false;
         }
     }
-    void deadBuiltInAddress() {
+    void deadBuiltInAddress()
+    {
         QFETCH(QString, kind);
         QFETCH(bool, withBackup);
         breakBuiltIn(kind);
@@ -227,7 +243,8 @@ private slots:
         QCOMPARE(m_panel->requestCount(subscribePath), builtInRequests);
     }
 
-    void lateAnswerOfAbandonedAttemptIsIgnored() {
+    void lateAnswerOfAbandonedAttemptIsIgnored()
+    {
         test::await(panelClient().setAuthToken(QStringLiteral("tok")));
         Clock::instance().setTimeScale(kFastScale);
         m_panel->setAnswer(
@@ -243,7 +260,8 @@ private slots:
         QCOMPARE(storedToken(), QStringLiteral("tok"));
     }
 
-    void decodesFailures_data() {
+    void decodesFailures_data()
+    {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
@@ -268,7 +286,8 @@ private slots:
                              << true;
         QTest::newRow("403 html") << 403 << html << kExpired << true;
     }
-    void decodesFailures() {
+    void decodesFailures()
+    {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
@@ -286,7 +305,8 @@ private slots:
         QCOMPARE(storedToken(), token);
     }
 
-    void unauthorizedSignsOutEvenWhenErrorsAreIgnored() {
+    void unauthorizedSignsOutEvenWhenErrorsAreIgnored()
+    {
         test::await(panelClient().setAuthToken(QStringLiteral("tok")));
         m_panel->setAnswer(FakePanel::apiPath(endpoint::nodeStatuses),
                            FakeAnswer::fail(QStringLiteral("未登录"), 401));
@@ -301,7 +321,8 @@ private slots:
         QVERIFY(!storedToken());
     }
 
-    void decodesSuccess_data() {
+    void decodesSuccess_data()
+    {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("data");
@@ -312,7 +333,8 @@ private slots:
             << 200 << quoted("{'status':1,'data':'x'}") << quoted("{'v':'x'}");
         QTest::newRow("no data") << 200 << quoted("{'status':'success'}") << QByteArray("{}");
     }
-    void decodesSuccess() {
+    void decodesSuccess()
+    {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, data);
@@ -322,7 +344,8 @@ private slots:
         QCOMPARE(result.data, QJsonDocument::fromJson(data).object().value(QLatin1String("v")));
     }
 
-    void sendsHeadersInOrder_data() {
+    void sendsHeadersInOrder_data()
+    {
         QTest::addColumn<std::optional<QString>>("token");
         QTest::addColumn<QByteArrayList>("names");
         const QByteArrayList signedNames{"X-Tovira-Build", "X-Tovira-Platform", "X-Tovira-Ts",
@@ -334,7 +357,8 @@ private slots:
         QTest::newRow("token with a line break")
             << std::optional<QString>(QStringLiteral("tok\r\nX-Injected: 1")) << signedNames;
     }
-    void sendsHeadersInOrder() {
+    void sendsHeadersInOrder()
+    {
         QFETCH(std::optional<QString>, token);
         QFETCH(QByteArrayList, names);
         test::await(panelClient().setAuthToken(token));
@@ -356,7 +380,8 @@ private slots:
         QVERIFY(!request.hasHeader("X-Injected"));
     }
 
-    void tokenIsStoredAndRestored() {
+    void tokenIsStoredAndRestored()
+    {
         test::await(panelClient().setAuthToken(QStringLiteral("tok")));
         QCOMPARE(storedToken(), QStringLiteral("tok"));
         test::await(SettingsStore::instance().secrets().write(kAuthData, QStringLiteral("other")));
@@ -364,7 +389,8 @@ private slots:
         QCOMPARE(panelClient().authToken(), QStringLiteral("other"));
     }
 
-    void sendsFormFieldsAndQueries() {
+    void sendsFormFieldsAndQueries()
+    {
         const FormFields fields{{QStringLiteral("email"), QStringLiteral("a+b@example.com")},
                                 {QStringLiteral("password"), QStringLiteral("p&ss= 密码%")}};
         QVERIFY(!post(endpoint::login, fields).error);
@@ -384,7 +410,8 @@ private slots:
                  QStringLiteral("2026 1+2"));
     }
 
-    void signatureChangesWithTheSecond() {
+    void signatureChangesWithTheSecond()
+    {
         QDateTime now = kFixedNow;
         Clock::instance().setNow([&now] { return now; });
         auto signatureOfNextCall = [this] {
@@ -402,7 +429,8 @@ private slots:
         QVERIFY(m_panel->requests().constLast().signatureValid);
     }
 
-    void fakePanelRefusesBadSignatures_data() {
+    void fakePanelRefusesBadSignatures_data()
+    {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("status");
         QTest::newRow("as signed") << QString() << 200;
@@ -411,7 +439,8 @@ private slots:
         QTest::newRow("other key") << QStringLiteral("key") << 403;
         QTest::newRow("no headers") << QStringLiteral("none") << 403;
     }
-    void fakePanelRefusesBadSignatures() {
+    void fakePanelRefusesBadSignatures()
+    {
         QFETCH(QString, change);
         QFETCH(int, status);
         HttpHeaders headers = signedHeaders();

@@ -14,13 +14,15 @@ QMutex g_mutex;
 QStringList g_warnings;
 QtMessageHandler g_previous = nullptr;
 
-bool isQmlMessage(const QMessageLogContext& context, const QString& message) {
+bool isQmlMessage(const QMessageLogContext& context, const QString& message)
+{
     const QLatin1String category(context.category ? context.category : "");
     return category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js")) ||
            message.contains(QLatin1String(".qml:")) || message.contains(QLatin1String("qrc:/"));
 }
 
-void trap(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void trap(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
     if (type != QtDebugMsg && type != QtInfoMsg && isQmlMessage(context, message)) {
         QMutexLocker lock(&g_mutex);
         g_warnings.append(message);
@@ -31,22 +33,26 @@ void trap(QtMsgType type, const QMessageLogContext& context, const QString& mess
 
 }  // namespace
 
-void installQmlWarningTrap() {
+void installQmlWarningTrap()
+{
     g_previous = qInstallMessageHandler(trap);
 }
 
-QStringList takeQmlWarnings() {
+QStringList takeQmlWarnings()
+{
     QMutexLocker lock(&g_mutex);
     return std::exchange(g_warnings, {});
 }
 
-TempSettings::TempSettings() {
+TempSettings::TempSettings()
+{
     QStandardPaths::setTestModeEnabled(true);
     SettingsStore::setInstance(
         std::make_unique<SettingsStore>(settingsFile(), std::make_unique<MemoryCredentialStore>()));
 }
 
-QString TempSettings::settingsFile() const {
+QString TempSettings::settingsFile() const
+{
     return QDir(m_dir.path()).filePath(QStringLiteral("settings.json"));
 }
 

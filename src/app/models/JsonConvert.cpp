@@ -11,7 +11,8 @@
 namespace tovira {
 namespace {
 
-qint64 roundToInt(double value) {
+qint64 roundToInt(double value)
+{
     if (!std::isfinite(value))
         throw JsonConversionError("number without an integer value");
     // Out-of-range magnitudes saturate instead of overflowing.
@@ -23,11 +24,13 @@ qint64 roundToInt(double value) {
     return std::llround(value);
 }
 
-bool isIntegerValue(const QJsonValue& value) {
+bool isIntegerValue(const QJsonValue& value)
+{
     return value.toVariant().typeId() == QMetaType::LongLong;
 }
 
-qint64 parseNumberText(const QString& text) {
+qint64 parseNumberText(const QString& text)
+{
     const QString trimmed = text.trimmed();
     static const QLocale locale = [] {
         QLocale c = QLocale::c();
@@ -51,7 +54,8 @@ qint64 parseNumberText(const QString& text) {
 
 }  // namespace
 
-qint64 jsonToInt(const QJsonValue& value) {
+qint64 jsonToInt(const QJsonValue& value)
+{
     switch (value.type()) {
         case QJsonValue::Null:
         case QJsonValue::Undefined:
@@ -63,7 +67,8 @@ qint64 jsonToInt(const QJsonValue& value) {
     }
 }
 
-QString jsonText(const QJsonValue& value, const QString& fallback) {
+QString jsonText(const QJsonValue& value, const QString& fallback)
+{
     switch (value.type()) {
         case QJsonValue::Null:
         case QJsonValue::Undefined:
@@ -85,19 +90,22 @@ QString jsonText(const QJsonValue& value, const QString& fallback) {
     return fallback;
 }
 
-std::optional<QString> jsonOptionalText(const QJsonValue& value) {
+std::optional<QString> jsonOptionalText(const QJsonValue& value)
+{
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     return jsonText(value);
 }
 
-std::optional<qint64> jsonOptionalInt(const QJsonValue& value) {
+std::optional<qint64> jsonOptionalInt(const QJsonValue& value)
+{
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     return jsonToInt(value);
 }
 
-QStringList jsonTextList(const QJsonValue& value) {
+QStringList jsonTextList(const QJsonValue& value)
+{
     QStringList items;
     if (!value.isArray())
         return items;
@@ -105,7 +113,8 @@ QStringList jsonTextList(const QJsonValue& value) {
     return items;
 }
 
-QDateTime localTimeFromUnixSeconds(qint64 seconds) {
+QDateTime localTimeFromUnixSeconds(qint64 seconds)
+{
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
 }
 

@@ -6,12 +6,14 @@
 
 namespace tovira {
 
-PaymentMethod parsePaymentMethod(const QJsonObject& json) {
+PaymentMethod parsePaymentMethod(const QJsonObject& json)
+{
     return {jsonToInt(json.value(QLatin1String("id"))),
             jsonText(json.value(QLatin1String("name")))};
 }
 
-NodeStatus parseNodeStatus(const QJsonObject& json) {
+NodeStatus parseNodeStatus(const QJsonObject& json)
+{
     NodeStatus status;
     status.online = jsonToInt(json.value(QLatin1String("online")));
     status.load = int(std::clamp<qint64>(jsonToInt(json.value(QLatin1String("load"))), 0, 100));

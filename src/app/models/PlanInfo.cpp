@@ -24,7 +24,8 @@ const std::array<std::pair<const char*, const char*>, 7> kPricePeriods{{
 
 }  // namespace
 
-std::optional<qint64> PlanInfo::price(const QString& key) const {
+std::optional<qint64> PlanInfo::price(const QString& key) const
+{
     for (const auto& [priceKey, amount] : prices) {
         if (priceKey == key)
             return amount;
@@ -32,7 +33,8 @@ std::optional<qint64> PlanInfo::price(const QString& key) const {
     return std::nullopt;
 }
 
-PlanInfo parsePlanInfo(const QJsonObject& json) {
+PlanInfo parsePlanInfo(const QJsonObject& json)
+{
     PlanInfo plan;
     plan.id = jsonToInt(json.value(QLatin1String("id")));
     plan.name = jsonText(json.value(QLatin1String("name")));
@@ -48,18 +50,21 @@ PlanInfo parsePlanInfo(const QJsonObject& json) {
     return plan;
 }
 
-QList<std::pair<QString, QString>> pricePeriodNames() {
+QList<std::pair<QString, QString>> pricePeriodNames()
+{
     QList<std::pair<QString, QString>> names;
     for (const auto& [key, label] : kPricePeriods)
         names.append({QString::fromLatin1(key), translate(QString::fromUtf8(label))});
     return names;
 }
 
-bool hasAnyPrice(const PlanInfo& plan) {
+bool hasAnyPrice(const PlanInfo& plan)
+{
     return !plan.prices.isEmpty();
 }
 
-qint64 basePrice(const PlanInfo& plan) {
+qint64 basePrice(const PlanInfo& plan)
+{
     if (const auto monthly = plan.price(QStringLiteral("month_price")))
         return *monthly;
     if (plan.prices.isEmpty())
@@ -69,18 +74,22 @@ qint64 basePrice(const PlanInfo& plan) {
         ->second;
 }
 
-bool isExclusivePlanName(const QString& name) {
+bool isExclusivePlanName(const QString& name)
+{
     return name.trimmed().startsWith(QStringLiteral("独享"));
 }
 
-bool isExclusivePlan(const PlanInfo& plan) {
+bool isExclusivePlan(const PlanInfo& plan)
+{
     return isExclusivePlanName(plan.name);
 }
-bool isMemberPlan(const PlanInfo& plan) {
+bool isMemberPlan(const PlanInfo& plan)
+{
     return !isExclusivePlan(plan);
 }
 
-QString stripHtml(const QString& html) {
+QString stripHtml(const QString& html)
+{
     static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tag(QStringLiteral("<[^>]+>"));

@@ -8,12 +8,14 @@
 namespace tovira {
 namespace {
 
-bool containsAny(const QString& text, std::initializer_list<const char*> words) {
+bool containsAny(const QString& text, std::initializer_list<const char*> words)
+{
     return std::any_of(words.begin(), words.end(),
                        [&](const char* word) { return text.contains(QString::fromUtf8(word)); });
 }
 
-int levelOf(const QString& name, int index, int count) {
+int levelOf(const QString& name, int index, int count)
+{
     const QString lower = name.toLower();
     if (containsAny(lower,
                     {"重度", "旗舰", "尊享", "至尊", "高级", "pro", "ultra", "premium", "max"}))
@@ -27,7 +29,8 @@ int levelOf(const QString& name, int index, int count) {
     return 1;
 }
 
-QStringList splitList(const QString& value) {
+QStringList splitList(const QString& value)
+{
     static const QRegularExpression separators(QStringLiteral("[、，,/|]"));
     QStringList pieces;
     for (const QString& piece : value.split(separators)) {
@@ -38,7 +41,8 @@ QStringList splitList(const QString& value) {
     return pieces;
 }
 
-std::optional<qint64> firstNumber(const QString& value) {
+std::optional<qint64> firstNumber(const QString& value)
+{
     static const QRegularExpression digits(QStringLiteral("[0-9]+"));
     const auto match = digits.match(value);
     if (!match.hasMatch())
@@ -48,7 +52,8 @@ std::optional<qint64> firstNumber(const QString& value) {
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
-void readContent(const QString& content, PlanTier& tier) {
+void readContent(const QString& content, PlanTier& tier)
+{
     static const QRegularExpression pieceBreaks(QStringLiteral("\\r\\n|\\r|\\n|;|；"));
     static const QRegularExpression leadingMarks(QStringLiteral("^[\\s\\-•·*✓✔]+"));
     static const QRegularExpression keyLine(
@@ -73,7 +78,8 @@ void readContent(const QString& content, PlanTier& tier) {
 
 }  // namespace
 
-PlanTier summarizePlan(const PlanInfo& plan, int index, int count) {
+PlanTier summarizePlan(const PlanInfo& plan, int index, int count)
+{
     PlanTier tier;
     tier.plan = plan;
     tier.level = levelOf(plan.name, index, count);
@@ -81,7 +87,8 @@ PlanTier summarizePlan(const PlanInfo& plan, int index, int count) {
     return tier;
 }
 
-QList<PlanTier> buildPlanTiers(const QList<PlanInfo>& plans) {
+QList<PlanTier> buildPlanTiers(const QList<PlanInfo>& plans)
+{
     QList<PlanInfo> sorted = plans;
     std::stable_sort(sorted.begin(), sorted.end(), [](const PlanInfo& a, const PlanInfo& b) {
         return basePrice(a) < basePrice(b);

@@ -8,7 +8,8 @@
 namespace tovira {
 namespace {
 
-qint64 saturatingAdd(qint64 a, qint64 b) {
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
     qint64 sum = 0;
     if (!__builtin_add_overflow(a, b, &sum))
         return sum;
@@ -17,7 +18,8 @@ qint64 saturatingAdd(qint64 a, qint64 b) {
 
 }  // namespace
 
-SubscriptionInfo parseSubscriptionInfo(const QJsonObject& json) {
+SubscriptionInfo parseSubscriptionInfo(const QJsonObject& json)
+{
     SubscriptionInfo info;
     const QJsonValue plan = json.value(QLatin1String("plan"));
     if (plan.isObject())
@@ -36,11 +38,13 @@ SubscriptionInfo parseSubscriptionInfo(const QJsonObject& json) {
     return info;
 }
 
-bool isSubscriptionExpired(const SubscriptionInfo& subscription) {
+bool isSubscriptionExpired(const SubscriptionInfo& subscription)
+{
     return subscription.expiresAt && *subscription.expiresAt < Clock::instance().now();
 }
 
-bool hasUsablePlan(const SubscriptionInfo& subscription) {
+bool hasUsablePlan(const SubscriptionInfo& subscription)
+{
     const bool trafficUsedUp =
         subscription.transferEnable >= 1 && subscription.usedBytes >= subscription.transferEnable;
     return subscription.hasPlan && !isSubscriptionExpired(subscription) && !trafficUsedUp;

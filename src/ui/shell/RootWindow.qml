@@ -14,11 +14,11 @@ ApplicationWindow {
     color: Theme.background
 
     // Closing first stops the connection; the window closes once that is done.
-    onClosing: (close) => {
+    onClosing: close => {
         if (RootApp.exitApproved)
-            return
-        close.accepted = false
-        RootApp.requestExit()
+            return;
+        close.accepted = false;
+        RootApp.requestExit();
     }
 
     // The first page; the pages themselves arrive with their own views.

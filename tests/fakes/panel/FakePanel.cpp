@@ -18,7 +18,8 @@ namespace {
 constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
 constexpr qsizetype kMaxBodyBytes = 8 * 1024 * 1024;
 
-QByteArray reasonPhrase(int status) {
+QByteArray reasonPhrase(int status)
+{
     switch (status) {
         case 200:
             return "OK";
@@ -45,7 +46,8 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-QList<std::pair<QString, QString>> parseForm(const QByteArray& body) {
+QList<std::pair<QString, QString>> parseForm(const QByteArray& body)
+{
     // Form encoding writes blanks as "+"; QUrlQuery leaves "+" alone.
     QByteArray spaced = body;
     spaced.replace('+', "%20");
@@ -57,7 +59,8 @@ QList<std::pair<QString, QString>> parseForm(const QByteArray& body) {
 }
 
 // The request line and headers of a complete head; false when malformed.
-bool parseHead(const QByteArray& head, FakeRequest& request, qsizetype& contentLength) {
+bool parseHead(const QByteArray& head, FakeRequest& request, qsizetype& contentLength)
+{
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     if (requestLine.size() != 3)
@@ -81,7 +84,8 @@ bool parseHead(const QByteArray& head, FakeRequest& request, qsizetype& contentL
     return contentLength >= 0 && contentLength <= kMaxBodyBytes;
 }
 
-QJsonObject envelope(const QJsonValue& data) {
+QJsonObject envelope(const QJsonValue& data)
+{
     return {{QStringLiteral("status"), QStringLiteral("success")},
             {QStringLiteral("message"), QStringLiteral("操作成功")},
             {QStringLiteral("data"), data}};
@@ -89,7 +93,8 @@ QJsonObject envelope(const QJsonValue& data) {
 
 QJsonObject plan(int id, const QString& name, const QString& content,
                  const QList<std::pair<QString, int>>& prices, const QStringList& tags,
-                 int transferGb, int devices) {
+                 int transferGb, int devices)
+{
     QJsonObject item{{QStringLiteral("id"), id},
                      {QStringLiteral("group_id"), 1},
                      {QStringLiteral("transfer_enable"), transferGb},
@@ -114,7 +119,8 @@ QJsonObject plan(int id, const QString& name, const QString& content,
     return item;
 }
 
-QJsonArray defaultPlans() {
+QJsonArray defaultPlans()
+{
     return {
         plan(1, QStringLiteral("轻量 VIP"),
              QStringLiteral("<p>节点数：12<br/>标签：亚洲地区、日常浏览</p><p>适合轻度使用</p>"),
@@ -138,7 +144,8 @@ QJsonArray defaultPlans() {
 
 }  // namespace
 
-QByteArray FakeRequest::header(const QByteArray& name) const {
+QByteArray FakeRequest::header(const QByteArray& name) const
+{
     for (const auto& [key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
@@ -146,13 +153,15 @@ QByteArray FakeRequest::header(const QByteArray& name) const {
     return {};
 }
 
-bool FakeRequest::hasHeader(const QByteArray& name) const {
+bool FakeRequest::hasHeader(const QByteArray& name) const
+{
     return std::any_of(headers.cbegin(), headers.cend(), [&](const auto& pair) {
         return pair.first.compare(name, Qt::CaseInsensitive) == 0;
     });
 }
 
-QString FakeRequest::field(const QString& name) const {
+QString FakeRequest::field(const QString& name) const
+{
     for (const auto& [key, value] : fields) {
         if (key == name)
             return value;
@@ -160,22 +169,26 @@ QString FakeRequest::field(const QString& name) const {
     return {};
 }
 
-bool FakeRequest::hasField(const QString& name) const {
+bool FakeRequest::hasField(const QString& name) const
+{
     return std::any_of(fields.cbegin(), fields.cend(),
                        [&](const auto& pair) { return pair.first == name; });
 }
 
-FakeAnswer FakeAnswer::data(const QJsonValue& data, int status) {
+FakeAnswer FakeAnswer::data(const QJsonValue& data, int status)
+{
     return json(envelope(data), status);
 }
 
-FakeAnswer FakeAnswer::fail(const QString& message, int status) {
+FakeAnswer FakeAnswer::fail(const QString& message, int status)
+{
     return json(QJsonObject{{QStringLiteral("status"), QStringLiteral("fail")},
                             {QStringLiteral("message"), message}},
                 status);
 }
 
-FakeAnswer FakeAnswer::json(const QJsonValue& body, int status) {
+FakeAnswer FakeAnswer::json(const QJsonValue& body, int status)
+{
     FakeAnswer answer;
     answer.status = status;
     answer.body = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
@@ -183,7 +196,8 @@ FakeAnswer FakeAnswer::json(const QJsonValue& body, int status) {
     return answer;
 }
 
-FakeAnswer FakeAnswer::raw(const QByteArray& body, int status, const QByteArray& contentType) {
+FakeAnswer FakeAnswer::raw(const QByteArray& body, int status, const QByteArray& contentType)
+{
     FakeAnswer answer;
     answer.status = status;
     answer.body = body;
@@ -191,19 +205,22 @@ FakeAnswer FakeAnswer::raw(const QByteArray& body, int status, const QByteArray&
     return answer;
 }
 
-FakeAnswer FakeAnswer::dropped() {
+FakeAnswer FakeAnswer::dropped()
+{
     FakeAnswer answer;
     answer.drop = true;
     return answer;
 }
 
-FakeAnswer FakeAnswer::after(int delay) const {
+FakeAnswer FakeAnswer::after(int delay) const
+{
     FakeAnswer answer = *this;
     answer.delayMs = delay;
     return answer;
 }
 
-FakeAnswer FakeAnswer::fromJson(const QJsonObject& entry) {
+FakeAnswer FakeAnswer::fromJson(const QJsonObject& entry)
+{
     const int status = entry.value(QLatin1String("status")).toInt(200);
     FakeAnswer answer;
     if (entry.contains(QLatin1String("data")))
@@ -224,26 +241,31 @@ FakeAnswer FakeAnswer::fromJson(const QJsonObject& entry) {
 }
 
 FakePanel::FakePanel(QObject* parent)
-    : QObject(parent), m_server(new QTcpServer(this)), m_signingKey(buildSettingsKey()) {
+    : QObject(parent), m_server(new QTcpServer(this)), m_signingKey(buildSettingsKey())
+{
     connect(m_server, &QTcpServer::newConnection, this, &FakePanel::accept);
 }
 
-FakePanel::~FakePanel() {
+FakePanel::~FakePanel()
+{
     stop();
 }
 
-bool FakePanel::listen(quint16 port, const QHostAddress& address) {
+bool FakePanel::listen(quint16 port, const QHostAddress& address)
+{
     if (!m_server->listen(address, port))
         return false;
     setDefaultAnswers();
     return true;
 }
 
-quint16 FakePanel::port() const {
+quint16 FakePanel::port() const
+{
     return m_server->serverPort();
 }
 
-QString FakePanel::baseAddress() const {
+QString FakePanel::baseAddress() const
+{
     const QHostAddress address = m_server->serverAddress();
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
                              ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
@@ -251,36 +273,43 @@ QString FakePanel::baseAddress() const {
     return QStringLiteral("http://%1:%2").arg(host).arg(port());
 }
 
-void FakePanel::stop() {
+void FakePanel::stop()
+{
     m_server->close();
     for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
 }
 
-QString FakePanel::apiPath(const QString& endpoint) {
+QString FakePanel::apiPath(const QString& endpoint)
+{
     return QStringLiteral("/api/v1") + endpoint;
 }
 
-void FakePanel::setAnswer(const QString& path, FakeAnswer answer) {
+void FakePanel::setAnswer(const QString& path, FakeAnswer answer)
+{
     m_handlers.remove(path);
     m_answers.insert(path, std::move(answer));
 }
 
-void FakePanel::queueAnswer(const QString& path, FakeAnswer answer) {
+void FakePanel::queueAnswer(const QString& path, FakeAnswer answer)
+{
     m_queued[path].enqueue(std::move(answer));
 }
 
-void FakePanel::setHandler(const QString& path, FakeHandler handler) {
+void FakePanel::setHandler(const QString& path, FakeHandler handler)
+{
     m_answers.remove(path);
     m_handlers.insert(path, std::move(handler));
 }
 
-void FakePanel::clearAnswers() {
+void FakePanel::clearAnswers()
+{
     m_answers.clear();
     m_handlers.clear();
     m_queued.clear();
 }
 
-void FakePanel::setDefaultAnswers() {
+void FakePanel::setDefaultAnswers()
+{
     const QJsonObject session{{QStringLiteral("token"), QStringLiteral("9f1c2e7a5b3d4c6e")},
                               {QStringLiteral("is_admin"), 0},
                               {QStringLiteral("auth_data"), QStringLiteral("fake-auth-data-1")}};
@@ -319,7 +348,8 @@ void FakePanel::setDefaultAnswers() {
     setServiceAnswers();
 }
 
-bool FakePanel::loadScript(const QString& file, QString* error) {
+bool FakePanel::loadScript(const QString& file, QString* error)
+{
     auto fail = [&](const QString& reason) {
         if (error)
             *error = reason;
@@ -350,7 +380,8 @@ bool FakePanel::loadScript(const QString& file, QString* error) {
     return true;
 }
 
-QByteArray FakePanel::buildSettingsKey() {
+QByteArray FakePanel::buildSettingsKey()
+{
     const auto& table = build::signingKeyTable();
     QByteArray key;
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -361,7 +392,8 @@ QByteArray FakePanel::buildSettingsKey() {
     return key;
 }
 
-QList<FakeRequest> FakePanel::requests(const QString& path) const {
+QList<FakeRequest> FakePanel::requests(const QString& path) const
+{
     QList<FakeRequest> matching;
     for (const FakeRequest& request : m_requests) {
         if (request.path == path)
@@ -370,7 +402,8 @@ QList<FakeRequest> FakePanel::requests(const QString& path) const {
     return matching;
 }
 
-void FakePanel::accept() {
+void FakePanel::accept()
+{
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
@@ -378,7 +411,8 @@ void FakePanel::accept() {
     }
 }
 
-void FakePanel::readFrom(QTcpSocket* socket) {
+void FakePanel::readFrom(QTcpSocket* socket)
+{
     // One request per connection: every answer closes it.
     if (socket->property("handled").toBool()) {
         socket->readAll();
@@ -412,7 +446,8 @@ void FakePanel::readFrom(QTcpSocket* socket) {
     handle(socket, std::move(request));
 }
 
-void FakePanel::handle(QTcpSocket* socket, FakeRequest request) {
+void FakePanel::handle(QTcpSocket* socket, FakeRequest request)
+{
     request.signatureValid = signatureValid(request);
     m_requests.append(request);
     emit requestReceived(request);
@@ -427,7 +462,8 @@ void FakePanel::handle(QTcpSocket* socket, FakeRequest request) {
                        [this, socket, path, answer] { respond(socket, path, answer); });
 }
 
-FakeAnswer FakePanel::answerFor(const FakeRequest& request) {
+FakeAnswer FakePanel::answerFor(const FakeRequest& request)
+{
     const bool exempt =
         std::any_of(m_exemptPrefixes.cbegin(), m_exemptPrefixes.cend(),
                     [&](const QString& prefix) { return request.path.startsWith(prefix); });
@@ -444,7 +480,8 @@ FakeAnswer FakePanel::answerFor(const FakeRequest& request) {
                          404));
 }
 
-bool FakePanel::signatureValid(const FakeRequest& request) const {
+bool FakePanel::signatureValid(const FakeRequest& request) const
+{
     const QByteArray build = request.header("X-Tovira-Build");
     const QByteArray platform = request.header("X-Tovira-Platform");
     const QByteArray timestamp = request.header("X-Tovira-Ts");
@@ -459,7 +496,8 @@ bool FakePanel::signatureValid(const FakeRequest& request) const {
     return request.header("X-Tovira-Sig") == expected;
 }
 
-void FakePanel::respond(QTcpSocket* socket, const QString& path, const FakeAnswer& answer) {
+void FakePanel::respond(QTcpSocket* socket, const QString& path, const FakeAnswer& answer)
+{
     if (answer.drop) {
         socket->abort();
         emit answered(path);

@@ -11,7 +11,8 @@
 using tovira::test::FakePanel;
 using tovira::test::FakeRequest;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Stand-in for the service's web panel."));

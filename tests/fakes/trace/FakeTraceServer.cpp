@@ -7,7 +7,8 @@
 namespace tovira::test {
 namespace {
 
-QByteArray reasonOf(int status) {
+QByteArray reasonOf(int status)
+{
     switch (status) {
         case 200:
             return "OK";
@@ -20,18 +21,21 @@ QByteArray reasonOf(int status) {
 
 }  // namespace
 
-FakeTraceServer::FakeTraceServer(QObject* parent) : QObject(parent) {
+FakeTraceServer::FakeTraceServer(QObject* parent) : QObject(parent)
+{
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) serve(socket);
     });
 }
 
-QString FakeTraceServer::url(const QString& path) const {
+QString FakeTraceServer::url(const QString& path) const
+{
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
 }
 
-void FakeTraceServer::serve(QTcpSocket* socket) {
+void FakeTraceServer::serve(QTcpSocket* socket)
+{
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         // Requests are GETs without a body: answer once the head is complete.
@@ -50,7 +54,8 @@ void FakeTraceServer::serve(QTcpSocket* socket) {
     });
 }
 
-void FakeTraceServer::answer(QTcpSocket* socket, const TraceReply& reply) {
+void FakeTraceServer::answer(QTcpSocket* socket, const TraceReply& reply)
+{
     if (reply.drop) {
         socket->abort();
         return;
