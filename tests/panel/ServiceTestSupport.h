@@ -68,6 +68,13 @@ inline QByteArray quoted(const char* json)
     return QByteArray(json).replace('\'', '"');
 }
 
+// The panel's success envelope around a data value written with single quotes.
+inline FakeAnswer dataAnswer(const char* data, int status = 200)
+{
+    return FakeAnswer::raw("{\"status\":\"success\",\"data\":" + quoted(data) + "}", status,
+                           "application/json");
+}
+
 // A fresh settings store and a fake panel that the built-in address points at,
 // with no backup address and the first base address current.
 struct PanelFixture {

@@ -15,19 +15,13 @@ using tovira::test::FakeAnswer;
 using tovira::test::FakeOrder;
 using tovira::test::FakePanel;
 using tovira::test::PanelFixture;
+using tovira::test::dataAnswer;
 using tovira::test::quoted;
 using tovira::test::run;
 
 Q_DECLARE_METATYPE(tovira::test::FakeAnswer)
 
 namespace {
-
-// The panel's envelope around a data value written with single quotes.
-FakeAnswer dataAnswer(const char* data, int status = 200)
-{
-    return FakeAnswer::raw("{\"status\":\"success\",\"data\":" + quoted(data) + "}", status,
-                           "application/json");
-}
 
 QStringList requestPaths(const FakePanel& panel)
 {

@@ -14,18 +14,13 @@ using namespace Qt::StringLiterals;
 using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
 using tovira::test::PanelFixture;
+using tovira::test::dataAnswer;
 using tovira::test::quoted;
 using tovira::test::run;
 
 Q_DECLARE_METATYPE(tovira::test::FakeAnswer)
 
 namespace {
-
-FakeAnswer dataAnswer(const char* data, int status = 200)
-{
-    return FakeAnswer::raw("{\"status\":\"success\",\"data\":" + quoted(data) + "}", status,
-                           "application/json");
-}
 
 QJsonObject object(const char* json)
 {
