@@ -18,6 +18,7 @@ Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$app_pid" "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 DISPLAY=$display "$app" "$@" &
 app_pid=$!
 sleep "${TOVIRA_SCREENSHOT_DELAY:-4}"
