@@ -1,10 +1,10 @@
 #pragma once
 
+#include "FakePanel.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QString>
-#include <QTcpServer>
 
 namespace tovira::test {
 
@@ -17,27 +17,24 @@ struct TraceReply {
     bool drop = false;   // close the connection instead of answering
 };
 
-// A stand-in for the public IP-trace service: a minimal HTTP/1.1 server on a
-// free port of 127.0.0.1, answering each path as scripted and 404 otherwise.
+// A stand-in for the public IP-trace service on a free port of 127.0.0.1,
+// answering each path as scripted and 404 otherwise. It runs on the fake
+// panel's HTTP server, without the panel's answers and signature checks.
 class FakeTraceServer : public QObject {
 public:
     explicit FakeTraceServer(QObject* parent = nullptr);
 
-    bool isListening() const { return m_server.isListening(); }
-    quint16 port() const { return m_server.serverPort(); }
+    bool isListening() const { return m_listening; }
+    quint16 port() const { return m_server.port(); }
     // "http://127.0.0.1:<port>" followed by the path.
-    QString url(const QString& path) const;
+    QString url(const QString& path) const { return m_server.baseAddress() + path; }
 
-    void script(const QString& path, TraceReply reply) { m_replies.insert(path, std::move(reply)); }
-    int hits(const QString& path) const { return m_hits.value(path); }
+    void script(const QString& path, const TraceReply& reply);
+    int hits(const QString& path) const { return m_server.requestCount(path); }
 
 private:
-    void serve(class QTcpSocket* socket);
-    static void answer(QTcpSocket* socket, const TraceReply& reply);
-
-    QTcpServer m_server;
-    QHash<QString, TraceReply> m_replies;
-    QHash<QString, int> m_hits;
+    FakePanel m_server;
+    bool m_listening = false;
 };
 
 }  // namespace tovira::test
