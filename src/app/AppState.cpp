@@ -65,10 +65,9 @@ SplitNodes splitMainlandAlternatives(const QList<NodeInfo>& nodes)
 
 bool isConnected(const ConnectionEngine& engine)
 {
-    return engine.status().state() == QLatin1String("CONNECTED");
+    return engine.status().state() == kStateConnected;
 }
 
-// A settings write that could not be saved fails the operation that asked for it.
 }  // namespace
 
 const QRegularExpression& cfTagPattern()
@@ -547,8 +546,7 @@ QCoro::Task<> AppState::refreshHomeRegion()
         co_return;
     currentIp = std::move(location);
     // Only a lookup made and finished while disconnected shows the user's own country.
-    const bool stillDisconnected =
-        connectionEngine().status().state() == QLatin1String("DISCONNECTED");
+    const bool stillDisconnected = connectionEngine().status().state() == kStateDisconnected;
     if (!connected && stillDisconnected && currentIp && !currentIp->countryCode().isEmpty()) {
         homeIp = currentIp;
         homeCode = currentIp->countryCode();

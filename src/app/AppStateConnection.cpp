@@ -22,10 +22,6 @@ using namespace std::chrono_literals;
 namespace tovira {
 namespace {
 
-constexpr QLatin1String kConnected("CONNECTED");
-constexpr QLatin1String kConnecting("CONNECTING");
-constexpr QLatin1String kDisconnected("DISCONNECTED");
-
 // Rates further apart than this say nothing about the traffic in between
 // (the program slept, or the ticks stalled).
 constexpr double kMaxRateGapSeconds = 5.0;
@@ -150,7 +146,7 @@ QCoro::Task<std::optional<QString>> AppState::requestConnect()
 QCoro::Task<std::optional<QString>> AppState::connectOrDisconnect()
 {
     const QString& state = m_connectionEngine->status().state();
-    if (state == kConnected || state == kConnecting) {
+    if (state == kStateConnected || state == kStateConnecting) {
         stopRequested = true;
         co_await m_connectionEngine->disconnect();
         co_return std::nullopt;
@@ -161,7 +157,7 @@ QCoro::Task<std::optional<QString>> AppState::connectOrDisconnect()
 void AppState::onEngineStatusChanged(const ConnectionStatus& status)
 {
     const QString& state = status.state();
-    const bool connected = state == kConnected;
+    const bool connected = state == kStateConnected;
 
     // Every tick: integrate the rates into the session's traffic.
     if (connected && status.downRate()) {
@@ -178,8 +174,8 @@ void AppState::onEngineStatusChanged(const ConnectionStatus& status)
         return;
     const QString previous = lastStatus;
     lastStatus = state;
-    const bool wasConnected = previous == kConnected;
-    const bool disconnected = state == kDisconnected;
+    const bool wasConnected = previous == kStateConnected;
+    const bool disconnected = state == kStateDisconnected;
 
     if (connected && !wasConnected) {
         if (!restarting || !sessionStartedAt) {
@@ -233,9 +229,9 @@ void AppState::onEngineStatusChanged(const ConnectionStatus& status)
 QCoro::Task<> AppState::autoReconnectIfIdle()
 {
     const QString& state = m_connectionEngine->status().state();
-    if (state == kConnected)
+    if (state == kStateConnected)
         co_return;
-    if (state == kDisconnected && !stopRequested)
+    if (state == kStateDisconnected && !stopRequested)
         co_await requestConnect();  // a refusal stays unshown
 }
 
@@ -280,7 +276,7 @@ void AppState::endSession()
 QCoro::Task<> AppState::runHealthCheck()
 {
     const auto node = selectedNode();
-    if (!node || m_connectionEngine->status().state() != kConnected || healthCheckBusy)
+    if (!node || m_connectionEngine->status().state() != kStateConnected || healthCheckBusy)
         co_return;
     QPointer<AppState> guard(this);
     healthCheckBusy = true;
@@ -298,7 +294,7 @@ QCoro::Task<> AppState::checkNodeHealth(NodeInfo node)
     QPointer<AppState> guard(this);
     const int latency =
         co_await m_connectionEngine->measureLinkLatency(resolveMainlandNode(node).link);
-    if (!guard || m_connectionEngine->status().state() != kConnected)
+    if (!guard || m_connectionEngine->status().state() != kStateConnected)
         co_return;
 
     const bool failed = latency < 0;
@@ -329,7 +325,7 @@ QCoro::Task<> AppState::reconnectAfterFailure()
 
 QCoro::Task<std::optional<QString>> AppState::restartIfConnected(std::chrono::milliseconds pause)
 {
-    if (m_connectionEngine->status().state() != kConnected)
+    if (m_connectionEngine->status().state() != kStateConnected)
         co_return std::nullopt;
     co_return co_await restartConnection(*this, pause);
 }

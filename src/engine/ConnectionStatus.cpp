@@ -12,21 +12,21 @@ ConnectionStatus::ConnectionStatus() : ConnectionStatus(disconnected()) {}
 ConnectionStatus ConnectionStatus::disconnected()
 {
     static const ConnectionStatus value(
-        std::make_shared<const Data>(Data{QStringLiteral("DISCONNECTED"), kZeroElapsed, {}, {}}));
+        std::make_shared<const Data>(Data{QString(kStateDisconnected), kZeroElapsed, {}, {}}));
     return value;
 }
 
 ConnectionStatus ConnectionStatus::connecting()
 {
     static const ConnectionStatus value(
-        std::make_shared<const Data>(Data{QStringLiteral("CONNECTING"), kZeroElapsed, {}, {}}));
+        std::make_shared<const Data>(Data{QString(kStateConnecting), kZeroElapsed, {}, {}}));
     return value;
 }
 
 ConnectionStatus ConnectionStatus::connected(qint64 elapsedSeconds, qint64 upRate, qint64 downRate)
 {
     return ConnectionStatus(std::make_shared<const Data>(
-        Data{QStringLiteral("CONNECTED"), formatElapsed(elapsedSeconds), upRate, downRate}));
+        Data{QString(kStateConnected), formatElapsed(elapsedSeconds), upRate, downRate}));
 }
 
 QVariant ConnectionStatus::upRateValue() const

@@ -10,6 +10,11 @@
 
 namespace tovira {
 
+// The state texts an engine publishes.
+inline constexpr QLatin1String kStateConnected("CONNECTED");
+inline constexpr QLatin1String kStateConnecting("CONNECTING");
+inline constexpr QLatin1String kStateDisconnected("DISCONNECTED");
+
 // One published state of a connection engine. A value is immutable and cheap to
 // copy; two values are equal only when they are copies of the same publication,
 // so every tick notifies while the fixed DISCONNECTED and CONNECTING values,
