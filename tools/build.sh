@@ -6,4 +6,5 @@ build_dir=${TOVIRA_BUILD_DIR:-build}
 if [[ ! -f "$build_dir/build.ninja" ]]; then
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$build_dir" --parallel "$(nproc)"
+# TOVIRA_JOBS caps the compile jobs (several checkouts building at once).
+cmake --build "$build_dir" --parallel "${TOVIRA_JOBS:-$(nproc)}"
