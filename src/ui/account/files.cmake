@@ -1,0 +1,4 @@
+list(APPEND TOVIRA_QML_FILES
+    ui/account/ProfilePage.qml
+    ui/account/SignInPage.qml
+)

@@ -1,0 +1,3 @@
+list(APPEND TOVIRA_QML_FILES
+    ui/plans/PlansPage.qml
+)

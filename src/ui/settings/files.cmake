@@ -1,0 +1,3 @@
+list(APPEND TOVIRA_QML_FILES
+    ui/settings/SettingsPage.qml
+)
