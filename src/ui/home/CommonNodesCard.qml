@@ -1,0 +1,6 @@
+import QtQuick
+
+// Stand-in until this card is built: takes its inputs, draws nothing.
+Item {
+    signal nodeTap(string name)
+}
