@@ -1,0 +1,1 @@
+# The compact home page, its controls, actions, region pickers and result sheets.

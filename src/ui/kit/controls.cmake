@@ -1,0 +1,1 @@
+# The QML bridge, the text element and the shared controls.

@@ -1,0 +1,1 @@
+# Icons, flags, node badges and the shader background.

@@ -1,0 +1,1 @@
+# The main window's shell, its bars and page stack.
