@@ -1,5 +1,7 @@
 #include "ui/nodes/LockedNodeListModel.h"
 
+#include "ui/nodes/NodeListModel.h"
+
 namespace tovira {
 
 int LockedNodeListModel::rowCount(const QModelIndex& parent) const
@@ -18,7 +20,7 @@ QVariant LockedNodeListModel::data(const QModelIndex& index, int role) const
         case DisplayNameRole:
             return row.displayName;
         case CountryRole:
-            return QVariant::fromValue(row.country);
+            return countryForQml(row.country);
         case MemberRole:
             return row.member;
         case SubtitleRole:

@@ -10,6 +10,11 @@ QVariant optionalInt(const std::optional<int>& value)
 
 }  // namespace
 
+QVariantMap countryForQml(const CountryInfo& country)
+{
+    return {{QStringLiteral("code"), country.code()}, {QStringLiteral("region"), country.region()}};
+}
+
 int NodeListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -45,7 +50,7 @@ QVariant NodeListModel::data(const QModelIndex& index, int role) const
         case DisplayNameRole:
             return row.displayName;
         case CountryRole:
-            return QVariant::fromValue(row.country);
+            return countryForQml(row.country);
         case CurrentRole:
             return row.current;
         case FavoriteRole:

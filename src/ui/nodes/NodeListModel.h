@@ -5,10 +5,14 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
 namespace tovira {
+
+// A country as the kit's flag views take it: {code, region}.
+QVariantMap countryForQml(const CountryInfo& country);
 
 // One row of the nodes page's list: a region header or a node of that region.
 struct NodeListRow {

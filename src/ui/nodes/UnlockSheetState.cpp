@@ -1,6 +1,7 @@
 #include "ui/nodes/UnlockSheetState.h"
 
 #include "app/Localisation.h"
+#include "ui/nodes/NodeListModel.h"
 
 namespace tovira {
 namespace {
@@ -41,6 +42,11 @@ void UnlockSheetState::setNodeName(const QString& name)
     m_selectedIndex = defaultUnlockOption(m_options, m_node.exclusive);
     emit nodeChanged();
     emit selectedIndexChanged();
+}
+
+QVariantMap UnlockSheetState::countryValue() const
+{
+    return countryForQml(country());
 }
 
 QString UnlockSheetState::title() const

@@ -19,7 +19,7 @@ class UnlockSheetState : public QObject {
 
     Q_PROPERTY(QString nodeName READ nodeName WRITE setNodeName NOTIFY nodeChanged)
     Q_PROPERTY(bool exclusiveNode READ exclusiveNode NOTIFY nodeChanged)
-    Q_PROPERTY(tovira::CountryInfo country READ country NOTIFY nodeChanged)
+    Q_PROPERTY(QVariantMap country READ countryValue NOTIFY nodeChanged)
     Q_PROPERTY(QString title READ title NOTIFY nodeChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY nodeChanged)
     Q_PROPERTY(QVariantList options READ optionViews NOTIFY nodeChanged)
@@ -37,6 +37,7 @@ public:
     const LockedNode& node() const { return m_node; }
     bool exclusiveNode() const { return m_node.exclusive; }
     CountryInfo country() const { return countryOfName(m_node.name); }
+    QVariantMap countryValue() const;
     QString title() const;
     QString subtitle() const;
     const QList<UnlockOption>& options() const { return m_options; }
