@@ -1,14 +1,14 @@
 #include "GlobeFlags.h"
 
+#include "ui/kit/Flags.h"
+
 #include <cmath>
 
 namespace tovira {
 
 QImage globeFlagImage(const QString& code, const std::function<void()>& onReady)
 {
-    Q_UNUSED(code)
-    Q_UNUSED(onReady)
-    return {};
+    return flagImage(code, onReady);
 }
 
 void drawWavingFlag(PaintCanvas& canvas, const QString& code, QPointF origin, double width,

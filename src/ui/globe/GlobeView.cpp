@@ -51,7 +51,10 @@ GlobeView::GlobeView(QQuickItem* parent)
 
     m_layer = new GlobeLayer(this);
     m_overlay = new GlobeOverlay(this);
-    m_overlay->setFlagReady([this] { requestFrame(); });
+    m_overlay->setFlagReady([self = QPointer<GlobeView>(this)] {
+        if (self)
+            self->requestFrame();
+    });
     // The globe keeps a drawing layer of its own: frames that only move the
     // overlay reuse its picture.
     if (QObject* layer = m_layer->property("layer").value<QObject*>())
