@@ -11,10 +11,10 @@
 
 using namespace tovira;
 using namespace Qt::StringLiterals;
-using tovira::test::dataAnswer;
 using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
 using tovira::test::PanelFixture;
+using tovira::test::dataAnswer;
 using tovira::test::quoted;
 using tovira::test::run;
 
