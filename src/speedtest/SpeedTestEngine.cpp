@@ -282,6 +282,11 @@ QCoro::Task<> downloadWorker(Run run, TransferPtr transfer, int worker)
 
 QCoro::Task<> uploadWorker(Run run, TransferPtr transfer, int worker)
 {
+    // Bytes count as they are sent. After an error answer, though, the
+    // worker's next body counts only once the service has accepted it: a
+    // service that refuses every upload never shows a speed, not even with a
+    // body in flight when the phase ends.
+    bool trusted = true;
     while (transfer->running && run->live()) {
         QPointer<QNetworkReply> reply =
             transfer->client
@@ -292,9 +297,10 @@ QCoro::Task<> uploadWorker(Run run, TransferPtr transfer, int worker)
             co_return;
         auto sent = std::make_shared<qint64>(0);
         QObject::connect(reply.data(), &QNetworkReply::uploadProgress, reply.data(),
-                         [run, transfer, sent](qint64 bytesSent, qint64) {
+                         [run, transfer, sent, trusted](qint64 bytesSent, qint64) {
                              if (bytesSent > *sent) {
-                                 transfer->count(run, bytesSent - *sent);
+                                 if (trusted)
+                                     transfer->count(run, bytesSent - *sent);
                                  *sent = bytesSent;
                              }
                          });
@@ -306,11 +312,13 @@ QCoro::Task<> uploadWorker(Run run, TransferPtr transfer, int worker)
         if (reply)
             reply->readAll();
         release(reply);
-        if (!ok) {
-            // What an error answer took is no throughput either.
+        if (ok && !trusted)
+            transfer->count(run, *sent);
+        if (!ok && trusted)
             transfer->bytes -= *sent;
+        trusted = ok;
+        if (!ok)
             co_await Clock::instance().sleep(kRetryPause);
-        }
     }
 }
 

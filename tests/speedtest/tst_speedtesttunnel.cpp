@@ -32,6 +32,7 @@ private slots:
         QCOMPARE(inbound.requestCount(QStringLiteral("/__down")) >= 10 + 4, true);
 
         // Without the tunnel the same test goes direct, and finds nobody.
+        QTRY_COMPARE(inbound.openConnections(), 0);
         inbound.resetCounters();
         test::await(engine.runSpeedTest());
         QCOMPARE(engine.snapshot().phase(), SpeedPhase::error);
