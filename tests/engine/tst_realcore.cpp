@@ -230,6 +230,9 @@ private slots:
         QTest::newRow("vmess ws")
             << vmess(R"({"net":"ws","host":"localhost","path":"/ws"})")
             << vmessUser + R"(,"streamSettings":{"network":"ws","wsSettings":{"path":"/ws"}})";
+        QTest::newRow("vmess ws without a path")
+            << vmess(R"({"net":"ws","host":"localhost"})")
+            << vmessUser + R"(,"streamSettings":{"network":"ws","wsSettings":{"path":"/"}})";
         QTest::newRow("vmess http header")
             << vmess(R"({"net":"tcp","type":"http","host":"localhost","path":"/hp"})")
             << vmessUser + R"(,"streamSettings":{"network":"tcp","tcpSettings":)"
@@ -238,6 +241,12 @@ private slots:
             << vmess(R"({"net":"h2","host":"localhost","path":"/h2p","tls":"tls"})")
             << vmessUser + R"(,"streamSettings":{"network":"h2",)"
                            R"("httpSettings":{"host":["localhost"],"path":"/h2p"},TLS})";
+        QTest::newRow("vless h2 tls without a path")
+            << "vless://" + kId +
+                   "@127.0.0.1:%1?encryption=none&security=tls&sni=localhost&type=h2&host="
+                   "localhost#n"
+            << vlessUser + R"(,"streamSettings":{"network":"h2",)"
+                           R"("httpSettings":{"host":["localhost"],"path":"/"},TLS})";
         QTest::newRow("vless tcp tls")
             << "vless://" + kId + "@127.0.0.1:%1?encryption=none&security=tls&sni=localhost#n"
             << vlessUser + R"(,"streamSettings":{"network":"tcp",TLS})";
