@@ -4,7 +4,10 @@
 
 namespace tovira {
 
-QString ByteFormat::format(double bytes) const { return formatBytes(qint64(bytes)); }
+QString ByteFormat::format(double bytes) const
+{
+    return formatBytes(qint64(bytes));
+}
 
 QStringList ByteFormat::split(double bytes) const
 {

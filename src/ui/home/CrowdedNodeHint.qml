@@ -14,7 +14,7 @@ Rectangle {
     color: "#1A34E1C4"
     border.color: "#4034E1C4"
 
-    Behavior on color {
+    Behavior on color  {
         ColorAnimation {
             duration: 200
         }

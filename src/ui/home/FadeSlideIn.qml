@@ -21,7 +21,7 @@ Item {
         y: (1 - root.progress) * 12
     }
 
-    NumberAnimation on progress {
+    NumberAnimation on progress  {
         from: 0
         to: 1
         duration: 380 + 45 * Math.max(0, Math.min(8, root.index))

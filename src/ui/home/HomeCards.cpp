@@ -93,7 +93,8 @@ TrafficCardView buildTrafficCard(const AppState& state, const QDateTime& now)
     const SubscriptionInfo& subscription = *state.subscription;
     view.showPlanCard = false;
     const bool free = isFreePlan(subscription);
-    view.caption = free ? translate(QStringLiteral("今日流量")) : translate(QStringLiteral("本月流量"));
+    view.caption =
+        free ? translate(QStringLiteral("今日流量")) : translate(QStringLiteral("本月流量"));
     view.planName = localizeNodeText(subscription.planName.value_or(QString()));
     const Usage usage = usageOf(subscription);
     // A plan without a limit has nothing "remaining": it says so instead of "0 B".
@@ -114,9 +115,9 @@ TrafficCardView buildTrafficCard(const AppState& state, const QDateTime& now)
     else if (!subscription.expiresAt)
         view.expiryText = translate(QStringLiteral("长期有效"));
     else
-        view.expiryText = translate(QStringLiteral("到期 {0}"),
-                                    {subscription.expiresAt->toLocalTime().toString(
-                                        QStringLiteral("yyyy-MM-dd"))});
+        view.expiryText = translate(
+            QStringLiteral("到期 {0}"),
+            {subscription.expiresAt->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))});
     return view;
 }
 

@@ -104,7 +104,8 @@ public:
     bool operator==(const CurrentNodeView&) const = default;
 };
 
-PlanCardView buildPlanCard(const AppState& state, const QDateTime& now = QDateTime::currentDateTime());
+PlanCardView buildPlanCard(const AppState& state,
+                           const QDateTime& now = QDateTime::currentDateTime());
 TrafficCardView buildTrafficCard(const AppState& state,
                                  const QDateTime& now = QDateTime::currentDateTime());
 CurrentNodeView buildCurrentNode(const AppState& state);

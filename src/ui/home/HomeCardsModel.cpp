@@ -8,8 +8,8 @@ namespace {
 
 QList<QByteArray> commonNodeRoles()
 {
-    return {"name", "title", "countryCode", "countryName", "region", "selected",
-            "free",  "mainland", "services",  "latency"};
+    return {"name",     "title", "countryCode", "countryName", "region",
+            "selected", "free",  "mainland",    "services",    "latency"};
 }
 
 QVariant latencyOf(const AppState& state, const QString& name)
@@ -20,10 +20,7 @@ QVariant latencyOf(const AppState& state, const QString& name)
 
 }  // namespace
 
-CommonNodesModel::CommonNodesModel(QObject* parent)
-    : KeyedListModel(commonNodeRoles(), parent)
-{
-}
+CommonNodesModel::CommonNodesModel(QObject* parent) : KeyedListModel(commonNodeRoles(), parent) {}
 
 void CommonNodesModel::rebuild(const AppState& state)
 {
@@ -35,21 +32,19 @@ void CommonNodesModel::rebuild(const AppState& state)
         const CountryInfo country = countryOfName(node.name);
         const bool mainland = mainlandUser && state.mainlandAlternatives.contains(node.name) &&
                               state.alternativeEnabled.contains(node.name);
-        const QString services = status ? QStringList(status->unlock.mid(0, 2)).join(QStringLiteral(" · "))
-                                        : QString();
+        const QString services =
+            status ? QStringList(status->unlock.mid(0, 2)).join(QStringLiteral(" · ")) : QString();
         rows.append({node.name,
                      {node.name, localizeNodeText(withoutRegionalIndicators(node.name).trimmed()),
                       country.code(), country.name(), country.region(), node.name == selected,
-                      status && status->free, mainland, services,
-                      latencyOf(state, node.name)}});
+                      status && status->free, mainland, services, latencyOf(state, node.name)}});
     }
     setRows(std::move(rows));
 }
 
 HomeCardsModel::HomeCardsModel(QObject* parent) : HomeCardsModel(AppState::instance(), parent) {}
 
-HomeCardsModel::HomeCardsModel(AppState& state, QObject* parent)
-    : QObject(parent), m_state(state)
+HomeCardsModel::HomeCardsModel(AppState& state, QObject* parent) : QObject(parent), m_state(state)
 {
     connect(&m_state, &AppState::changed, this, &HomeCardsModel::refresh);
     refresh();
@@ -75,7 +70,10 @@ void HomeCardsModel::refresh()
     m_commonNodes.rebuild(m_state);
 }
 
-void HomeCardsModel::openTab(int tab) { m_state.setMainTab(tab); }
+void HomeCardsModel::openTab(int tab)
+{
+    m_state.setMainTab(tab);
+}
 
 void HomeCardsModel::switchToSuggestion()
 {

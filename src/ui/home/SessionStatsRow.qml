@@ -8,8 +8,7 @@ Row {
 
     property var status: null
     property var latency: cards.currentNode.latency
-    readonly property bool hasRates: root.status !== null && root.status.downRate !== undefined
-                                     && root.status.downRate !== null
+    readonly property bool hasRates: root.status !== null && root.status.downRate !== undefined && root.status.downRate !== null
     readonly property int tiles: root.hasRates ? 3 : 2
     readonly property real tileWidth: (root.width - 10 * (root.tiles - 1)) / root.tiles
 

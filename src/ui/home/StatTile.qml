@@ -35,8 +35,10 @@ Rectangle {
     radius: 16
     color: "#FF141B2E"
     border.color: "#12FFFFFF"
-    onRateChanged: if (root.hasRate) root.glideTo(root.rate, 700)
-    onLatencyChanged: if (root.hasLatency && root.latency >= 0) root.glideTo(root.latency, 600)
+    onRateChanged: if (root.hasRate)
+        root.glideTo(root.rate, 700)
+    onLatencyChanged: if (root.hasLatency && root.latency >= 0)
+        root.glideTo(root.latency, 600)
     Component.onCompleted: {
         if (root.hasRate)
             root.glideTo(root.rate, 0);

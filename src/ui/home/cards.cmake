@@ -22,3 +22,9 @@ list(APPEND TOVIRA_QML_FILES
     ui/home/TrafficCard.qml
     ui/home/UsageBar.qml
 )
+list(APPEND TOVIRA_QML_FILES
+    ui/home/OverviewAction.qml
+    ui/home/OverviewGlobeCard.qml
+    ui/home/OverviewHeader.qml
+    ui/home/RateTile.qml
+)
