@@ -16,6 +16,7 @@ list(APPEND TOVIRA_QML_FILES
     ui/kit/AppText.qml
     ui/kit/BottomSheet.qml
     ui/kit/KitRipple.qml
+    ui/kit/MenuRow.qml
     ui/kit/PressScale.qml
     ui/kit/PrimaryButton.qml
     ui/kit/RoundedBox.qml

@@ -23,6 +23,7 @@ Item {
     property int cardTaps: 0
     property int plainCardTaps: 0
     property string markup: ""
+    property int rowTaps: 0
 
     PrimaryButton {
         objectName: "primary"
@@ -93,6 +94,30 @@ Item {
         borderColor: "#FF0000"
         shadowColor: "#FFFFFF"
         shadowBlur: 12
+    }
+    MenuRow {
+        objectName: "rowWithTrailing"
+        x: 20; y: 430; width: 300
+        icon: "shield"
+        color: "#34E1C4"
+        title: "设置"
+        tappable: true
+        trailing: Component { Rectangle { objectName: "trailingView"; width: 20; height: 20; color: "#FF0000" } }
+    }
+    MenuRow {
+        objectName: "rowWithChevron"
+        x: 340; y: 430; width: 300
+        icon: "shield"
+        title: "设置"
+        tappable: true
+        divider: true
+        onTapped: rowTaps++
+    }
+    MenuRow {
+        objectName: "plainRow"
+        x: 340; y: 360; width: 300
+        icon: "shield"
+        title: "设置"
     }
     AppText {
         objectName: "plainText"
@@ -222,6 +247,39 @@ private slots:
         const QColor glow = m_view->pixel(frame, shadowed, {40, -4});
         QVERIFY2(glow.red() > 40 && glow.red() == glow.blue(), qPrintable(glow.name()));
         TOVIRA_COMPARE_COLOR(m_view->pixel(frame, shadowed, {40, -30}), QColor(Qt::black));
+    }
+
+    void menuRowEnds()
+    {
+        auto endOf = [this](const char* row) {
+            return item(row)->findChild<QQuickItem*>(QStringLiteral("menuRowTrailing"));
+        };
+        auto shown = [](QQuickItem* loader) {
+            return loader->property("item").value<QQuickItem*>();
+        };
+        // The trailing view wins over the chevron; without either the end is empty.
+        QQuickItem* trailing = shown(endOf("rowWithTrailing"));
+        QVERIFY(trailing);
+        QCOMPARE(trailing->objectName(), QStringLiteral("trailingView"));
+        QQuickItem* chevron = shown(endOf("rowWithChevron"));
+        QVERIFY(chevron);
+        QCOMPARE(chevron->objectName(), QStringLiteral("menuRowChevron"));
+        QVERIFY(!shown(endOf("plainRow")));
+        QCOMPARE(item("plainRow")->height(), 60.0);
+
+        const QImage frame = m_view->grab();
+        // The icon tile: the accent at 14 % over the black window.
+        QQuickItem* tile =
+            item("rowWithTrailing")->findChild<QQuickItem*>(QStringLiteral("menuRowTile"));
+        TOVIRA_COMPARE_COLOR(m_view->pixel(frame, tile, {2, 17}), QColor(0x07, 0x1F, 0x1B));
+        // The divider along the bottom edge.
+        QQuickItem* divided = item("rowWithChevron");
+        TOVIRA_COMPARE_COLOR(m_view->pixel(frame, divided, {150, divided->height() - 1}),
+                             QColor(13, 13, 13));
+
+        m_view->click(divided);
+        m_view->click(item("plainRow"));
+        QTRY_COMPARE(m_view->root()->property("rowTaps").toInt(), 1);
     }
 
     void textStyleDefaults()
