@@ -84,9 +84,8 @@ PlanCardView buildPlanCard(const AppState& state, const QDateTime& now)
     return view;
 }
 
-TrafficCardView buildTrafficCard(const AppState& state, const QDateTime& now)
+TrafficCardView buildTrafficCard(const AppState& state)
 {
-    Q_UNUSED(now);
     TrafficCardView view;
     if (!state.subscription || !state.subscription->hasPlan)
         return view;
@@ -140,8 +139,7 @@ CurrentNodeView buildCurrentNode(const AppState& state)
         view.hasLoad = true;
         view.load = status->load;
     }
-    if (const auto latency = state.latencies.find(node->name); latency != state.latencies.end())
-        view.latency = *latency;
+    view.latency = latencyOf(state, node->name);
     if (const auto other = state.crowdedNodeSuggestion()) {
         view.suggestionName = other->name;
         view.suggestionTitle = stripFlagEmoji(other->name);
@@ -170,16 +168,10 @@ QList<NodeInfo> commonNodes(const AppState& state)
     return result;
 }
 
-QString withoutRegionalIndicators(const QString& name)
+QVariant latencyOf(const AppState& state, const QString& name)
 {
-    QString result;
-    result.reserve(name.size());
-    for (const char32_t c : name.toUcs4()) {
-        if (c >= 0x1F1E6 && c <= 0x1F1FF)
-            continue;
-        result.append(QString::fromUcs4(&c, 1));
-    }
-    return result;
+    const auto latency = state.latencies.find(name);
+    return latency == state.latencies.end() ? QVariant() : QVariant(*latency);
 }
 
 }  // namespace tovira

@@ -106,8 +106,7 @@ public:
 
 PlanCardView buildPlanCard(const AppState& state,
                            const QDateTime& now = QDateTime::currentDateTime());
-TrafficCardView buildTrafficCard(const AppState& state,
-                                 const QDateTime& now = QDateTime::currentDateTime());
+TrafficCardView buildTrafficCard(const AppState& state);
 CurrentNodeView buildCurrentNode(const AppState& state);
 
 // Favourites first, each group by latency, unmeasured or failed last.
@@ -115,7 +114,7 @@ int commonNodeRank(const AppState& state, const NodeInfo& node);
 // The six nodes the common-nodes card lists, in rank order.
 QList<NodeInfo> commonNodes(const AppState& state);
 
-// A name without the regional-indicator letters that make up flag emoji.
-QString withoutRegionalIndicators(const QString& name);
+// A node's latency in ms, -1 when its probe failed, null when unmeasured.
+QVariant latencyOf(const AppState& state, const QString& name);
 
 }  // namespace tovira

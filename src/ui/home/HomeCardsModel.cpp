@@ -12,12 +12,6 @@ QList<QByteArray> commonNodeRoles()
             "selected", "free",  "mainland",    "services",    "latency"};
 }
 
-QVariant latencyOf(const AppState& state, const QString& name)
-{
-    const auto latency = state.latencies.find(name);
-    return latency == state.latencies.end() ? QVariant() : QVariant(*latency);
-}
-
 }  // namespace
 
 CommonNodesModel::CommonNodesModel(QObject* parent) : KeyedListModel(commonNodeRoles(), parent) {}
@@ -35,9 +29,9 @@ void CommonNodesModel::rebuild(const AppState& state)
         const QString services =
             status ? QStringList(status->unlock.mid(0, 2)).join(QStringLiteral(" · ")) : QString();
         rows.append({node.name,
-                     {node.name, localizeNodeText(withoutRegionalIndicators(node.name).trimmed()),
-                      country.code(), country.name(), country.region(), node.name == selected,
-                      status && status->free, mainland, services, latencyOf(state, node.name)}});
+                     {node.name, stripFlagEmoji(node.name), country.code(), country.name(),
+                      country.region(), node.name == selected, status && status->free, mainland,
+                      services, latencyOf(state, node.name)}});
     }
     setRows(std::move(rows));
 }
