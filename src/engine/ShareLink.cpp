@@ -150,10 +150,11 @@ Json httpRequestHeader(const OptionalText& host, const OptionalText& path)
             {"method", "GET"}};
 }
 
-// The path of ws and h2: the text when the link gives one, else ["/"].
+// The path of ws and h2: the text when the link gives one, else "/". The core
+// reads this path as one text and refuses the whole configuration for a list.
 Json pathOrRoot(const OptionalText& path)
 {
-    return path ? Json(utf8(*path)) : Json::array({"/"});
+    return Json(utf8(path.value_or(QStringLiteral("/"))));
 }
 
 QString decodeFormComponent(QStringView text)
@@ -288,7 +289,9 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
         stream["network"] = "h2";
         Json hosts = host ? splitList(*host) : Json("");
         QString defaultHost = firstText(hosts);
-        stream["h2Setting"] = {{"host", std::move(hosts)}, {"path", pathOrRoot(path)}};
+        // The core reads h2 settings under `httpSettings` only; any other key
+        // leaves it without the host and path, and the node answers nothing.
+        stream["httpSettings"] = {{"host", std::move(hosts)}, {"path", pathOrRoot(path)}};
         return defaultHost;
     }
     if (network == QLatin1String("quic")) {
