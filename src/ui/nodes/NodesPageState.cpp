@@ -228,7 +228,7 @@ void NodesPageState::rebuild()
         rows.first().cardTop = true;
         rows.last().cardBottom = true;
     }
-    m_nodes->setRows(std::move(rows));
+    m_nodes->setNodeRows(std::move(rows));
 
     if (view.hasNodes && view.shownCount == 0)
         view.noMatchText = noMatchTextFor(m_filter);
@@ -278,7 +278,7 @@ void NodesPageState::rebuild()
         }
     }
     view.lockedCount = int(lockedRows.size());
-    m_locked->setRows(std::move(lockedRows));
+    m_locked->setLockedRows(std::move(lockedRows));
 
     if (view == m_view)
         return;
