@@ -122,6 +122,16 @@ Figures measure(QQmlEngine& engine, QQuickWindow& window, int nodes)
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Tovira\nNodesPage { wide: true }",
                       QUrl(QStringLiteral("qrc:/bench/NodesPageBench.qml")));
+    // Once before measuring, so that the figure is the tab's, not the first
+    // load of the program's types.
+    {
+        std::unique_ptr<QObject> warm(component.create());
+        if (auto* item = qobject_cast<QQuickItem*>(warm.get())) {
+            item->setParentItem(window.contentItem());
+            waitForFrame(window);
+        }
+    }
+    waitForFrame(window);
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<QObject> object(component.create());

@@ -24,6 +24,14 @@ NodeListModel::NodeListModel(QObject* parent)
 {
 }
 
+const QVariant& NodeListModel::countryValue(const CountryInfo& country)
+{
+    auto found = m_countryValues.find(country.code());
+    if (found == m_countryValues.end())
+        found = m_countryValues.insert(country.code(), countryForQml(country));
+    return *found;
+}
+
 void NodeListModel::setNodeRows(QList<NodeListRow> rows)
 {
     QList<Row> values;

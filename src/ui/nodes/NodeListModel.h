@@ -85,7 +85,11 @@ public:
     const QList<NodeListRow>& nodeRows() const { return m_nodeRows; }
 
 private:
+    // One value per country: a rebuild would otherwise make a map per row.
+    const QVariant& countryValue(const CountryInfo& country);
+
     QList<NodeListRow> m_nodeRows;
+    QHash<QString, QVariant> m_countryValues;
 };
 
 }  // namespace tovira
