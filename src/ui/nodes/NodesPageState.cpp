@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Localisation.h"
 #include "engine/ConnectionStatus.h"
+#include "ui/home/HomeSeams.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -357,6 +358,11 @@ void NodesPageState::refresh()
 void NodesPageState::openPlans()
 {
     m_state.setMainTab(kMainTabPlans);
+}
+
+void NodesPageState::openSupport()
+{
+    openSupportSheet();
 }
 
 QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> nodes)

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Localisation.h"
 #include "support/TestSupport.h"
+#include "ui/home/HomeSeams.h"
 #include "ui/nodes/NodesPageState.h"
 #include "ui/nodes/TierStyle.h"
 
@@ -485,6 +486,16 @@ private slots:
         QCOMPARE(toasts.size(), 2);
         QCOMPARE(toasts[0].first().toString(), QStringLiteral("已取消收藏"));
         QCOMPARE(toasts[1].first().toString(), QStringLiteral("已收藏"));
+    }
+
+    void timeoutHelpOpensSupport()
+    {
+        int opened = 0;
+        setSupportSheetOpener([&opened] { ++opened; });
+        NodesPageState page(*m_state);
+        page.openSupport();
+        QCOMPARE(opened, 1);
+        setSupportSheetOpener({});
     }
 
     void latencyTestRefusedWhileConnected()
