@@ -126,7 +126,7 @@ Column {
             label: qsTr("线路状态")
 
             AppText {
-                text: Badges.loadLabel(sheet.model.load)
+                text: qsTr(Badges.loadLabel(sheet.model.load))
                 color: Badges.loadColor(sheet.model.load)
                 size: 13.5
             }

@@ -24,7 +24,7 @@ Rectangle {
     }
 
     Column {
-        id: top
+        id: tabColumn
 
         anchors.left: parent.left
         anchors.right: parent.right
@@ -111,7 +111,7 @@ Rectangle {
                 required property var modelData
                 required property int index
 
-                width: top.width
+                width: tabColumn.width
                 label: modelData.label
                 icon: modelData.icon
                 selected: bar.index === index

@@ -17,12 +17,14 @@
 #include "support/TestSupport.h"
 #include "ui/kit/SheetHost.h"
 
+#include <QJsonDocument>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QtTest>
 
 using namespace tovira;
 using namespace std::chrono_literals;
+using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
 using tovira::test::QmlWindow;
 
@@ -83,6 +85,31 @@ class TestShellRoad : public QObject {
         QTRY_VERIFY(state().selectedNode().has_value());
     }
 
+    // The item lies wholly inside the window and stands still.
+    bool settledInWindow(QQuickItem* target) const
+    {
+        if (!target)
+            return false;
+        const QRectF box = target->mapRectToScene(target->boundingRect());
+        const bool inside = QRectF(QPointF(), m_view->window()->size()).contains(box);
+        const bool still = box == m_lastBox;
+        m_lastBox = box;
+        return inside && still;
+    }
+    mutable QRectF m_lastBox;
+
+    void addPanelDownload(qint64 bytes)
+    {
+        const QString path = FakePanel::apiPath(QStringLiteral("/user/getSubscribe"));
+        const auto answer = m_panel.answer(path);
+        QVERIFY(answer);
+        QJsonObject body = QJsonDocument::fromJson(answer->body).object();
+        QJsonObject data = body.value(QStringLiteral("data")).toObject();
+        data[QStringLiteral("d")] = data.value(QStringLiteral("d")).toInteger() + bytes;
+        body[QStringLiteral("data")] = data;
+        m_panel.setAnswer(path, FakeAnswer::json(body));
+    }
+
     QQuickItem* powerButton() const { return item("powerButton"); }
 
     void verifyNoCoreAndProxyOff()
@@ -136,9 +163,13 @@ private slots:
         QTRY_VERIFY(item("connectedSheet"));
         QCOMPARE(SheetHost::instance().openCount(), 1);
 
-        // The power button stands under the sheet's dim layer: close the sheet first.
+        // The power button stands under the sheet's dim layer: close the sheet
+        // first, once it has slid fully in.
+        QTRY_VERIFY(settledInWindow(item("sheetClose")));
         m_view->click(item("sheetClose"));
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+        // The panel counted more download during the session than the rates showed.
+        addPanelDownload(64 << 20);
         m_view->click(powerButton());
         QTRY_COMPARE(engineState(), QStringLiteral("DISCONNECTED"));
         QTRY_VERIFY(item("disconnectedSheet"));
