@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/Country.h"
+#include "ui/nodes/KeyedRowModel.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace tovira {
+
+// A country as the kit's flag views take it: {code, region}.
+QVariantMap countryForQml(const CountryInfo& country);
+
+// One row of the nodes page's list: a region header or a node of that region.
+struct NodeListRow {
+    enum class Kind { header, node };
+
+    QString key;
+    Kind kind = Kind::node;
+    QString region;  // the untranslated label
+    QString regionText;
+    // Where the row sits in the card that holds all groups.
+    bool cardTop = false;
+    bool cardBottom = false;
+
+    // Header
+    int count = 0;
+    QString countText;
+    bool collapsed = false;
+    bool firstHeader = false;
+
+    // Node
+    QString name;
+    QString displayName;
+    CountryInfo country;
+    bool current = false;
+    bool favorite = false;
+    bool recommended = false;
+    bool free = false;
+    bool mainlandRoute = false;
+    QStringList services;
+    std::optional<int> latency;  // ms, negative: timed out
+    std::optional<int> load;     // with a status only
+
+    bool operator==(const NodeListRow&) const = default;
+};
+
+// The region groups and their nodes as the list shows them. Search, filter and
+// folding change which rows exist; a latency or status changes its one row.
+class NodeListModel : public KeyedRowModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by NodesPageState")
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1,  // "header" or "node"
+        RegionRole,
+        RegionTextRole,
+        CardTopRole,
+        CardBottomRole,
+        CountRole,
+        CountTextRole,
+        CollapsedRole,
+        FirstHeaderRole,
+        NameRole,
+        DisplayNameRole,
+        CountryRole,
+        CurrentRole,
+        FavoriteRole,
+        RecommendedRole,
+        FreeRole,
+        MainlandRouteRole,
+        ServicesRole,
+        LatencyRole,  // undefined when none
+        LoadRole,     // undefined without a status
+    };
+
+    using KeyedRowModel::KeyedRowModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(QList<NodeListRow> rows) { replaceRows(m_rows, std::move(rows)); }
+    const QList<NodeListRow>& rows() const { return m_rows; }
+
+private:
+    QList<NodeListRow> m_rows;
+};
+
+}  // namespace tovira

@@ -1,0 +1,412 @@
+#include "ui/nodes/NodesPageState.h"
+
+#include "app/AppState.h"
+#include "app/Localisation.h"
+#include "engine/ConnectionStatus.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+
+namespace tovira {
+namespace {
+
+constexpr int kMainTabHome = 0;
+constexpr int kMainTabNodes = 1;
+constexpr int kMainTabPlans = 2;
+
+bool engineConnected(const AppState& state)
+{
+    return state.connectionEngine().status().state() == kStateConnected;
+}
+
+qsizetype regionSlot(const QString& region)
+{
+    const qsizetype slot = regionOrder().indexOf(region);
+    return slot < 0 ? regionOrder().size() - 1 : slot;
+}
+
+// Keys stay unique when a subscription lists a name twice.
+QString uniqueKey(QSet<QString>& used, const QString& key)
+{
+    QString candidate = key;
+    for (int n = 2; used.contains(candidate); ++n)
+        candidate = key + QLatin1Char('#') + QString::number(n);
+    used.insert(candidate);
+    return candidate;
+}
+
+QString emptyStateTextOf(const AppState& state)
+{
+    if (!state.subscription)
+        return state.loadError.value_or(translate(QStringLiteral("加载中…")));
+    const SubscriptionInfo& subscription = *state.subscription;
+    if (!subscription.hasPlan)
+        return translate(QStringLiteral("购买套餐后即可使用节点"));
+    if (isSubscriptionExpired(subscription))
+        return translate(QStringLiteral("套餐已到期，续费后恢复节点"));
+    if (subscription.transferEnable < 1 || subscription.usedBytes < subscription.transferEnable)
+        return translate(QStringLiteral("暂时没有可用节点，下拉刷新试试"));
+    return translate(QStringLiteral("本月流量已用完"));
+}
+
+QString noMatchTextFor(const QString& filter)
+{
+    if (filter == kFilterStreaming)
+        return translate(
+            QStringLiteral("各节点的流媒体解锁正在检测中\n每 6 小时更新一次，请稍后再来看"));
+    if (filter == kFilterFavorites)
+        return translate(QStringLiteral("还没有收藏节点\n长按节点或点星标即可收藏"));
+    return translate(QStringLiteral("没有符合条件的节点"));
+}
+
+}  // namespace
+
+NodesPageState::NodesPageState(QObject* parent) : NodesPageState(AppState::instance(), parent) {}
+
+NodesPageState::NodesPageState(AppState& state, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_nodes(new NodeListModel(this))
+    , m_locked(new LockedNodeListModel(this))
+{
+    connect(&m_state, &AppState::changed, this, &NodesPageState::rebuild);
+    connect(&m_state, &AppState::mainTabChanged, this, &NodesPageState::pingNodesOnTab);
+    connect(&languageNotifier(), &LanguageNotifier::changed, this, [this] {
+        m_displayNames.clear();
+        rebuild();
+    });
+    rebuild();
+    // Once the page has been drawn for the first time.
+    QTimer::singleShot(0, this, &NodesPageState::pingNodesOnTab);
+}
+
+NodesPageState::~NodesPageState() = default;
+
+void NodesPageState::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+    rebuild();
+}
+
+void NodesPageState::setFilter(const QString& key)
+{
+    if (key == m_filter)
+        return;
+    m_filter = key;
+    emit filterChanged();
+    rebuild();
+}
+
+QString NodesPageState::shownCountText() const
+{
+    return translate(QStringLiteral("可用节点 · {0}"), {m_view.shownCount});
+}
+
+QString NodesPageState::lockedTitle() const
+{
+    return m_view.lockedAllExclusive ? translate(QStringLiteral("独享线路 · 开通独享可用"))
+                                     : translate(QStringLiteral("会员线路 · 开通会员解锁"));
+}
+
+QString NodesPageState::unlockLinkText() const
+{
+    return translate(QStringLiteral("解锁 {0} 个 ›"), {m_view.lockedCount});
+}
+
+QString NodesPageState::timeoutHelpMarkup() const
+{
+    const QString lead = m_view.anyTimeout ? translate(QStringLiteral("有节点显示「超时」？"))
+                                           : translate(QStringLiteral("如果节点显示「超时」，"));
+    return lead.toHtmlEscaped() + QStringLiteral("<font color=\"#7FB0FF\"><b>") +
+           translate(QStringLiteral("麻烦联系客服")).toHtmlEscaped() +
+           QStringLiteral("</b></font>") +
+           translate(QStringLiteral("，我们会尽快处理，谢谢")).toHtmlEscaped();
+}
+
+const CountryInfo& NodesPageState::countryOf(const QString& name)
+{
+    auto found = m_countries.find(name);
+    if (found == m_countries.end())
+        found = m_countries.insert(name, countryOfName(name));
+    return *found;
+}
+
+const QString& NodesPageState::displayNameOf(const QString& name)
+{
+    auto found = m_displayNames.find(name);
+    if (found == m_displayNames.end())
+        found = m_displayNames.insert(name, stripFlagEmoji(name));
+    return *found;
+}
+
+std::optional<NodeInfo> NodesPageState::nodeNamed(const QString& name) const
+{
+    for (const NodeInfo& node : m_state.nodeList) {
+        if (node.name == name)
+            return node;
+    }
+    return std::nullopt;
+}
+
+void NodesPageState::rebuild()
+{
+    const AppState& state = m_state;
+    const NodeSearch search(m_searchText);
+    const QSet<QString> favorites(state.favoriteNames.cbegin(), state.favoriteNames.cend());
+    const QString current = state.selectedNodeName.value_or(QString());
+    std::optional<QString> recommended;
+    if (state.nodeList.size() >= 2) {
+        if (const auto least = state.leastLoadedNode())
+            recommended = least->name;
+    }
+
+    NodesPageView view;
+    view.hasNodes = !state.nodeList.isEmpty();
+    view.pingingAll = state.pingingAll;
+
+    // Shown nodes by region, in list order within each group.
+    std::array<QList<NodeListRow>, 5> groups;
+    QSet<QString> keys;
+    for (const NodeInfo& node : state.nodesForProtocol()) {
+        const CountryInfo& country = countryOf(node.name);
+        const NodeStatus* status = state.nodeStatuses.find(node.name);
+        if (!search.matches(node.name, country, status) ||
+            !matchesNodeFilter(m_filter, node.name, status, state.favoriteNames))
+            continue;
+        NodeListRow row;
+        row.key = uniqueKey(keys, QStringLiteral("n:") + node.name);
+        row.region = country.region();
+        row.name = node.name;
+        row.displayName = displayNameOf(node.name);
+        row.country = country;
+        row.current = node.name == current;
+        row.favorite = favorites.contains(node.name);
+        row.recommended = !row.current && recommended == node.name;
+        row.free = status && status->free;
+        row.mainlandRoute =
+            state.mainlandAlternatives.contains(node.name) && state.hasMainlandRoute(node);
+        if (status) {
+            row.services = status->unlock;
+            row.load = status->load;
+        }
+        if (const auto latency = state.latencies.constFind(node.name);
+            latency != state.latencies.cend()) {
+            row.latency = *latency;
+            view.anyTimeout = view.anyTimeout || *latency < 0;
+        }
+        groups[regionSlot(row.region)].append(std::move(row));
+        ++view.shownCount;
+    }
+
+    QList<NodeListRow> rows;
+    rows.reserve(view.shownCount + qsizetype(groups.size()));
+    bool firstHeader = true;
+    for (qsizetype slot = 0; slot < qsizetype(groups.size()); ++slot) {
+        QList<NodeListRow>& group = groups[slot];
+        if (group.isEmpty())
+            continue;
+        NodeListRow header;
+        header.kind = NodeListRow::Kind::header;
+        header.region = regionOrder()[slot];
+        header.key = QStringLiteral("h:") + header.region;
+        header.regionText = translate(header.region);
+        header.count = int(group.size());
+        header.countText = translate(QStringLiteral("{0} 个节点"), {header.count});
+        header.collapsed = m_collapsed.contains(header.region);
+        header.firstHeader = firstHeader;
+        firstHeader = false;
+        rows.append(header);
+        if (!header.collapsed)
+            rows.append(std::move(group));
+    }
+    if (!rows.isEmpty()) {
+        rows.first().cardTop = true;
+        rows.last().cardBottom = true;
+    }
+    m_nodes->setRows(std::move(rows));
+
+    if (view.hasNodes && view.shownCount == 0)
+        view.noMatchText = noMatchTextFor(m_filter);
+    view.showEmptyState = !view.hasNodes && !state.accountLoading;
+    if (view.showEmptyState) {
+        view.emptyStateText = emptyStateTextOf(state);
+        view.showPlansButton = state.subscription && !hasUsablePlan(*state.subscription);
+    }
+
+    const QList<LockedNode> locked = state.lockedNodes();
+    if (const auto tier = state.currentPlanTier()) {
+        view.hasTier = true;
+        view.tierStyle = tovira::tierStyle(tier->level);
+        const QString plan = localizeNodeText(tier->plan.name);
+        const int available = int(state.nodeList.size());
+        view.tierCaption = locked.isEmpty()
+                               ? translate(QStringLiteral("{0} · {1} 个节点"), {plan, available})
+                               : translate(QStringLiteral("{0} · 可用 {1}/{2}"),
+                                           {plan, available, available + int(locked.size())});
+    }
+
+    QList<LockedNodeRow> lockedRows;
+    if (m_filter == kFilterAll) {
+        QSet<QString> lockedKeys;
+        view.lockedAllExclusive = true;
+        for (const LockedNode& node : locked) {
+            const CountryInfo& country = countryOf(node.name);
+            if (!search.matches(node.name, country, state.nodeStatuses.find(node.name)))
+                continue;
+            LockedNodeRow row;
+            row.key = uniqueKey(lockedKeys, node.name);
+            row.name = node.name;
+            row.displayName = displayNameOf(node.name);
+            row.country = country;
+            row.member = !node.exclusive;
+            row.subtitle = translate(
+                row.member ? QStringLiteral("{0} · 会员线路") : QStringLiteral("{0} · 独享线路"),
+                {translate(country.region())});
+            view.lockedAllExclusive = view.lockedAllExclusive && node.exclusive;
+            lockedRows.append(std::move(row));
+        }
+        if (!lockedRows.isEmpty()) {
+            lockedRows.last().last = true;
+            view.firstLockedName = lockedRows.first().name;
+        } else {
+            view.lockedAllExclusive = false;
+        }
+    }
+    view.lockedCount = int(lockedRows.size());
+    m_locked->setRows(std::move(lockedRows));
+
+    if (view == m_view)
+        return;
+    m_view = std::move(view);
+    emit viewChanged();
+}
+
+QList<NodeInfo> NodesPageState::shownNodesOf(const QString& region) const
+{
+    // Folded groups have no rows: read the shown nodes from the state itself.
+    const NodeSearch search(m_searchText);
+    QList<NodeInfo> nodes;
+    for (const NodeInfo& node : m_state.nodesForProtocol()) {
+        const CountryInfo country = m_countries.value(node.name, countryOfName(node.name));
+        const NodeStatus* status = m_state.nodeStatuses.find(node.name);
+        if (regionOrder()[regionSlot(country.region())] == region &&
+            search.matches(node.name, country, status) &&
+            matchesNodeFilter(m_filter, node.name, status, m_state.favoriteNames))
+            nodes.append(node);
+    }
+    return nodes;
+}
+
+void NodesPageState::toggleRegion(const QString& region)
+{
+    if (!m_collapsed.remove(region))
+        m_collapsed.insert(region);
+    rebuild();
+}
+
+void NodesPageState::selectNode(const QString& name)
+{
+    if (const auto node = nodeNamed(name))
+        m_state.selectNode(*node);
+}
+
+void NodesPageState::toggleFavorite(const QString& name)
+{
+    if (const auto node = nodeNamed(name))
+        m_state.toggleFavoriteNode(*node);
+}
+
+void NodesPageState::toggleFavoriteWithToast(const QString& name)
+{
+    const auto node = nodeNamed(name);
+    if (!node)
+        return;
+    const bool wasFavorite = m_state.favoriteNames.contains(name);
+    m_state.toggleFavoriteNode(*node);
+    emit toast(wasFavorite ? translate(QStringLiteral("已取消收藏"))
+                           : translate(QStringLiteral("已收藏")));
+}
+
+void NodesPageState::connectFastest(const QString& region)
+{
+    // The card and the headers take no taps during a sweep.
+    if (m_state.pingingAll)
+        return;
+    if (region.isEmpty())
+        connectFastestNode(std::nullopt);
+    else
+        connectFastestNode(shownNodesOf(region));
+}
+
+void NodesPageState::testLatencies()
+{
+    if (!m_state.pingingAll)
+        testNodeLatencies();
+}
+
+void NodesPageState::refresh()
+{
+    refreshAccount();
+}
+
+void NodesPageState::openPlans()
+{
+    m_state.setMainTab(kMainTabPlans);
+}
+
+QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> nodes)
+{
+    const QPointer<NodesPageState> self(this);
+    AppState& state = m_state;
+    const std::optional<NodeInfo> best = co_await state.pickBestNode(std::move(nodes));
+    if (!self || !best)
+        co_return;
+    // While connected this reconnects to the new node by itself.
+    co_await state.selectNode(*best);
+    if (!self)
+        co_return;
+    if (!engineConnected(state)) {
+        const std::optional<QString> error = co_await state.requestConnect();
+        if (!self)
+            co_return;
+        if (error)
+            emit toast(*error);
+    }
+    state.setMainTab(kMainTabHome);
+}
+
+QCoro::Task<> NodesPageState::testNodeLatencies()
+{
+    if (engineConnected(m_state)) {
+        emit toast(translate(QStringLiteral("请先断开连接再测速")));
+        co_return;
+    }
+    co_await m_state.pingAllNodes();
+}
+
+QCoro::Task<> NodesPageState::refreshAccount()
+{
+    const QPointer<NodesPageState> self(this);
+    m_refreshing = true;
+    emit refreshingChanged();
+    co_await m_state.refreshAccount();
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    emit refreshingChanged();
+}
+
+void NodesPageState::pingNodesOnTab()
+{
+    const AppState& state = m_state;
+    if (state.mainTab() == kMainTabNodes && state.latencies.isEmpty() &&
+        !state.nodeList.isEmpty() && !engineConnected(state) && !state.pingingAll)
+        m_state.pingAllNodes();
+}
+
+}  // namespace tovira

@@ -1,0 +1,583 @@
+// The nodes page's decisions without a window: which rows search, filter and
+// folding leave, how a latency result reaches one row, and the page's actions.
+#include "app/AppState.h"
+#include "app/Localisation.h"
+#include "support/TestSupport.h"
+#include "ui/nodes/NodesPageState.h"
+#include "ui/nodes/TierStyle.h"
+
+#include "ScriptedEngine.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tovira;
+using tovira::test::await;
+using tovira::test::ScriptedEngine;
+
+namespace {
+
+NodeInfo node(const QString& name)
+{
+    return {name, QStringLiteral("socks://127.0.0.1:1080#") + name};
+}
+
+NodeStatus status(int load, QStringList unlock = {}, bool free = false)
+{
+    NodeStatus value;
+    value.load = load;
+    value.unlock = std::move(unlock);
+    value.free = free;
+    return value;
+}
+
+PlanTier tier(qint64 id, const QString& name, int level, QStringList featured = {})
+{
+    PlanTier value;
+    value.plan.id = id;
+    value.plan.name = name;
+    value.plan.prices = {{QStringLiteral("month_price"), 1000 * (level + 1)}};
+    value.plan.transferEnable = 100 * (level + 1);
+    value.level = level;
+    value.featuredNodes = std::move(featured);
+    return value;
+}
+
+SubscriptionInfo subscription(const QString& plan)
+{
+    SubscriptionInfo value;
+    value.planName = plan;
+    value.hasPlan = true;
+    value.expiresAt = QDateTime::currentDateTime().addDays(30);
+    return value;
+}
+
+QStringList rowNames(const NodeListModel& model)
+{
+    QStringList names;
+    for (const NodeListRow& row : model.rows())
+        names.append(row.kind == NodeListRow::Kind::header ? QLatin1Char('#') + row.region
+                                                           : row.name);
+    return names;
+}
+
+const QString kJapan = QStringLiteral("日本 东京 01");
+const QString kHongKong = QStringLiteral("香港 02");
+const QString kSingapore = QStringLiteral("新加坡 03");
+const QString kUs = QStringLiteral("美国 洛杉矶 04");
+const QString kExclusive = QStringLiteral("独享 英国 伦敦 05");
+const QString kLockedJapan = QStringLiteral("日本 大阪 VIP");
+
+}  // namespace
+
+class TestNodesPageState : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempSettings> m_settings;
+    ScriptedEngine* m_engine = nullptr;
+    std::unique_ptr<AppState> m_state;
+
+    void fill()
+    {
+        AppState& state = *m_state;
+        state.subscription = subscription(QStringLiteral("标准 VIP"));
+        state.nodeList = {node(kJapan), node(kHongKong), node(kSingapore), node(kUs),
+                          node(kExclusive)};
+        state.nodeStatuses.insert(kJapan, status(72, {"Netflix", "ChatGPT"}));
+        state.nodeStatuses.insert(kHongKong, status(91, {"Netflix"}, true));
+        state.nodeStatuses.insert(kSingapore, status(46, {"ChatGPT"}));
+        state.memberPlans = {tier(1, QStringLiteral("轻量 VIP"), 0),
+                             tier(2, QStringLiteral("标准 VIP"), 1),
+                             tier(3, QStringLiteral("重度 VIP"), 2, {kLockedJapan})};
+        state.selectedNodeName = kJapan;
+        state.notify();
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<test::TempSettings>();
+        auto engine = std::make_unique<ScriptedEngine>();
+        m_engine = engine.get();
+        m_state = std::make_unique<AppState>(std::move(engine));
+        fill();
+    }
+
+    void cleanup()
+    {
+        m_state.reset();
+        setAppLanguage(AppLang::hans);
+    }
+
+    void tierStyles_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QRgb>("color");
+        QTest::addColumn<QRgb>("background");
+        QTest::addColumn<bool>("gradient");
+        QTest::newRow("below") << -1 << 0 << "wave" << 0xFF7FB0FFu << 0x247FB0FFu << false;
+        QTest::newRow("lite") << 0 << 0 << "wave" << 0xFF7FB0FFu << 0x247FB0FFu << false;
+        QTest::newRow("standard") << 1 << 1 << "globe" << 0xFF34E1C4u << 0x2434E1C4u << false;
+        QTest::newRow("premium") << 2 << 2 << "crown" << 0xFFFFD27Au << 0x1FFFD27Au << true;
+        QTest::newRow("above") << 7 << 2 << "crown" << 0xFFFFD27Au << 0x1FFFD27Au << true;
+    }
+
+    void tierStyles()
+    {
+        QFETCH(int, level);
+        QFETCH(int, expected);
+        QFETCH(QString, icon);
+        QFETCH(QRgb, color);
+        QFETCH(QRgb, background);
+        QFETCH(bool, gradient);
+        const TierStyle style = tierStyle(level);
+        QCOMPARE(style.level(), expected);
+        QCOMPARE(style.icon(), icon);
+        QCOMPARE(style.color().rgba(), color);
+        QCOMPARE(style.background().rgba(), background);
+        QCOMPARE(style.hasGradient(), gradient);
+        if (gradient) {
+            QCOMPARE(style.gradientStart().rgba(), 0xFFFFD27Au);
+            QCOMPARE(style.gradientEnd().rgba(), 0xFFFF8A65u);
+        }
+    }
+
+    void groupsFollowRegionOrder()
+    {
+        NodesPageState page(*m_state);
+        QCOMPARE(rowNames(*page.nodes()), (QStringList{"#亚洲", kJapan, kHongKong, kSingapore,
+                                                       "#美洲", kUs, "#欧洲", kExclusive}));
+        const auto& rows = page.nodes()->rows();
+        QVERIFY(rows.first().firstHeader);
+        QVERIFY(!rows[4].firstHeader);
+        QCOMPARE(rows.first().count, 3);
+        QVERIFY(rows.first().cardTop);
+        QVERIFY(rows.last().cardBottom);
+        QCOMPARE(page.shownCount(), 5);
+        QCOMPARE(page.shownCountText(), QStringLiteral("可用节点 · 5"));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<QStringList>("locked");
+        QTest::newRow("country name") << "日本" << QStringList{kJapan} << QStringList{kLockedJapan};
+        QTest::newRow("service") << "netflix" << QStringList{kJapan, kHongKong} << QStringList{};
+        QTest::newRow("trimmed, any case")
+            << "  ChatGPT " << QStringList{kJapan, kSingapore} << QStringList{};
+        QTest::newRow("latin words only in the name") << "tokyo" << QStringList{} << QStringList{};
+        QTest::newRow("name") << "VIP" << QStringList{} << QStringList{kLockedJapan};
+        QTest::newRow("city") << "伦敦" << QStringList{kExclusive} << QStringList{};
+    }
+
+    void search()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, nodes);
+        QFETCH(QStringList, locked);
+        NodesPageState page(*m_state);
+        page.setSearchText(query);
+        QStringList shown;
+        for (const NodeListRow& row : page.nodes()->rows()) {
+            if (row.kind == NodeListRow::Kind::node)
+                shown.append(row.name);
+        }
+        QCOMPARE(shown, nodes);
+        QStringList lockedShown;
+        for (const LockedNodeRow& row : page.lockedNodes()->rows()) lockedShown.append(row.name);
+        QCOMPARE(lockedShown, locked);
+        QCOMPARE(page.showLocked(), !locked.isEmpty());
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("favorites");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<QString>("noMatch");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("all") << "全部" << QStringList{}
+                             << QStringList{kJapan, kHongKong, kSingapore, kUs, kExclusive} << ""
+                             << true;
+        QTest::newRow("free") << "免费" << QStringList{} << QStringList{kHongKong} << "" << false;
+        QTest::newRow("streaming") << "流媒体" << QStringList{}
+                                   << QStringList{kJapan, kHongKong, kSingapore} << "" << false;
+        QTest::newRow("exclusive")
+            << "独享" << QStringList{} << QStringList{kExclusive} << "" << false;
+        QTest::newRow("favourites")
+            << "收藏" << QStringList{kUs, kJapan} << QStringList{kJapan, kUs} << "" << false;
+        QTest::newRow("no favourites") << "收藏" << QStringList{} << QStringList{}
+                                       << "还没有收藏节点\n长按节点或点星标即可收藏" << false;
+    }
+
+    void filters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, favorites);
+        QFETCH(QStringList, nodes);
+        QFETCH(QString, noMatch);
+        QFETCH(bool, locked);
+        m_state->favoriteNames = favorites;
+        m_state->notify();
+        NodesPageState page(*m_state);
+        QCOMPARE(page.filterKeys(), (QStringList{"全部", "免费", "流媒体", "独享", "收藏"}));
+        page.setFilter(filter);
+        QStringList shown;
+        for (const NodeListRow& row : page.nodes()->rows()) {
+            if (row.kind == NodeListRow::Kind::node)
+                shown.append(row.name);
+        }
+        QCOMPARE(shown, nodes);
+        QCOMPARE(page.noMatchText(), noMatch);
+        QCOMPARE(page.showLocked(), locked);
+    }
+
+    void noMatchTexts_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("streaming")
+            << "流媒体"
+            << "各节点的流媒体解锁正在检测中\n每 6 小时更新一次，请稍后再来看";
+        QTest::newRow("other") << "免费"
+                               << "没有符合条件的节点";
+    }
+
+    void noMatchTexts()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, text);
+        m_state->nodeStatuses.clear();
+        m_state->notify();
+        NodesPageState page(*m_state);
+        page.setFilter(filter);
+        QCOMPARE(page.noMatchText(), text);
+    }
+
+    // Folding removes the group's rows and nothing else; a latency result
+    // changes exactly its row.
+    void rowsChangeOneByOne()
+    {
+        NodesPageState page(*m_state);
+        NodeListModel& model = *page.nodes();
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        page.toggleRegion(QStringLiteral("亚洲"));
+        QCOMPARE(rowNames(model), (QStringList{"#亚洲", "#美洲", kUs, "#欧洲", kExclusive}));
+        QVERIFY(model.rows().first().collapsed);
+        QCOMPARE(model.rows().first().count, 3);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
+        QCOMPARE(removed.first().at(2).toInt(), 3);
+        QCOMPARE(inserted.size(), 0);
+
+        changed.clear();
+        m_state->latencies.insert(kUs, 88);
+        m_state->notify();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+        QCOMPARE(model.data(model.index(2), NodeListModel::LatencyRole).toInt(), 88);
+
+        changed.clear();
+        m_state->nodeStatuses.insert(kUs, status(10));
+        m_state->notify();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.data(model.index(2), NodeListModel::LoadRole).toInt(), 10);
+
+        changed.clear();
+        m_state->notify();
+        QCOMPARE(changed.size(), 0);
+
+        page.toggleRegion(QStringLiteral("亚洲"));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(rowNames(model).size(), 8);
+        QCOMPARE(resets.size(), 0);
+    }
+
+    void searchKeepsRowsOfOtherNodes()
+    {
+        NodesPageState page(*m_state);
+        QSignalSpy resets(page.nodes(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(page.nodes(), &QAbstractItemModel::rowsInserted);
+        page.setSearchText(QStringLiteral("日"));
+        page.setSearchText(QStringLiteral("日本"));
+        page.setSearchText(QString());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(rowNames(*page.nodes()).size(), 8);
+        QVERIFY(inserted.size() >= 1);
+    }
+
+    void rowTags()
+    {
+        m_state->nodeStatuses.insert(kUs, status(5));
+        m_state->favoriteNames = {kSingapore};
+        m_state->notify();
+        NodesPageState page(*m_state);
+        QHash<QString, NodeListRow> byName;
+        for (const NodeListRow& row : page.nodes()->rows()) byName.insert(row.name, row);
+        QVERIFY(byName[kJapan].current);
+        QVERIFY(!byName[kJapan].recommended);
+        QVERIFY(byName[kUs].recommended);
+        QVERIFY(byName[kHongKong].free);
+        QVERIFY(byName[kSingapore].favorite);
+        QVERIFY(!byName[kExclusive].load);
+        QCOMPARE(byName[kJapan].services, (QStringList{"Netflix", "ChatGPT"}));
+
+        // The least loaded node is current: nobody else is recommended.
+        m_state->selectedNodeName = kUs;
+        m_state->notify();
+        for (const NodeListRow& row : page.nodes()->rows()) QVERIFY(!row.recommended);
+
+        m_state->nodeList = {node(kUs)};
+        m_state->selectedNodeName = kJapan;
+        m_state->notify();
+        QVERIFY(!page.nodes()->rows().last().recommended);
+    }
+
+    void timeoutHelp()
+    {
+        NodesPageState page(*m_state);
+        QVERIFY(!page.anyTimeout());
+        m_state->latencies.insert(kUs, 120);
+        m_state->notify();
+        QVERIFY(!page.anyTimeout());
+        m_state->latencies.insert(kExclusive, -1);
+        m_state->notify();
+        QVERIFY(page.anyTimeout());
+        // Only shown nodes count.
+        page.setSearchText(QStringLiteral("美国"));
+        QVERIFY(!page.anyTimeout());
+    }
+
+    void tierCaption()
+    {
+        NodesPageState page(*m_state);
+        QVERIFY(page.hasTier());
+        QCOMPARE(page.tierStyle(), tierStyle(1));
+        QCOMPARE(page.tierCaption(), QStringLiteral("标准 VIP · 可用 5/6"));
+        QCOMPARE(page.lockedTitle(), QStringLiteral("会员线路 · 开通会员解锁"));
+        QCOMPARE(page.unlockLinkText(), QStringLiteral("解锁 1 个 ›"));
+        QCOMPARE(page.firstLockedName(), kLockedJapan);
+
+        m_state->memberPlans.last().featuredNodes.clear();
+        m_state->notify();
+        QCOMPARE(page.tierCaption(), QStringLiteral("标准 VIP · 5 个节点"));
+        QVERIFY(!page.showLocked());
+
+        m_state->subscription = subscription(QStringLiteral("别的套餐"));
+        m_state->notify();
+        QVERIFY(!page.hasTier());
+    }
+
+    void lockedRows()
+    {
+        NodeStatus locked = status(0);
+        locked.locked = true;
+        locked.plan = QStringLiteral("独享 香港 标准型");
+        m_state->nodeStatuses.insert(QStringLiteral("独享 日本 东京 CN2"), locked);
+        m_state->notify();
+        NodesPageState page(*m_state);
+        const auto& rows = page.lockedNodes()->rows();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].member);
+        QCOMPARE(rows[0].subtitle, QStringLiteral("亚洲 · 会员线路"));
+        QVERIFY(!rows[1].member);
+        QCOMPARE(rows[1].subtitle, QStringLiteral("亚洲 · 独享线路"));
+        QVERIFY(!rows[0].last);
+        QVERIFY(rows[1].last);
+        QCOMPARE(page.lockedTitle(), QStringLiteral("会员线路 · 开通会员解锁"));
+
+        page.setSearchText(QStringLiteral("CN2"));
+        QCOMPARE(page.lockedTitle(), QStringLiteral("独享线路 · 开通独享可用"));
+    }
+
+    void emptyState_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("plansButton");
+        QTest::newRow("loading") << 0 << "加载中…" << false;
+        QTest::newRow("load error") << 1 << "网络错误" << false;
+        QTest::newRow("expired") << 2 << "套餐已到期，续费后恢复节点" << true;
+        QTest::newRow("usable") << 3 << "暂时没有可用节点，下拉刷新试试" << false;
+        QTest::newRow("used up") << 4 << "本月流量已用完" << true;
+        QTest::newRow("no plan") << 5 << "购买套餐后即可使用节点" << true;
+    }
+
+    void emptyState()
+    {
+        QFETCH(int, shape);
+        QFETCH(QString, text);
+        QFETCH(bool, plansButton);
+        AppState& state = *m_state;
+        state.nodeList.clear();
+        state.subscription = subscription(QStringLiteral("标准 VIP"));
+        switch (shape) {
+            case 0:
+                state.subscription.reset();
+                break;
+            case 1:
+                state.subscription.reset();
+                state.loadError = QStringLiteral("网络错误");
+                break;
+            case 2:
+                state.subscription->expiresAt = QDateTime::currentDateTime().addDays(-1);
+                break;
+            case 3:
+                state.subscription->usedBytes = 5;
+                break;
+            case 4:
+                state.subscription->transferEnable = 10;
+                state.subscription->usedBytes = 10;
+                break;
+            case 5:
+                state.subscription->hasPlan = false;
+                break;
+        }
+        state.notify();
+        NodesPageState page(state);
+        QVERIFY(!page.hasNodes());
+        QVERIFY(page.showEmptyState());
+        QCOMPARE(page.emptyStateText(), text);
+        QCOMPARE(page.showPlansButton(), plansButton);
+        QCOMPARE(page.nodes()->rowCount(), 0);
+
+        state.accountLoading = true;
+        state.notify();
+        QVERIFY(!page.showEmptyState());
+
+        page.openPlans();
+        QCOMPARE(state.mainTab(), 2);
+    }
+
+    void translatedFilterKeysStayKeys()
+    {
+        setAppLanguage(AppLang::en);
+        NodesPageState page(*m_state);
+        QCOMPARE(page.filter(), QStringLiteral("全部"));
+        QVERIFY(page.showLocked());
+        QCOMPARE(page.nodes()->rows().first().regionText, QStringLiteral("Asia"));
+        QCOMPARE(page.nodes()->rows().first().countText, QStringLiteral("3 nodes"));
+        page.setFilter(QStringLiteral("独享"));
+        QCOMPARE(page.shownCount(), 1);
+    }
+
+    void favouriteToggles()
+    {
+        NodesPageState page(*m_state);
+        QSignalSpy toasts(&page, &NodesPageState::toast);
+        page.toggleFavorite(kUs);
+        QCOMPARE(m_state->favoriteNames, QStringList{kUs});
+        QCOMPARE(toasts.size(), 0);
+        page.toggleFavoriteWithToast(kUs);
+        QVERIFY(m_state->favoriteNames.isEmpty());
+        page.toggleFavoriteWithToast(kJapan);
+        QCOMPARE(m_state->favoriteNames, QStringList{kJapan});
+        QCOMPARE(toasts.size(), 2);
+        QCOMPARE(toasts[0].first().toString(), QStringLiteral("已取消收藏"));
+        QCOMPARE(toasts[1].first().toString(), QStringLiteral("已收藏"));
+    }
+
+    void latencyTestRefusedWhileConnected()
+    {
+        NodesPageState page(*m_state);
+        QSignalSpy toasts(&page, &NodesPageState::toast);
+        m_engine->comeUp();
+        await(page.testNodeLatencies());
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("请先断开连接再测速"));
+        QVERIFY(m_engine->probed.isEmpty());
+
+        await(m_engine->disconnect());
+        m_engine->latencyOf.insert(node(kUs).link, 70);
+        await(page.testNodeLatencies());
+        QCOMPARE(m_engine->probed.size(), 5);
+        QCOMPARE(m_state->latencies.value(kUs), 70);
+        QCOMPARE(toasts.size(), 1);
+    }
+
+    void pingsWhenTheTabOpens_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("measured");
+        QTest::addColumn<bool>("pings");
+        QTest::newRow("untested") << false << false << true;
+        QTest::newRow("connected") << true << false << false;
+        QTest::newRow("results present") << false << true << false;
+    }
+
+    void pingsWhenTheTabOpens()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, measured);
+        QFETCH(bool, pings);
+        NodesPageState page(*m_state);
+        if (connected)
+            m_engine->comeUp();
+        if (measured)
+            m_state->latencies.insert(kUs, 50);
+        m_state->setMainTab(1);
+        QTRY_COMPARE(m_engine->probed.size(), pings ? 5 : 0);
+        QVERIFY(!m_state->pingingAll);
+        // Away and back: the results are there now.
+        m_state->setMainTab(0);
+        m_state->setMainTab(1);
+        QCOMPARE(m_engine->probed.size(), pings ? 5 : 0);
+    }
+
+    void regionConnectPicksInItsGroup()
+    {
+        m_engine->latencyOf = {{node(kJapan).link, 150},
+                               {node(kHongKong).link, 90},
+                               {node(kSingapore).link, 60},
+                               {node(kUs).link, 20}};
+        NodesPageState page(*m_state);
+        QCOMPARE(page.shownNodesOf(QStringLiteral("亚洲")).size(), 3);
+        page.setSearchText(QStringLiteral("netflix"));
+        // Folded groups still connect among their shown nodes.
+        page.toggleRegion(QStringLiteral("亚洲"));
+        await(page.connectFastestNode(page.shownNodesOf(QStringLiteral("亚洲"))));
+        // Hong Kong is the faster of the two shown, but busy (load 91).
+        QCOMPARE(m_state->selectedNodeName, kJapan);
+        QCOMPARE(m_engine->connects, QStringList{node(kJapan).link});
+        QCOMPARE(m_state->mainTab(), 0);
+    }
+
+    void smartConnectShowsARefusal()
+    {
+        m_engine->latencyOf = {{node(kUs).link, 20}};
+        m_engine->connectError = QStringLiteral("核心启动失败");
+        m_state->setMainTab(1);
+        NodesPageState page(*m_state);
+        QSignalSpy toasts(&page, &NodesPageState::toast);
+        await(page.connectFastestNode(std::nullopt));
+        QCOMPARE(m_state->selectedNodeName, kUs);
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("核心启动失败"));
+        QCOMPARE(m_state->mainTab(), 0);
+    }
+
+    void smartConnectWhileConnectedSwitchesOnce()
+    {
+        m_engine->latencyOf = {{node(kUs).link, 20}, {node(kJapan).link, 200}};
+        m_state->latencies = {
+            {kJapan, 200}, {kHongKong, -1}, {kSingapore, -1}, {kUs, 20}, {kExclusive, -1}};
+        m_engine->comeUp();
+        NodesPageState page(*m_state);
+        await(page.connectFastestNode(std::nullopt));
+        QCOMPARE(m_state->selectedNodeName, kUs);
+        QCOMPARE(m_engine->disconnects, 1);
+        QCOMPARE(m_engine->connects, QStringList{node(kUs).link});
+        QVERIFY(m_engine->probed.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNodesPageState)
+#include "tst_nodespagestate.moc"
