@@ -1,6 +1,7 @@
 #include "ui/plans/PlansRules.h"
 
 #include "app/Localisation.h"
+#include "ui/nodes/UnlockOptions.h"
 
 #include <QColor>
 
@@ -74,12 +75,6 @@ std::optional<QString> periodSavingText(const QString& key, const QList<PlanTier
     if (!best || *best < 0.05)
         return std::nullopt;
     return translate(QStringLiteral("省{0}%"), {qlonglong(std::llround(*best * 100.0))});
-}
-
-bool isPopularTag(const QString& tag)
-{
-    return tag.contains(QStringLiteral("推荐")) || tag.contains(QStringLiteral("热门")) ||
-           tag.toLower().contains(QStringLiteral("popular"));
 }
 
 bool hasPopularTag(const PlanInfo& plan)

@@ -36,8 +36,7 @@ QStringList availablePeriodKeys(const QList<PlanTier>& tiers);
 // is at least 5 %; none for a key of one month or none, or below 5 %.
 std::optional<QString> periodSavingText(const QString& key, const QList<PlanTier>& tiers);
 
-// A tag that marks a recommended plan.
-bool isPopularTag(const QString& tag);
+// The plan has a tag that marks it as recommended (isPopularTag).
 bool hasPopularTag(const PlanInfo& plan);
 
 // The plan shown as chosen until the user taps one: an upgrade over the current

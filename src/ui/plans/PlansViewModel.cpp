@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/Localisation.h"
+#include "ui/nodes/TierStyle.h"
 #include "ui/plans/PlansRules.h"
 
 #include <QColor>
@@ -12,7 +13,11 @@
 namespace tovira {
 namespace {
 
-constexpr int kPremiumLevel = 2;
+// A premium tier is one whose style carries the gold gradient.
+bool isPremium(const PlanTier& tier)
+{
+    return tierStyle(tier.level).hasGradient();
+}
 
 QVariantHash badge(const char* key, QRgb background, QRgb foreground)
 {
@@ -125,7 +130,7 @@ QList<QVariantHash> PlansViewModel::tierRows(const std::optional<PlanTier>& curr
     QList<QVariantHash> rows;
     for (const PlanTier& tier : m_tiers) {
         const auto price = tier.plan.price(m_selectedPeriod);
-        const bool premium = tier.level >= kPremiumLevel;
+        const bool premium = isPremium(tier);
         const bool selected = m_shown && m_shown->plan.id == tier.plan.id;
         const bool isCurrent = current && current->plan.id == tier.plan.id;
         QStringList tags;
@@ -193,7 +198,7 @@ bool PlansViewModel::buyEnabled() const
 
 bool PlansViewModel::buyPremium() const
 {
-    return m_shown && m_shown->level >= kPremiumLevel;
+    return m_shown && isPremium(*m_shown);
 }
 
 void PlansViewModel::switchPlanKind(int index)
