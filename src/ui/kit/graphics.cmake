@@ -1,1 +1,20 @@
 # Icons, flags, node badges and the shader background.
+target_sources(tovira_core PRIVATE
+    ui/kit/BitmapItem.cpp ui/kit/BitmapItem.h
+    ui/kit/DiagonalGradient.cpp ui/kit/DiagonalGradient.h
+    ui/kit/FlagPicture.cpp ui/kit/FlagPicture.h
+    ui/kit/Flags.cpp ui/kit/Flags.h
+    ui/kit/IconSet.cpp ui/kit/IconSet.h
+    ui/kit/IconView.cpp ui/kit/IconView.h
+    ui/kit/NodeBadges.cpp ui/kit/NodeBadges.h
+    ui/kit/SilkClock.cpp ui/kit/SilkClock.h
+)
+# The flag pictures, at ":/assets/flags/<code>.svg".
+set(tovira_flag_files "")
+foreach(code hk jp kr sg my th vn ph id in ae tr us ca br mx ar gb de fr nl it es ch se pl ru au nz aq cn)
+    list(APPEND tovira_flag_files "${PROJECT_SOURCE_DIR}/assets/flags/${code}.svg")
+endforeach()
+qt_add_resources(tovira_core "kit_flags"
+    PREFIX "/"
+    BASE "${PROJECT_SOURCE_DIR}"
+    FILES ${tovira_flag_files})

@@ -1,0 +1,64 @@
+#include "ui/kit/BitmapItem.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+
+#include <cmath>
+
+namespace tovira {
+
+BitmapItem::BitmapItem(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
+
+void BitmapItem::invalidate()
+{
+    m_bitmapDirty = true;
+    update();
+}
+
+void BitmapItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void BitmapItem::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    // Another window may have another pixel ratio.
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+        invalidate();
+    QQuickItem::itemChange(change, data);
+}
+
+QSGNode* BitmapItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<QSGImageNode*>(old);
+    const QRectF rect = bitmapRect();
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSize pixels(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio)));
+    if (pixels != m_pixels)
+        m_bitmapDirty = true;
+    if (m_bitmapDirty) {
+        // A fresh node per bitmap: the node owns its texture and frees it with itself.
+        delete node;
+        node = nullptr;
+        m_pixels = pixels;
+        m_bitmapDirty = false;
+        const QImage image = pixels.isEmpty() ? QImage() : makeBitmap(pixels);
+        if (image.isNull())
+            return nullptr;
+        node = window()->createImageNode();
+        // Small bitmaps share the scene graph's atlas, so rows of them batch.
+        node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+    }
+    if (node)
+        node->setRect(rect);
+    return node;
+}
+
+}  // namespace tovira

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickItem>
+
+namespace tovira {
+
+// An item that shows one bitmap, made by the subclass at the item's pixel size
+// and uploaded only when `invalidate()` asked for a new one: moving, fading or
+// rebuilding the surrounding view never remakes it.
+class BitmapItem : public QQuickItem {
+    Q_OBJECT
+public:
+    explicit BitmapItem(QQuickItem* parent = nullptr);
+
+protected:
+    // The logical rectangle the bitmap fills, in item coordinates.
+    virtual QRectF bitmapRect() const = 0;
+    // The bitmap for that rectangle at `pixels`; a null image draws nothing.
+    virtual QImage makeBitmap(QSize pixels) const = 0;
+
+    // The bitmap must be made again (a property it depends on changed).
+    void invalidate();
+
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    bool m_bitmapDirty = true;
+    QSize m_pixels;
+};
+
+}  // namespace tovira

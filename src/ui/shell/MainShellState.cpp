@@ -1,0 +1,152 @@
+#include "ui/shell/MainShellState.h"
+
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "panel/UpdateCheck.h"
+#include "ui/home/ConnectGuard.h"
+#include "ui/home/HomeFormat.h"
+#include "ui/home/HomeSeams.h"
+#include "ui/shell/ShellRoutes.h"
+
+#include <QGuiApplication>
+
+namespace tovira {
+namespace {
+
+constexpr int kUnlockWaits = 20;
+constexpr std::chrono::milliseconds kUnlockWait{200};
+
+bool hasLockedNamed(const QList<LockedNode>& locked, const QString& name)
+{
+    return std::any_of(locked.cbegin(), locked.cend(),
+                       [&name](const LockedNode& node) { return node.name == name; });
+}
+
+}  // namespace
+
+bool isDesktopWidth(qreal windowWidth)
+{
+    return windowWidth >= kDesktopWidth;
+}
+
+qreal constrainedPageWidth(qreal available)
+{
+    return std::min(available, kPageMaxWidth);
+}
+
+MainShellState::MainShellState(QObject* parent)
+    : MainShellState(AppState::instance(), ShellRoutes::instance().shellOptions(), parent)
+{
+}
+
+MainShellState::MainShellState(AppState& state, MainShellOptions options, QObject* parent)
+    : QObject(parent), m_state(&state), m_options(std::move(options))
+{
+}
+
+MainShellState::~MainShellState()
+{
+    disposeMainShellState();
+}
+
+void MainShellState::initMainShellState()
+{
+    if (m_initialised || !m_state)
+        return;
+    m_initialised = true;
+    m_state->setMainTab(m_options.startTab);
+    m_stateListener =
+        connect(m_state, &AppState::changed, this, &MainShellState::redirectOnSessionExpiry);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        m_lifecycle = app->applicationState();
+        m_lifecycleListener = connect(app, &QGuiApplication::applicationStateChanged, this,
+                                      &MainShellState::onAppLifecycleChange);
+    }
+    startShell();
+}
+
+void MainShellState::disposeMainShellState()
+{
+    disconnect(m_stateListener);
+    disconnect(m_lifecycleListener);
+}
+
+void MainShellState::onAppLifecycleChange(Qt::ApplicationState state)
+{
+    const bool resumed = state == Qt::ApplicationActive && m_lifecycle != Qt::ApplicationActive;
+    m_lifecycle = state;
+    if (resumed)
+        maybeCheckForUpdate(this);
+}
+
+void MainShellState::redirectOnSessionExpiry()
+{
+    if (!m_state || !m_state->sessionExpired)
+        return;
+    m_state->sessionExpired = false;
+    disposeMainShellState();
+    ShellRoutes::instance().buildSignInRoute();
+}
+
+void MainShellState::selectTabFromBar(int index)
+{
+    if (!m_state || index == m_state->mainTab())
+        return;
+    // The selection click is a no-op on a desktop without haptics.
+    m_state->setMainTab(index);
+}
+
+void MainShellState::selectTabFromSideBar(int index)
+{
+    if (m_state)
+        m_state->setMainTab(index);
+}
+
+QCoro::Task<> MainShellState::startShell()
+{
+    QPointer<MainShellState> self(this);
+    QPointer<AppState> state = m_state;
+    if (!state)
+        co_return;
+    co_await state->loadSettings();
+    if (!self || !state)
+        co_return;
+    co_await state->refreshAccount();
+    if (!self || !state)
+        co_return;
+    if (m_options.startMessage)
+        showHomeToast(*m_options.startMessage);
+    checkForUpdate(self.data());
+
+    const MainShellOptions options = m_options;
+    if (!options.unlockOnStart || state->lockedNodes().isEmpty()) {
+        if (options.startDelay.count() > 0) {
+            co_await Clock::instance().sleep(options.startDelay);
+            if (!self || !state)
+                co_return;
+        }
+        if (options.connectOnStart || state->autoConnect) {
+            if (state->connectionEngine().status().state() != kStateConnected) {
+                const auto refusal = co_await requestConnectOnce(*state);
+                // A refusal of the setting's own connect stays silent.
+                if (self && refusal && options.connectOnStart)
+                    showHomeToast(*refusal);
+            }
+        }
+    } else {
+        for (int wait = 0; wait < kUnlockWaits; ++wait) {
+            if (!options.unlockNodeName ||
+                hasLockedNamed(state->lockedNodes(), *options.unlockNodeName))
+                break;
+            co_await Clock::instance().sleep(kUnlockWait);
+            if (!self || !state)
+                co_return;
+        }
+        if (const auto node = firstOfLockedNodes(state->lockedNodes(), options.unlockNodeName))
+            openUnlockSheetFor(node->name);
+    }
+    if (self)
+        emit startShellFinished();
+}
+
+}  // namespace tovira

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/StartRoutes.h"
+
+#include <QtQmlIntegration/qqmlintegration.h>
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+namespace tovira {
+
+class AppState;
+
+// The window is wide enough for the side bar and the overview page.
+inline constexpr qreal kDesktopWidth = 900;
+// Pages of the wide layout are centred at most this wide.
+inline constexpr qreal kPageMaxWidth = 820;
+bool isDesktopWidth(qreal windowWidth);
+qreal constrainedPageWidth(qreal available);
+
+// The main shell's state: the start-up sequence after sign-in, the return to
+// the sign-in page when the panel session expires, and the update check when
+// the application comes back to the foreground. It lives as long as the shell
+// is shown.
+class MainShellState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(int startTab READ startTab CONSTANT)
+
+public:
+    // The options of the route that shows the shell.
+    explicit MainShellState(QObject* parent = nullptr);
+    MainShellState(AppState& state, MainShellOptions options, QObject* parent = nullptr);
+    ~MainShellState() override;
+
+    int startTab() const { return m_options.startTab; }
+    const MainShellOptions& options() const { return m_options; }
+
+    // Sets the start tab, starts listening and runs startShell once.
+    Q_INVOKABLE void initMainShellState();
+    QCoro::Task<> startShell();
+    void redirectOnSessionExpiry();
+    void onAppLifecycleChange(Qt::ApplicationState state);
+
+    Q_INVOKABLE bool isDesktopWidth(qreal windowWidth) const
+    {
+        return tovira::isDesktopWidth(windowWidth);
+    }
+    Q_INVOKABLE qreal constrainPage(qreal available) const
+    {
+        return constrainedPageWidth(available);
+    }
+    // Tab choices: the bottom bar's plays a selection click when the tab changes.
+    Q_INVOKABLE void selectTabFromBar(int index);
+    Q_INVOKABLE void selectTabFromSideBar(int index);
+
+signals:
+    void startShellFinished();
+
+private:
+    void disposeMainShellState();
+
+    QPointer<AppState> m_state;
+    MainShellOptions m_options;
+    bool m_initialised = false;
+    Qt::ApplicationState m_lifecycle = Qt::ApplicationActive;
+    QMetaObject::Connection m_stateListener;
+    QMetaObject::Connection m_lifecycleListener;
+};
+
+}  // namespace tovira

@@ -1,0 +1,205 @@
+// What the home controls and the result sheets show for a state.
+#include "StepEngine.h"
+#include "app/AppState.h"
+#include "app/Localisation.h"
+#include "support/TestSupport.h"
+#include "ui/home/HomeViewModel.h"
+#include "ui/home/SessionSheetModel.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tovira;
+using namespace std::chrono_literals;
+using tovira::test::StepEngine;
+
+namespace {
+
+NodeInfo node(const QString& name, const QString& security)
+{
+    return {name, QStringLiteral("vless://00000000-0000-0000-0000-000000000001@127.0.0.1:443"
+                                 "?security=%1&type=tcp#x")
+                      .arg(security)};
+}
+
+}  // namespace
+
+class TestHomeViewModel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempSettings> m_settings;
+    StepEngine* m_engine = nullptr;
+    std::unique_ptr<AppState> m_state;
+
+    AppState& state() { return *m_state; }
+
+private slots:
+    void init()
+    {
+        setAppLanguage(AppLang::hans);
+        m_settings = std::make_unique<test::TempSettings>();
+        auto engine = std::make_unique<StepEngine>();
+        m_engine = engine.get();
+        m_state = std::make_unique<AppState>(std::move(engine));
+    }
+
+    void cleanup() { m_state.reset(); }
+
+    void statusTexts()
+    {
+        HomeViewModel model(state());
+        QCOMPARE(model.statusTitle(), QStringLiteral("连接未受保护"));
+        QCOMPARE(model.powerLabel(), QStringLiteral("连接"));
+        QCOMPARE(model.powerLook(), QStringLiteral("idle"));
+        QCOMPARE(model.statusColor(), QColor(0xFFFF8A65));
+        QVERIFY(model.powerEnabled());
+
+        m_engine->showConnecting();
+        QCOMPARE(model.statusTitle(), QStringLiteral("正在建立安全连接…"));
+        QCOMPARE(model.powerLabel(), QStringLiteral("正在连接…"));
+        QVERIFY(!model.powerEnabled());
+        QCOMPARE(model.statusColor(), QColor(0xFF4C8DFF));
+
+        m_engine->tick(3, 10, 20);
+        QCOMPARE(model.statusTitle(), QStringLiteral("已受保护"));
+        QCOMPARE(model.powerLabel(), QStringLiteral("断开连接"));
+        QCOMPARE(model.powerLook(), QStringLiteral("connected"));
+        QCOMPARE(model.statusTextColor(), QColor(0xFF6FF0D8));
+        QCOMPARE(model.elapsed(), QStringLiteral("00:00:03"));
+    }
+
+    void statisticsTickMovesOnlyTheElapsedText()
+    {
+        m_engine->tick(1, 10, 20);
+        HomeViewModel model(state());
+        QSignalSpy changed(&model, &HomeViewModel::changed);
+        QSignalSpy elapsed(&model, &HomeViewModel::elapsedChanged);
+        m_engine->tick(2, 30, 40);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(elapsed.size(), 1);
+    }
+
+    void ipLineAndBanner()
+    {
+        HomeViewModel model(state());
+        QCOMPARE(model.ipLine(), QStringLiteral("正在获取 IP…"));
+        QVERIFY(!model.showBanner());
+        state().currentIp =
+            IpLocation(QStringLiteral("1.2.3.4"), QStringLiteral("中国"), QStringLiteral("cn"));
+        state().notify();
+        QCOMPARE(model.ipLine(), QStringLiteral(" 中国 · 1.2.3.4"));
+        QVERIFY(model.showBanner());
+        QVERIFY(model.bannerMainland());
+        m_engine->tick(1, 0, 0);
+        QVERIFY(!model.showBanner());
+    }
+
+    void userCountryFollowsConnection()
+    {
+        state().currentIp =
+            IpLocation(QStringLiteral("1.2.3.4"), QStringLiteral("日本"), QStringLiteral("JP"));
+        HomeViewModel model(state());
+        QCOMPARE(model.userCode(), QStringLiteral("JP"));
+        m_engine->tick(1, 0, 0);
+        QCOMPARE(model.userCode(), QString());  // the exit IP is the node's, not the user's
+        state().homeCode = QStringLiteral("DE");
+        state().notify();
+        QCOMPARE(model.userCode(), QStringLiteral("DE"));
+    }
+
+    void protocolRowNeedsTwoTransports()
+    {
+        state().nodeList = {node(QStringLiteral("日本 01"), QStringLiteral("reality")),
+                            node(QStringLiteral("日本 02"), QStringLiteral("reality"))};
+        HomeViewModel model(state());
+        QVERIFY(!model.showProtocolRow());
+        state().nodeList.append(node(QStringLiteral("日本 03"), QStringLiteral("tls")));
+        state().protocolFilter = QStringLiteral("odd");
+        state().notify();
+        QVERIFY(model.showProtocolRow());
+        QCOMPARE(model.protocolText(), QStringLiteral("odd"));
+
+        const auto options = protocolOptions(state());
+        QCOMPARE(options.size(), 3);
+        QCOMPARE(options[0].key, QStringLiteral("auto"));
+        QCOMPARE(options[0].nodeCount, 3);
+        QCOMPARE(options[1].nodeCount, 2);
+        QCOMPARE(options[2].key, QStringLiteral("cdn"));
+        QVERIFY(options[2].badgeGrey);
+        setAppLanguage(AppLang::en);
+        QVERIFY(protocolOptions(state())[2].badgeGrey);
+        QVERIFY(!protocolOptions(state())[0].badgeGrey);
+    }
+
+    void noticeOnlyWithoutSubscription()
+    {
+        state().loadError = QStringLiteral("网络错误");
+        HomeViewModel model(state());
+        QVERIFY(model.showNotice());
+        state().subscription = SubscriptionInfo{};
+        state().notify();
+        QVERIFY(!model.showNotice());
+    }
+
+    void endedSessionFollowsTheCorrectedCopy()
+    {
+        SessionRecord::Fields fields;
+        fields.nodeName = QStringLiteral("🇭🇰 香港 01");
+        fields.duration = 61s;
+        fields.downBytes = 500;
+        const auto ended = SessionRecord::make(fields);
+        state().setSessionRecord(ended);
+        SessionSheetModel sheet(state(), ended);
+        QCOMPARE(sheet.durationText(), QStringLiteral("1|分|1|秒"));
+        QCOMPARE(sheet.downText(), QStringLiteral("0|KB"));
+        QCOMPARE(sheet.recordNode(), QStringLiteral("香港 01"));
+        QVERIFY(!sheet.hasAverageLatency());
+        QSignalSpy changed(&sheet, &SessionSheetModel::changed);
+        state().setSessionRecord(copyWithTraffic(ended, 1500000, 0));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(sheet.downText(), QStringLiteral("1.4|MB"));
+    }
+
+    void warningFollowsTheUnproxiedAddress_data()
+    {
+        QTest::addColumn<QString>("homeCode");
+        QTest::addColumn<bool>("mainland");
+        QTest::newRow("mainland") << "cn" << true;
+        QTest::newRow("elsewhere") << "JP" << false;
+    }
+    void warningFollowsTheUnproxiedAddress()
+    {
+        QFETCH(QString, homeCode);
+        QFETCH(bool, mainland);
+        state().homeIp = IpLocation(QStringLiteral("1.2.3.4"), QString(), homeCode);
+        state().currentIp = IpLocation(QStringLiteral("5.6.7.8"), QString(), QStringLiteral("CN"));
+        SessionSheetModel sheet(state(), SessionRecord::make({}));
+        QCOMPARE(sheet.mainland(), mainland);
+        QVERIFY(sheet.warningText().startsWith(mainland ? QStringLiteral("需要")
+                                                        : QStringLiteral("您处于")));
+    }
+
+    void connectedDetails()
+    {
+        state().nodeList = {node(QStringLiteral("香港 01"), QStringLiteral("reality"))};
+        state().selectedNodeName = QStringLiteral("香港 01");
+        m_engine->tick(5, 0, 0);
+        SessionRecord::Fields fields;
+        fields.live = true;
+        SessionSheetModel sheet(state(), SessionRecord::make(fields));
+        QCOMPARE(sheet.nodeTitle(), QStringLiteral("香港 01"));
+        QCOMPARE(sheet.homeAddress(), QStringLiteral("—"));
+        QCOMPARE(sheet.currentAddress(), QStringLiteral("正在获取…"));
+        QCOMPARE(sheet.country(), QStringLiteral("香港"));
+        QCOMPARE(sheet.protocol(), QStringLiteral("Reality"));
+        QCOMPARE(sheet.routeModeText(), QStringLiteral("智能模式"));
+        QVERIFY(!sheet.hasLatency());
+        QCOMPARE(sheet.elapsed(), QStringLiteral("00:00:05"));
+        state().latencies.insert(QStringLiteral("香港 01"), 90);
+        state().notify();
+        QVERIFY(sheet.hasLatency());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeViewModel)
+#include "tst_homeviewmodel.moc"

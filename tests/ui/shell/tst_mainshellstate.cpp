@@ -1,0 +1,253 @@
+// The main shell's start-up sequence and its return to the sign-in page, over
+// the fake panel and an engine without a core.
+#include "FakePanel.h"
+#include "StepEngine.h"
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/Localisation.h"
+#include "app/SettingsStore.h"
+#include "panel/PanelClient.h"
+#include "panel/UpdateCheck.h"
+#include "support/TestSupport.h"
+#include "ui/home/HomeSeams.h"
+#include "ui/shell/MainShellState.h"
+#include "ui/shell/ShellRoutes.h"
+#include "ui/shell/SideBarAccount.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tovira;
+using namespace std::chrono_literals;
+using tovira::test::FakeAnswer;
+using tovira::test::FakePanel;
+using tovira::test::StepEngine;
+
+class TestMainShellState : public QObject {
+    Q_OBJECT
+
+    FakePanel m_panel;
+    std::unique_ptr<test::TempSettings> m_settings;
+    StepEngine* m_engine = nullptr;
+    std::unique_ptr<AppState> m_state;
+    QStringList m_toasts;
+    QStringList m_unlocks;
+
+    AppState& state() { return *m_state; }
+
+    // Runs a shell's start to its end.
+    void start(MainShellState& shell)
+    {
+        QSignalSpy finished(&shell, &MainShellState::startShellFinished);
+        shell.initMainShellState();
+        QVERIFY(finished.wait(10000));
+    }
+
+    void withoutPlan()
+    {
+        m_panel.setAnswer(FakePanel::apiPath(QStringLiteral("/user/getSubscribe")),
+                          FakeAnswer::data(QJsonObject{{"plan_id", QJsonValue::Null},
+                                                       {"email", "user@example.com"},
+                                                       {"expired_at", QJsonValue::Null},
+                                                       {"plan", QJsonValue::Null}}));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setAppLanguage(AppLang::hans);
+        QVERIFY(m_panel.listen());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
+        setHomeToastSink([this](const QString& text) { m_toasts.append(text); });
+        setUnlockSheetOpener([this](const QString& name) { m_unlocks.append(name); });
+    }
+
+    void init()
+    {
+        m_settings = std::make_unique<test::TempSettings>();
+        m_panel.setDefaultAnswers();
+        m_panel.clearRequests();
+        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
+        auto engine = std::make_unique<StepEngine>();
+        m_engine = engine.get();
+        m_state = std::make_unique<AppState>(std::move(engine));
+        state().systemLocaleName = QStringLiteral("en_US");
+        m_toasts.clear();
+        m_unlocks.clear();
+        resetUpdateCheckState();
+    }
+
+    void cleanup()
+    {
+        m_state.reset();
+        Clock::instance().setTimeScale(1.0);
+    }
+
+    void layoutWidths()
+    {
+        QVERIFY(isDesktopWidth(900));
+        QVERIFY(!isDesktopWidth(899));
+        QCOMPARE(constrainedPageWidth(1200), 820.0);
+        QCOMPARE(constrainedPageWidth(600), 600.0);
+    }
+
+    void startLoadsAccountOnItsTabAndShowsMessage()
+    {
+        MainShellOptions options;
+        options.startTab = 1;
+        options.startMessage = QStringLiteral("注册成功！去「节点」页就能连接使用");
+        MainShellState shell(state(), options);
+        start(shell);
+        QCOMPARE(state().mainTab(), 1);
+        QVERIFY(state().subscription.has_value());
+        QCOMPARE(m_toasts, QStringList{*options.startMessage});
+        QVERIFY(m_engine->connects.isEmpty());  // nothing asked for a connect
+        QVERIFY(lastUpdateCheckAt().has_value());
+    }
+
+    void refusalShownOnlyWhenTheRouteAskedForIt_data()
+    {
+        QTest::addColumn<bool>("connectOnStart");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("auto_connect setting") << false << QStringList{};
+        QTest::newRow("connectOnStart")
+            << true << QStringList{QStringLiteral("你还没有套餐，请先购买")};
+    }
+    void refusalShownOnlyWhenTheRouteAskedForIt()
+    {
+        QFETCH(bool, connectOnStart);
+        QFETCH(QStringList, toasts);
+        withoutPlan();
+        QVERIFY(SettingsStore::instance().setFlag(QStringLiteral("auto_connect"), true));
+        MainShellOptions options;
+        options.connectOnStart = connectOnStart;
+        MainShellState shell(state(), options);
+        start(shell);
+        QCOMPARE(m_toasts, toasts);
+        QVERIFY(m_engine->connects.isEmpty());
+    }
+
+    void autoConnectWithPlanConnectsAfterTheDelay()
+    {
+        QVERIFY(SettingsStore::instance().setFlag(QStringLiteral("auto_connect"), true));
+        MainShellOptions options;
+        options.startDelay = 300ms;
+        MainShellState shell(state(), options);
+        start(shell);
+        QCOMPARE(m_engine->connects.size(), 1);
+        QCOMPARE(m_engine->status().state(), QString(kStateConnected));
+    }
+
+    void alreadyConnectedMakesNoRequest()
+    {
+        m_engine->tick(1, 0, 0);
+        MainShellOptions options;
+        options.connectOnStart = true;
+        MainShellState shell(state(), options);
+        start(shell);
+        QVERIFY(m_engine->connects.isEmpty());
+    }
+
+    void unlockOnStartWaitsForTheNamedNode()
+    {
+        MainShellOptions options;
+        options.startTab = 1;
+        options.unlockOnStart = true;
+        options.unlockNodeName = QStringLiteral("独享 日本 东京 CN2");
+        MainShellState shell(state(), options);
+        start(shell);
+        QCOMPARE(m_unlocks, QStringList{*options.unlockNodeName});
+        QVERIFY(m_engine->connects.isEmpty());
+    }
+
+    void sessionExpiryLeavesOnlyTheSignInPage()
+    {
+        ShellRoutes::instance().showMainShell(3);
+        MainShellState shell(state(), ShellRoutes::instance().shellOptions());
+        start(shell);
+        QCOMPARE(state().mainTab(), 3);
+        QSignalSpy routed(&ShellRoutes::instance(), &ShellRoutes::pageChanged);
+        state().sessionExpired = true;
+        state().notify();
+        QCOMPARE(routed.size(), 1);
+        QCOMPARE(ShellRoutes::instance().page(), QStringLiteral("signIn"));
+        QCOMPARE(ShellRoutes::instance().signInMode(), QStringLiteral("login"));
+        QVERIFY(!state().sessionExpired);
+        // The shell no longer listens: a second expiry routes nothing.
+        state().sessionExpired = true;
+        state().notify();
+        QCOMPARE(routed.size(), 1);
+    }
+
+    void resumeChecksForUpdatesAtMostEveryTenMinutes()
+    {
+        MainShellState shell(state(), {});
+        const QString manifest = QStringLiteral("/app/desktop/version.json");
+        start(shell);
+        QTRY_VERIFY(!updateCheckBusy());
+        const int checks = m_panel.requestCount(manifest);
+        QVERIFY(checks >= 1);
+        // Back in the foreground soon after the start's check: no second one.
+        shell.onAppLifecycleChange(Qt::ApplicationInactive);
+        shell.onAppLifecycleChange(Qt::ApplicationActive);
+        QVERIFY(!updateCheckBusy());
+        QTest::qWait(100);
+        QCOMPARE(m_panel.requestCount(manifest), checks);
+        // Ten minutes later a resume checks again.
+        resetUpdateCheckState();
+        shell.onAppLifecycleChange(Qt::ApplicationInactive);
+        shell.onAppLifecycleChange(Qt::ApplicationActive);
+        QTRY_COMPARE(m_panel.requestCount(manifest), checks + 1);
+    }
+
+    void bottomBarIgnoresTheSelectedTab()
+    {
+        MainShellState shell(state(), {});
+        QSignalSpy tab(&state(), &AppState::mainTabChanged);
+        shell.selectTabFromBar(0);
+        QCOMPARE(tab.size(), 0);
+        shell.selectTabFromBar(2);
+        QCOMPARE(state().mainTab(), 2);
+        shell.selectTabFromSideBar(4);
+        QCOMPARE(state().mainTab(), 4);
+    }
+
+    void sideBarAccountCard_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("hasPlan");
+        QTest::addColumn<int>("days");  // -1: never expires
+        QTest::addColumn<QString>("avatar");
+        QTest::addColumn<QString>("planLine");
+        QTest::newRow("plan with expiry") << "bob@x.org" << true << 3 << "B"
+                                          << "标准 VIP · 剩 3 天";
+        QTest::newRow("plan without expiry") << "" << true << -1 << "?"
+                                             << "标准 VIP";
+        QTest::newRow("no plan") << "a@x.org" << false << -1 << "A"
+                                 << "未开通会员";
+    }
+    void sideBarAccountCard()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, hasPlan);
+        QFETCH(int, days);
+        QFETCH(QString, avatar);
+        QFETCH(QString, planLine);
+        SideBarAccount card(state());
+        QVERIFY(!card.isVisible());
+        SubscriptionInfo subscription;
+        subscription.email = email;
+        subscription.hasPlan = hasPlan;
+        subscription.planName = QStringLiteral("标准 VIP");
+        if (days >= 0)
+            subscription.expiresAt = QDateTime::currentDateTime().addSecs(days * 86400 - 60);
+        state().subscription = subscription;
+        state().notify();
+        QVERIFY(card.isVisible());
+        QCOMPARE(card.avatar(), avatar);
+        QCOMPARE(card.planLine(), planLine);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMainShellState)
+#include "tst_mainshellstate.moc"
