@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPointer>
 
+#include <exception>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -474,7 +475,14 @@ QCoro::Task<> AppState::logout()
 {
     stopRequested = true;
     co_await connectionEngine().disconnect();
-    co_await panelClient().setAuthToken(std::nullopt);
+    // The user is signed out in this process whatever the store answers; a
+    // removal that failed is reported after that.
+    std::exception_ptr removalFailure;
+    try {
+        co_await panelClient().setAuthToken(std::nullopt);
+    } catch (...) {
+        removalFailure = std::current_exception();
+    }
     // Favourites, the chosen node, the catalogue and the statuses stay.
     subscription.reset();
     nodeList = QList<NodeInfo>();
@@ -482,6 +490,8 @@ QCoro::Task<> AppState::logout()
     sessionExpired = false;
     setMainTab(0);
     notify();
+    if (removalFailure)
+        std::rethrow_exception(removalFailure);
 }
 
 // ---- Catalogue, coupon, exit IP ---------------------------------------------------

@@ -168,6 +168,8 @@ public:
     std::optional<NodeInfo> leastLoadedNode(
         const std::optional<QString>& except = std::nullopt) const;
     std::optional<NodeInfo> crowdedNodeSuggestion() const;
+    // Signs out in memory at once; raises PanelError afterwards when the
+    // stored token could not be removed.
     QCoro::Task<> logout();
 
     // ---- Catalogue, coupon, exit IP ----------------------------------------

@@ -59,8 +59,13 @@ QCoro::Task<std::optional<QString>> restartConnection(AppState& state,
     if (!guard)
         co_return std::nullopt;
     const auto answer = co_await state.requestConnect();
-    if (answer && guard)
+    if (answer && guard) {
+        // The drop was marked as ours, so the listener ended nothing: the
+        // failed connect ends the session here, or a live record would stay.
         state.restarting = false;
+        state.endSession();
+        state.notify();
+    }
     co_return answer;
 }
 

@@ -9,7 +9,7 @@ namespace tovira {
 
 QCoro::Task<std::optional<QString>> MemoryCredentialStore::read(QString key)
 {
-    if (!values.contains(key))
+    if (failReads || !values.contains(key))
         co_return std::nullopt;
     co_return values.value(key);
 }
@@ -30,11 +30,6 @@ QCoro::Task<bool> MemoryCredentialStore::remove(QString key)
     co_return true;
 }
 
-KeychainCredentialStore::KeychainCredentialStore(QString service, QString fallbackFile)
-    : m_service(std::move(service)), m_fallbackFile(std::move(fallbackFile))
-{
-}
-
 namespace {
 
 // Runs a keychain job to its end; answers its error code.
@@ -46,72 +41,97 @@ QCoro::Task<QKeychain::Error> runJob(QKeychain::Job& job)
     co_return job.error();
 }
 
-bool keychainUnavailable(QKeychain::Error error)
-{
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
-           error == QKeychain::OtherError || error == QKeychain::AccessDenied ||
-           error == QKeychain::AccessDeniedByUser;
-}
-
 }  // namespace
 
-QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
+QtKeychainStore::QtKeychainStore(QString service) : m_service(std::move(service)) {}
+
+QCoro::Task<std::optional<QString>> QtKeychainStore::read(QString key)
 {
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(key);
     const auto error = co_await runJob(job);
-    if (error == QKeychain::NoError)
-        co_return job.textData();
-    // A secret written while no keychain answered lives in the fallback file.
-    co_return readFallback(key);
+    if (error != QKeychain::NoError)
+        co_return std::nullopt;
+    co_return job.textData();
 }
 
-QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
+QCoro::Task<bool> QtKeychainStore::write(QString key, QString value)
 {
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(key);
     job.setTextData(value);
     const auto error = co_await runJob(job);
-    if (error == QKeychain::NoError) {
-        writeFallback(key, std::nullopt);
-        co_return true;
-    }
-    if (!keychainUnavailable(error))
-        co_return false;
-    co_return writeFallback(key, value);
+    co_return error == QKeychain::NoError;
 }
 
-QCoro::Task<bool> KeychainCredentialStore::remove(QString key)
+QCoro::Task<bool> QtKeychainStore::remove(QString key)
 {
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(key);
     const auto error = co_await runJob(job);
-    const bool fallbackRemoved = writeFallback(key, std::nullopt);
-    co_return (error == QKeychain::NoError || error == QKeychain::EntryNotFound ||
-               keychainUnavailable(error)) &&
-        fallbackRemoved;
+    co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 }
 
-std::optional<QString> KeychainCredentialStore::readFallback(const QString& key) const
+KeychainCredentialStore::KeychainCredentialStore(QString service, QString fallbackFile)
+    : KeychainCredentialStore(std::make_unique<QtKeychainStore>(std::move(service)),
+                              std::move(fallbackFile))
 {
-    const auto object = readJsonObjectFile(m_fallbackFile);
-    const auto value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+}
+
+KeychainCredentialStore::KeychainCredentialStore(std::unique_ptr<CredentialStore> keychain,
+                                                 QString fallbackFile)
+    : m_keychain(std::move(keychain)), m_fallbackFile(std::move(fallbackFile))
+{
+}
+
+QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
+{
+    const auto file = readJsonObjectFileChecked(m_fallbackFile);
+    const auto entry = file.object.value(key);
+    if (entry.isString())
+        co_return entry.toString();
+    if (entry.isNull()) {
+        // A removal the keychain still owes: the secret is gone either way.
+        const bool removed = co_await m_keychain->remove(key);
+        if (removed)
+            writeFallback(key, std::nullopt);
+        co_return std::nullopt;
+    }
+    co_return co_await m_keychain->read(key);
+}
+
+QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
+{
+    const bool stored = co_await m_keychain->write(key, value);
+    // The file's entry would outrank the keychain: it goes, or holds the value.
+    if (stored)
+        co_return writeFallback(key, std::nullopt);
+    co_return writeFallback(key, QJsonValue(value));
+}
+
+QCoro::Task<bool> KeychainCredentialStore::remove(QString key)
+{
+    const bool removed = co_await m_keychain->remove(key);
+    if (removed)
+        co_return writeFallback(key, std::nullopt);
+    // The keychain may still hold an older secret: null in the file outranks it.
+    co_return writeFallback(key, QJsonValue(QJsonValue::Null));
 }
 
 bool KeychainCredentialStore::writeFallback(const QString& key,
-                                            const std::optional<QString>& value) const
+                                            const std::optional<QJsonValue>& entry) const
 {
-    auto object = readJsonObjectFile(m_fallbackFile);
-    if (!value && !object.contains(key))
+    auto file = readJsonObjectFileChecked(m_fallbackFile);
+    // Never replace a file that cannot be read now: it may hold the newer truth.
+    if (file.kind == JsonFileContent::Kind::Unreadable)
+        return false;
+    if (!entry && !file.object.contains(key))
         return true;
-    if (value)
-        object.insert(key, *value);
+    if (entry)
+        file.object.insert(key, *entry);
     else
-        object.remove(key);
-    return writeJsonObjectFile(m_fallbackFile, object, FileAccess::OwnerOnly);
+        file.object.remove(key);
+    return writeJsonObjectFile(m_fallbackFile, file.object, FileAccess::OwnerOnly);
 }
 
 }  // namespace tovira

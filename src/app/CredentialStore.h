@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonValue>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace tovira {
@@ -19,7 +21,8 @@ public:
     virtual QCoro::Task<bool> remove(QString key) = 0;
 };
 
-// Keeps secrets in memory only; used by tests.
+// Keeps secrets in memory only; used by tests. The switches stand for an
+// outage of the store: writes and removals fail, reads find nothing.
 class MemoryCredentialStore : public CredentialStore {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
@@ -27,25 +30,43 @@ public:
     QCoro::Task<bool> remove(QString key) override;
 
     bool failWrites = false;
+    bool failReads = false;
     QHash<QString, QString> values;
 };
 
-// Windows Credential Manager or the Secret Service through QtKeychain. Where no
-// credential store answers (a headless machine), secrets go to a JSON file
-// readable by the user alone.
-class KeychainCredentialStore : public CredentialStore {
+// The platform's credential store through QtKeychain (Windows Credential
+// Manager, the Secret Service), nothing else.
+class QtKeychainStore : public CredentialStore {
 public:
-    KeychainCredentialStore(QString service, QString fallbackFile);
+    explicit QtKeychainStore(QString service);
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
     QCoro::Task<bool> remove(QString key) override;
 
 private:
-    std::optional<QString> readFallback(const QString& key) const;
-    bool writeFallback(const QString& key, const std::optional<QString>& value) const;
-
     QString m_service;
+};
+
+// The keychain, with a JSON file readable by the user alone for the times it
+// does not answer (a headless machine, a locked keyring). The two hold one
+// truth: an entry in the file is newer than the keychain (a value written
+// while the keychain failed, or a removal it still owes, kept as null and
+// retried on every read); without an entry the keychain holds the secret.
+class KeychainCredentialStore : public CredentialStore {
+public:
+    KeychainCredentialStore(QString service, QString fallbackFile);
+    KeychainCredentialStore(std::unique_ptr<CredentialStore> keychain, QString fallbackFile);
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<bool> write(QString key, QString value) override;
+    QCoro::Task<bool> remove(QString key) override;
+
+private:
+    // Sets the file's entry: a text, null (a removal owed), or none (no entry).
+    bool writeFallback(const QString& key, const std::optional<QJsonValue>& entry) const;
+
+    std::unique_ptr<CredentialStore> m_keychain;
     QString m_fallbackFile;
 };
 

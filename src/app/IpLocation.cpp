@@ -124,7 +124,10 @@ QCoro::Task<std::optional<IpLocation>> detectHomeRegion(bool connected)
     if (isDemoMode())
         co_return demoLocation(connected);
     for (const QString& endpoint : build::traceEndpoints()) {
-        if (std::optional<IpLocation> found = co_await askTraceEndpoint(QUrl(endpoint)))
+        // Kept out of the if condition: GCC 12 destroys such awaited values twice.
+        const QUrl address(endpoint);
+        std::optional<IpLocation> found = co_await askTraceEndpoint(address);
+        if (found)
             co_return found;
     }
     co_return std::nullopt;

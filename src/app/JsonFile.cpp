@@ -8,13 +8,24 @@
 
 namespace tovira {
 
-QJsonObject readJsonObjectFile(const QString& path)
+JsonFileContent readJsonObjectFileChecked(const QString& path)
 {
+    using Kind = JsonFileContent::Kind;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const auto document = QJsonDocument::fromJson(file.readAll());
-    return document.isObject() ? document.object() : QJsonObject{};
+        return {file.exists() ? Kind::Unreadable : Kind::Missing, {}};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {Kind::Unreadable, {}};
+    const auto document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return {Kind::NotAnObject, {}};
+    return {Kind::Object, document.object()};
+}
+
+QJsonObject readJsonObjectFile(const QString& path)
+{
+    return readJsonObjectFileChecked(path).object;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access)

@@ -116,11 +116,30 @@ const QHash<QString, QString>& phraseTable(AppLang lang)
     return none;
 }
 
+// One pass over the text: an argument is inserted as it stands, so a value
+// that holds "{1}" (a name from the panel) is never filled again.
 QString fillPlaceholders(QString text, const QVariantList& args)
 {
-    for (qsizetype j = 0; j < args.size(); ++j)
-        text.replace(QLatin1Char('{') + QString::number(j) + QLatin1Char('}'), args[j].toString());
-    return text;
+    if (args.isEmpty())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype end = i + 1;
+        qsizetype index = 0;
+        while (text[i] == QLatin1Char('{') && end < text.size() && text[end] >= u'0' &&
+               text[end] <= u'9' && index < args.size())
+            index = index * 10 + (text[end++].unicode() - u'0');
+        if (end > i + 1 && end < text.size() && text[end] == QLatin1Char('}') &&
+            index < args.size()) {
+            result += args[index].toString();
+            i = end + 1;
+        } else {
+            result += text[i++];
+        }
+    }
+    return result;
 }
 
 QString translate(const QString& text, const QVariantList& args)

@@ -23,8 +23,8 @@ QString translateServerMessage(const QString& text);
 // Converts simplified characters to traditional ones, code point by code point.
 QString toTraditionalChars(const QString& text);
 
-// Replaces "{0}", "{1}", ... by the arguments, one index after the other, each
-// step working on the previous result; a placeholder without argument stays.
+// Replaces "{0}", "{1}", ... by the arguments in one pass; inserted arguments
+// are not filled again, and a placeholder without argument stays.
 QString fillPlaceholders(QString text, const QVariantList& args);
 
 // The phrase table of a language (simplified text → rendered text), loaded on

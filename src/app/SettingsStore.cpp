@@ -53,8 +53,16 @@ void SettingsStore::setInstance(std::unique_ptr<SettingsStore> store)
 
 const QJsonObject& SettingsStore::values() const
 {
-    if (!m_values)
-        m_values = readJsonObjectFile(m_filePath);
+    if (m_values)
+        return *m_values;
+    // A file that cannot be read at this moment gives the defaults now and is
+    // read again next time instead of being taken as empty for good.
+    auto content = m_readFile(m_filePath);
+    if (content.kind == JsonFileContent::Kind::Unreadable) {
+        static const QJsonObject none;
+        return none;
+    }
+    m_values = std::move(content.object);
     return *m_values;
 }
 
@@ -111,8 +119,14 @@ bool SettingsStore::remove(const QString& key)
 bool SettingsStore::store(const QString& key, const std::optional<QJsonValue>& value)
 {
     // Start from what is on disk now, so a value written by another store
-    // object over the same file is not lost.
-    auto next = readJsonObjectFile(m_filePath);
+    // object over the same file is not lost. A file that exists but cannot be
+    // read now is never replaced by a partial one: the write fails. A missing
+    // or broken file starts from every value this store knows.
+    auto content = m_readFile(m_filePath);
+    if (content.kind == JsonFileContent::Kind::Unreadable)
+        return false;
+    QJsonObject next =
+        content.kind == JsonFileContent::Kind::Object ? std::move(content.object) : values();
     if (value)
         next.insert(key, *value);
     else

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/CredentialStore.h"
+#include "app/JsonFile.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,12 +32,18 @@ public:
     std::optional<bool> flag(const QString& key) const;
     std::optional<QStringList> stringList(const QString& key) const;
 
-    // Each write saves the whole file atomically; false when it could not be
-    // saved, in which case the stored values stay as they were.
+    // Each write saves the whole file atomically with every value the store
+    // knows; false when it could not be saved (also when the file exists but
+    // cannot be read at that moment), in which case the stored values stay.
     bool setText(const QString& key, const QString& value);
     bool setFlag(const QString& key, bool value);
     bool setStringList(const QString& key, const QStringList& value);
     bool remove(const QString& key);
+
+    // Replaces how the file is read (tests: a file that cannot be read for a
+    // moment, which a process with every right cannot otherwise meet).
+    using FileReader = std::function<JsonFileContent(const QString& path)>;
+    void setFileReader(FileReader reader) { m_readFile = std::move(reader); }
 
     CredentialStore& secrets() { return *m_secrets; }
     const QString& filePath() const { return m_filePath; }
@@ -47,6 +55,7 @@ private:
     QString m_filePath;
     std::unique_ptr<CredentialStore> m_secrets;
     mutable std::optional<QJsonObject> m_values;
+    FileReader m_readFile = readJsonObjectFileChecked;
 };
 
 // For setters whose wait fails when the store could not be written.

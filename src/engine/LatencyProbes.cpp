@@ -193,7 +193,12 @@ QCoro::Task<int> probeTlsWsLatency(ShareUri link)
     address.setScheme(QStringLiteral("https"));
     address.setHost(host);
     address.setPort(link.port());
-    address.setPath(link.parameter(u"path").value_or(QStringLiteral("/")));
+    // A path written without its leading "/" still serves the node; the
+    // address needs it to be valid.
+    QString path = link.parameter(u"path").value_or(QString());
+    if (!path.startsWith(QLatin1Char('/')))
+        path.prepend(QLatin1Char('/'));
+    address.setPath(path);
     if (!address.isValid() || host.isEmpty())
         co_return -1;
 

@@ -288,7 +288,9 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
         stream["network"] = "h2";
         Json hosts = host ? splitList(*host) : Json("");
         QString defaultHost = firstText(hosts);
-        stream["h2Setting"] = {{"host", std::move(hosts)}, {"path", pathOrRoot(path)}};
+        // The core reads h2 settings under `httpSettings` only; any other key
+        // leaves it without the host and path, and the node answers nothing.
+        stream["httpSettings"] = {{"host", std::move(hosts)}, {"path", pathOrRoot(path)}};
         return defaultHost;
     }
     if (network == QLatin1String("quic")) {

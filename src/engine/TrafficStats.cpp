@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tovira {
 namespace {
 
 constexpr qint64 kMaxRate = qint64(1) << 40;
+constexpr double kCounterLimit = 9223372036854775808.0;  // 2^63
 
 // An absent counter is 0; one of another kind spoils the sample.
 std::optional<qint64> counter(const QJsonObject& entry, QLatin1String name)
@@ -19,7 +21,24 @@ std::optional<qint64> counter(const QJsonObject& entry, QLatin1String name)
         return 0;
     if (!value.isDouble())
         return std::nullopt;
-    return qint64(std::trunc(value.toDouble()));
+    // Counters at or beyond the range of qint64 are held at its ends instead of
+    // being converted with undefined behaviour.
+    const double number = std::trunc(value.toDouble());
+    if (std::isnan(number))
+        return std::nullopt;
+    if (number >= kCounterLimit)
+        return std::numeric_limits<qint64>::max();
+    if (number <= -kCounterLimit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(number);
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
 }
 
 bool isObjectOrAbsent(const QJsonValue& value)
@@ -38,8 +57,8 @@ bool OutboundTraffic::addOutboundTraffic(const QString& tag, const QJsonValue& e
     const auto downlink = counter(object, QLatin1String("downlink"));
     if (!uplink || !downlink)
         return false;
-    up += *uplink;
-    down += *downlink;
+    up = saturatingAdd(up, *uplink);
+    down = saturatingAdd(down, *downlink);
     return true;
 }
 

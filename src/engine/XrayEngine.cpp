@@ -25,6 +25,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorosignal.h>
 
 using namespace std::chrono_literals;
 
@@ -130,7 +131,9 @@ QCoro::Task<std::optional<QString>> XrayEngine::connect(const QString& link)
 QCoro::Task<> XrayEngine::disconnect()
 {
     ++m_connectAttempt;  // a connect still under way gives up
-    return disconnectXray();
+    // One stop at a time: a second one waits for the first to end.
+    co_await waitForStops();
+    co_await disconnectXray();
 }
 QCoro::Task<int> XrayEngine::ping(const QString& link)
 {
@@ -151,9 +154,20 @@ bool XrayEngine::isCoreErrorLine(const QString& line)
     return line.contains(QLatin1String("rror")) || line.contains(QLatin1String("failed"));
 }
 
+QCoro::Task<> XrayEngine::waitForStops()
+{
+    const QPointer<XrayEngine> self(this);
+    while (self && m_stopsUnderWay > 0) co_await qCoro(this, &XrayEngine::stopEnded);
+}
+
 QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
 {
     const quint64 attempt = ++m_connectAttempt;
+    // A stop under way still holds the ports, the process-id file and the
+    // status: the new core starts only once it has ended.
+    co_await waitForStops();
+    if (attempt != m_connectAttempt)
+        co_return translate(QStringLiteral("连接失败，请换个节点再试"));
     if (m_coreProcess)
         co_await disconnectXray();
     if (!QFileInfo::exists(xrayExePath()))
@@ -198,7 +212,7 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
     }
     // A stop or a newer connect may have come in while the core started.
     const auto superseded = [this, attempt] {
-        return attempt != m_connectAttempt || m_stopping;
+        return attempt != m_connectAttempt || m_stopsUnderWay > 0;
     };
     if (superseded()) {
         co_await stopProcess(process);
@@ -292,7 +306,7 @@ void XrayEngine::onCoreExited(QProcess* process)
         return;  // a disconnect has taken it
     m_coreProcess = nullptr;
     process->deleteLater();
-    if (m_stopping)
+    if (m_stopsUnderWay > 0)
         return;
     m_systemProxy.clear();  // not awaited; its errors are of no use here
     resetToDisconnected();
@@ -300,14 +314,15 @@ void XrayEngine::onCoreExited(QProcess* process)
 
 QCoro::Task<> XrayEngine::disconnectXray()
 {
-    m_stopping = true;
+    ++m_stopsUnderWay;
     setSystemProxyActive(false);
     co_await m_systemProxy.clear();
     if (QProcess* process = std::exchange(m_coreProcess, nullptr))
         co_await stopProcess(process);
     QFile::remove(corePidPath());
-    m_stopping = false;
+    --m_stopsUnderWay;
     resetToDisconnected();
+    emit stopEnded();
 }
 
 QCoro::Task<> XrayEngine::stopProcess(QProcess* process)

@@ -62,7 +62,11 @@ public:
     // The running core's process id, 0 when none runs.
     qint64 coreProcessId() const;
 
+signals:
+    void stopEnded();
+
 private:
+    QCoro::Task<> waitForStops();
     QCoro::Task<std::optional<QString>> failAfterStart(QString reason);
     QCoro::Task<std::optional<QString>> failNotReady(std::shared_ptr<QByteArray> output,
                                                      bool superseded);
@@ -79,7 +83,8 @@ private:
     qint64 m_upTotal = 0;
     qint64 m_downTotal = 0;
     std::optional<QDateTime> m_lastSampleAt;
-    bool m_stopping = false;
+    // Stops under way; a connect waits until none is left.
+    int m_stopsUnderWay = 0;
     // Tells a connect that a newer one has taken over, so it leaves the newer
     // core alone when it gives up.
     quint64 m_connectAttempt = 0;

@@ -201,13 +201,12 @@ const InviteInfo& demoInviteInfo()
     return info;
 }
 
-const QList<OrderInfo>& demoOrders()
+QList<OrderInfo> demoOrders()
 {
-    static const QList<OrderInfo> orders{
+    return {
         order(QStringLiteral("2026101012345678"), QStringLiteral("标准 VIP"), 799, 4),
         order(QStringLiteral("2026091012345678"), QStringLiteral("轻量 VIP"), 499, 34),
     };
-    return orders;
 }
 
 const RewardsInfo& demoRewards()

@@ -30,7 +30,8 @@ const SubscriptionInfo& demoFreeTrialSubscription();
 // The demo subscription's expiry: 26 days after first use.
 QDateTime demoExpiryDate();
 const InviteInfo& demoInviteInfo();
-const QList<OrderInfo>& demoOrders();
+// Made on every call, so the period label is in the current language.
+QList<OrderInfo> demoOrders();
 const RewardsInfo& demoRewards();
 // E-mail verification on, with a whitelist of six common providers.
 QJsonObject demoGuestConfig();

@@ -60,10 +60,18 @@ QCoro::Task<> PanelClient::setAuthToken(std::optional<QString> token)
 {
     m_authToken = token;
     auto& secrets = SettingsStore::instance().secrets();
+    bool stored = false;
     if (token)
-        co_await secrets.write(kAuthDataKey, *token);
+        stored = co_await secrets.write(kAuthDataKey, *token);
     else
-        co_await secrets.remove(kAuthDataKey);
+        stored = co_await secrets.remove(kAuthDataKey);
+    if (stored)
+        co_return;
+    // A token that is not stored signs the user out at the next start, one not
+    // removed signs them in again: neither may pass as done.
+    if (token)
+        throw PanelError(translate(QStringLiteral("无法保存登录信息，请稍后重试")));
+    throw PanelError(translate(QStringLiteral("退出登录失败，请稍后重试")));
 }
 
 QCoro::Task<> PanelClient::restoreAuthToken()
@@ -101,7 +109,12 @@ QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response)
     if (response.status >= 200 && response.status <= 299 && body.isObject() && !failed)
         co_return object.value(QLatin1String("data"));
     if (response.status == 401 || response.status == 403) {
-        co_await setAuthToken(std::nullopt);
+        // The expiry is the caller's news, also when the stored token could not
+        // be removed.
+        try {
+            co_await setAuthToken(std::nullopt);
+        } catch (const PanelError&) {
+        }
         throw PanelError(translate(QStringLiteral("登录已过期，请重新登录")), true);
     }
     QString message = jsonText(object.value(QLatin1String("message")));

@@ -36,7 +36,8 @@ class PanelClient {
 public:
     // The token sent as Authorization; none when signed out.
     const std::optional<QString>& authToken() const { return m_authToken; }
-    // Sets the token and stores it under `auth_data`, or removes it for none.
+    // Sets the token and stores it under `auth_data`, or removes it for none;
+    // raises PanelError when the credential store fails.
     QCoro::Task<> setAuthToken(std::optional<QString> token);
     // Takes the stored `auth_data` as the token (start-up).
     QCoro::Task<> restoreAuthToken();

@@ -785,6 +785,25 @@ private slots:
 
     // ---- Sign-out, coupon, exit IP, observable values --------------------------------------
 
+    // A removal the store refused is reported, after the sign-out in memory.
+    void logoutReportsAFailedRemoval()
+    {
+        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
+        state().subscription = usableSubscription();
+        auto& secrets = static_cast<MemoryCredentialStore&>(SettingsStore::instance().secrets());
+        secrets.failWrites = true;
+        bool reported = false;
+        try {
+            test::await(state().logout());
+        } catch (const PanelError&) {
+            reported = true;
+        }
+        secrets.failWrites = false;
+        QVERIFY(reported);
+        QCOMPARE(panelClient().authToken(), std::nullopt);
+        QCOMPARE(state().subscription, std::nullopt);
+    }
+
     void logoutKeepsFavouritesAndChoices()
     {
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));

@@ -302,6 +302,27 @@ private slots:
         QCOMPARE(startedCores().size(), routeMode ? 2 : 3);
     }
 
+    // A restart whose connect fails ends the session: the closed record is
+    // published, no live one stays behind.
+    void aFailedRestartEndsTheSession()
+    {
+        connectThroughToggle();
+        if (QTest::currentTestFailed())
+            return;
+        qputenv("TOVIRA_FAKE_CORE_FAIL_LINES", "failed to listen");
+        const auto answer = await(m_state->setRouteMode(RouteMode::global));
+        qunsetenv("TOVIRA_FAKE_CORE_FAIL_LINES");
+        QVERIFY(answer.has_value());
+        QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
+        QVERIFY(!m_state->restarting);
+        QCOMPARE(m_records.size(), 2);
+        QVERIFY(m_records.first().live());
+        QVERIFY(!m_records.last().live());
+        QVERIFY(!m_state->sessionRecord()->live());
+        QCOMPARE(m_records.last().nodeName(), kNode.name);
+        QVERIFY(!m_state->sessionStartedAt);
+    }
+
     void anExitRequestLeavesTheSystemProxyOff_data()
     {
         QTest::addColumn<bool>("coreIgnoresTerminate");

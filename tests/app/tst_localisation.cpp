@@ -117,7 +117,10 @@ private slots:
         row("hant entry filled", AppLang::hant, "服务器出错（{0}）", {500}, "伺服器出錯（500）");
         row("hant vocabulary", AppLang::hant, "连接失败", none, "連線失敗");
         row("placeholder beyond args stays", AppLang::hans, "{0} 和 {1}", {"甲"}, "甲 和 {1}");
-        row("argument replaced again", AppLang::hans, "{0}", {"{1}!", "乙"}, "乙!");
+        row("argument kept as it stands", AppLang::hans, "{0} 和 {1}", {"{1}!", "乙"},
+            "{1}! 和 乙");
+        row("repeated placeholder", AppLang::hans, "{0}{0}", {"甲"}, "甲甲");
+        row("braces without a number stay", AppLang::hans, "{a} {0} {", {"甲"}, "{a} 甲 {");
         row("every occurrence", AppLang::hans, "{0}{0}", {7}, "77");
         row("null argument is empty", AppLang::hans, "a{0}b", {QVariant()}, "ab");
         row("counts vanish in en", AppLang::en, "人", none, "");
@@ -254,17 +257,39 @@ private slots:
             QCOMPARE(translateServerMessage(it.key()), it.value().toString());
     }
 
-    void characterMapLinesPair()
+    // The Taiwan forms: characters through the map, and panel messages that
+    // have no phrase entry.
+    void traditionalFormsOfTaiwan_data()
     {
-        QFile file(QStringLiteral(":/i18n/traditional-chars.txt"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        QVERIFY(lines.size() >= 2);
-        const auto from = QString::fromUtf8(lines[0]).toUcs4();
-        const auto to = QString::fromUtf8(lines[1]).toUcs4();
-        QCOMPARE(from.size(), to.size());
-        QVERIFY(from.size() >= 2603);
-        QCOMPARE(QSet<uint>(from.begin(), from.end()).size(), from.size());
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("签") << "签名"
+                            << "簽名";
+        QTest::newRow("里") << "这里"
+                            << "這裡";
+        QTest::newRow("群") << "群组"
+                            << "群組";
+        QTest::newRow("佣") << "佣金"
+                            << "佣金";
+        QTest::newRow("启") << "启动"
+                            << "啟動";
+        QTest::newRow("后") << "稍后"
+                            << "稍後";
+        QTest::newRow("check-in closed") << "签到活动未开启"
+                                         << "簽到活動未開啟";
+        QTest::newRow("check-in needs a plan") << "有有效套餐才能签到领流量"
+                                               << "有有效套餐才能簽到領流量";
+        QTest::newRow("registered") << "该邮箱已被注册"
+                                    << "該郵箱已被註冊";
+        QTest::newRow("too fast") << "操作太快了，请稍后再试"
+                                  << "操作太快了，請稍後再試";
+    }
+    void traditionalFormsOfTaiwan()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        setAppLanguage(AppLang::hant);
+        QCOMPARE(translateServerMessage(text), expected);
     }
 
     void collectsLiterals_data()

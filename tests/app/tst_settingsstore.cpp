@@ -90,6 +90,49 @@ private slots:
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
+    // A read that fails for a moment (a sharing lock) never costs the other
+    // settings: the write fails and the file stays as it was.
+    void aWriteWhileTheFileCannotBeReadKeepsEveryValue()
+    {
+        const auto path = file(QStringLiteral("locked.json"));
+        SettingsStore store(path, std::make_unique<MemoryCredentialStore>());
+        QVERIFY(store.setStringList(QStringLiteral("favorites"), {QStringLiteral("东京 01")}));
+        QVERIFY(store.setText(QStringLiteral("backup_panel"), QStringLiteral("https://b.test")));
+        bool locked = true;
+        store.setFileReader([&locked](const QString& name) {
+            return locked ? JsonFileContent{JsonFileContent::Kind::Unreadable, {}}
+                          : readJsonObjectFileChecked(name);
+        });
+        QVERIFY(!store.setFlag(QStringLiteral("auto_connect"), true));
+        locked = false;
+        SettingsStore reread(path, std::make_unique<MemoryCredentialStore>());
+        QCOMPARE(reread.stringList(QStringLiteral("favorites")),
+                 QStringList{QStringLiteral("东京 01")});
+        QCOMPARE(reread.text(QStringLiteral("backup_panel")), QStringLiteral("https://b.test"));
+        QVERIFY(!reread.flag(QStringLiteral("auto_connect")));
+        QVERIFY(store.setFlag(QStringLiteral("auto_connect"), true));
+        QCOMPARE(SettingsStore(path, std::make_unique<MemoryCredentialStore>())
+                     .stringList(QStringLiteral("favorites")),
+                 QStringList{QStringLiteral("东京 01")});
+    }
+
+    // A file removed or spoilt behind the store's back: the next write still
+    // holds every value the store knows.
+    void aWriteAfterTheFileWentAwayKeepsKnownValues()
+    {
+        const auto path = file(QStringLiteral("gone.json"));
+        SettingsStore store(path, std::make_unique<MemoryCredentialStore>());
+        QVERIFY(store.setText(QStringLiteral("selected_node"), QStringLiteral("香港 01")));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(store.setFlag(QStringLiteral("ad_block"), true));
+        writeRaw(path, "{broken");
+        QVERIFY(store.setFlag(QStringLiteral("malware_block"), true));
+        SettingsStore reread(path, std::make_unique<MemoryCredentialStore>());
+        QCOMPARE(reread.text(QStringLiteral("selected_node")), QStringLiteral("香港 01"));
+        QCOMPARE(reread.flag(QStringLiteral("ad_block")), true);
+        QCOMPARE(reread.flag(QStringLiteral("malware_block")), true);
+    }
+
     void fallbackSecretsAreOwnerOnly()
     {
         const auto path = file(QStringLiteral("secret.json"));
@@ -100,6 +143,56 @@ private slots:
             QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                              QFileDevice::WriteGroup | QFileDevice::WriteOther),
             QFileDevice::Permissions());
+    }
+
+    // Keychain outages in any order: the secret read afterwards is the one last
+    // written, and a removal is never undone by an older copy.
+    void keychainAndFallbackHoldOneTruth_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("expected");  // "-" for none
+        QTest::newRow("newer value written during an outage") << "write:A down write:B up"
+                                                              << "B";
+        QTest::newRow("removed during an outage") << "write:A down remove up"
+                                                  << "-";
+        QTest::newRow("written after the outage") << "down write:A up write:B"
+                                                  << "B";
+        QTest::newRow("removed after an outage write") << "down write:A up remove"
+                                                       << "-";
+        QTest::newRow("written again after an outage removal") << "write:A down remove up write:C"
+                                                               << "C";
+        QTest::newRow("written during a later outage") << "write:A down remove write:D up"
+                                                       << "D";
+        QTest::newRow("outage never ends") << "down write:A remove"
+                                           << "-";
+    }
+    void keychainAndFallbackHoldOneTruth()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, expected);
+        const QString key = QStringLiteral("auth_data");
+        const auto path = file(QStringLiteral("truth-%1.json").arg(QTest::currentDataTag()));
+        auto keychainOwned = std::make_unique<MemoryCredentialStore>();
+        MemoryCredentialStore& keychain = *keychainOwned;
+        KeychainCredentialStore store(std::move(keychainOwned), path);
+        for (const QString& step : steps.split(QLatin1Char(' '))) {
+            const bool outage = step == QLatin1String("down");
+            if (outage || step == QLatin1String("up")) {
+                keychain.failWrites = keychain.failReads = outage;
+            } else if (step == QLatin1String("remove")) {
+                QVERIFY(test::await(store.remove(key)));
+            } else {
+                QVERIFY(test::await(store.write(key, step.section(QLatin1Char(':'), 1))));
+            }
+        }
+        const auto read = test::await(store.read(key));
+        QCOMPARE(read.value_or(QStringLiteral("-")), expected);
+        // Once the keychain answers, the removal it owed is made and the file's
+        // entry goes.
+        keychain.failWrites = keychain.failReads = false;
+        QCOMPARE(test::await(store.read(key)).value_or(QStringLiteral("-")), expected);
+        if (expected == QLatin1String("-"))
+            QVERIFY(!keychain.values.contains(key));
     }
 
     void keychainWithoutBackendFallsBackToTheFile()

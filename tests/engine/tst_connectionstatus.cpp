@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace tovira;
 
 class TestConnectionStatus : public QObject {
@@ -82,6 +84,14 @@ private slots:
             << QByteArray(
                    R"({"stats":{"outbound":{"proxy":{"uplink":4503599627370496,"downlink":1}}}})")
             << true << qint64(4503599627370496) << qint64(1);
+        QTest::newRow("counters at 2^63 and beyond are clamped")
+            << QByteArray(R"({"stats":{"outbound":{"proxy":{"uplink":9223372036854775808,)"
+                          R"("downlink":1e300}}}})")
+            << true << std::numeric_limits<qint64>::max() << std::numeric_limits<qint64>::max();
+        QTest::newRow("sums stop at the largest total")
+            << QByteArray(R"({"stats":{"outbound":{"proxy":{"uplink":9223372036854775807},)"
+                          R"("blackhole":{"uplink":9223372036854775807}}}})")
+            << true << std::numeric_limits<qint64>::max() << qint64(0);
         QTest::newRow("not json") << QByteArray("404 page not found") << false << qint64(0)
                                   << qint64(0);
         QTest::newRow("top level is a list")

@@ -136,6 +136,9 @@ private slots:
         QTest::newRow("host value")
             << "vless://id@127.0.0.2:%1?type=ws&security=tls&host=127.0.0.1&path=%2Fws"
             << Status::NotFound << true << "/ws";
+        QTest::newRow("path without its leading slash")
+            << "vless://id@127.0.0.2:%1?type=ws&security=tls&host=127.0.0.1&path=ws" << Status::Ok
+            << true << "/ws";
         QTest::newRow("sni value") << "trojan://pw@127.0.0.2:%1?type=ws&security=tls&sni=127.0.0.1"
                                    << Status::Ok << true << "/";
         QTest::newRow("server errors do not count")

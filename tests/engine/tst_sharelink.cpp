@@ -213,7 +213,7 @@ private slots:
                "LmV4YW1wbGUifQ"
             << vmess(
                    "f.example", 443, R"("id":"","alterId":0,"security":"auto")",
-                   R"("network":"h2","h2Setting":{"host":["a.example","b.example"],"path":["/"]})")
+                   R"("network":"h2","httpSettings":{"host":["a.example","b.example"],"path":["/"]})")
             << "f.example" << 443;
     }
     void outboundPerKind()
@@ -287,10 +287,11 @@ private slots:
                R"("headers":{"Host":"w.example"}},)" +
                    vlessTls("s.example");
         QTest::newRow("h2") << "type=h2&host=x.example,y.example&path=/h&security=tls"
-                            << R"("network":"h2","security":"tls",)" + vlessTls("x.example") +
-                                   R"(,"h2Setting":{"host":["x.example","y.example"],"path":"/h"})";
+                            << R"("network":"h2","security":"tls",)"
+                               R"("httpSettings":{"host":["x.example","y.example"],"path":"/h"},)" +
+                                   vlessTls("x.example");
         QTest::newRow("http is h2") << "type=http"
-                                    << R"("network":"h2","security":"","h2Setting":{"host":"",)"
+                                    << R"("network":"h2","security":"","httpSettings":{"host":"",)"
                                        R"("path":["/"]})";
         QTest::newRow("quic")
             << "type=quic&quicSecurity=aes-128-gcm&key=k&headerType=srtp&host=q.example&security="

@@ -367,6 +367,30 @@ private slots:
         QVERIFY(!coreRuns(startedCores().first()));
     }
 
+    // A connect that arrives while a stop still clears the system proxy waits
+    // for it; the stop's clean-up never reaches the new core.
+    void aConnectDuringAStopWaitsForIt()
+    {
+        VERIFY_CONNECTS(*m_engine);
+        const qint64 first = m_engine->coreProcessId();
+        m_commands->delayBy(1000);
+        auto stopping = m_engine->disconnect();
+        auto connecting = m_engine->connect(kLink);
+        await(std::move(stopping));
+        m_commands->delayBy(0);
+        QCOMPARE(await(std::move(connecting)), std::nullopt);
+        QTRY_COMPARE(m_engine->status().state(), QStringLiteral("CONNECTED"));
+        const qint64 second = m_engine->coreProcessId();
+        QVERIFY(!coreRuns(first));
+        QVERIFY(second != 0 && coreRuns(second));
+        int running = 0;
+        for (const qint64 pid : startedCores()) running += coreRuns(pid) ? 1 : 0;
+        QCOMPARE(running, 1);
+        QCOMPARE(readFile(corePidPath()), QString::number(second));
+        QVERIFY(systemProxyActive());
+        QCOMPARE(m_commands->gsettings(kMode), QStringLiteral("'manual'"));
+    }
+
     void aCoreThatDiesWhileConnectedDisconnects()
     {
         qputenv("TOVIRA_FAKE_CORE_EXIT_AFTER_MS", "1500");

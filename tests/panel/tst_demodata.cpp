@@ -2,6 +2,7 @@
 #include "app/BuildConfig.h"
 #include "app/Clock.h"
 #include "app/DemoMode.h"
+#include "app/Localisation.h"
 #include "app/StartRoutes.h"
 #include "app/models/PlanTier.h"
 #include "engine/ShareLink.h"
@@ -214,6 +215,11 @@ private slots:
         QCOMPARE(orders[1].planName, u"轻量 VIP"_s);
         QCOMPARE(orders[1].totalAmount, qint64(499));
         QCOMPARE(orders[0].periodLabel, u"月付"_s);
+        // The label follows a later change of language.
+        setAppLanguage(AppLang::en);
+        const QString english = run(fetchOrders()).value->first().periodLabel;
+        setAppLanguage(AppLang::hans);
+        QCOMPARE(english, u"Monthly"_s);
         QCOMPARE(orderStatusLabel(orders[0].status), u"已完成"_s);
         QCOMPARE(orders[0].createdAt.daysTo(orders[1].createdAt), -30);
         QCOMPARE(run(createOrder(2, u"month_price"_s, u"C"_s)).value,

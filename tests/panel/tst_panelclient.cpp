@@ -73,6 +73,16 @@ QString closedAddress()
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
+std::optional<PanelError> tokenStoreError(const std::optional<QString>& token)
+{
+    try {
+        test::await(panelClient().setAuthToken(token));
+    } catch (const PanelError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> storedToken()
 {
     return test::await(SettingsStore::instance().secrets().read(kAuthData));
@@ -319,6 +329,32 @@ private slots:
         test::await(quietCall());
         QVERIFY(!panelClient().authToken());
         QVERIFY(!storedToken());
+    }
+
+    // A token the store did not take is no successful sign-in, a removal it
+    // refused no sign-out; a 401 still reports the expiry.
+    void storeFailuresAreReported()
+    {
+        auto& secrets = static_cast<MemoryCredentialStore&>(SettingsStore::instance().secrets());
+        secrets.failWrites = true;
+        const auto saveError = tokenStoreError(QStringLiteral("tok"));
+        QVERIFY(saveError);
+        QCOMPARE(saveError->message, QStringLiteral("无法保存登录信息，请稍后重试"));
+        QVERIFY(!storedToken());
+
+        secrets.failWrites = false;
+        test::await(panelClient().setAuthToken(QStringLiteral("tok")));
+        secrets.failWrites = true;
+        const auto removalError = tokenStoreError(std::nullopt);
+        QVERIFY(removalError);
+        QCOMPARE(removalError->message, QStringLiteral("退出登录失败，请稍后重试"));
+
+        m_panel->setAnswer(subscribePath, FakeAnswer::fail(QStringLiteral("未登录"), 401));
+        const CallResult expired = get(endpoint::getSubscribe);
+        secrets.failWrites = false;
+        QVERIFY(expired.error);
+        QVERIFY(expired.error->sessionExpired);
+        QVERIFY(!panelClient().authToken());
     }
 
     void decodesSuccess_data()
