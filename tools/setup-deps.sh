@@ -14,7 +14,7 @@ run_packages=(
 )
 test_packages=(
     qt6-httpserver-dev qt6-websockets-dev
-    clang libclang-rt-dev libbenchmark-dev x11-utils openssl
+    clang libclang-rt-dev libbenchmark-dev x11-utils openssl v2ray opencc
 )
 
 packages=("${run_packages[@]}")

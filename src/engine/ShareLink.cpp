@@ -150,10 +150,11 @@ Json httpRequestHeader(const OptionalText& host, const OptionalText& path)
             {"method", "GET"}};
 }
 
-// The path of ws and h2: the text when the link gives one, else ["/"].
+// The path of ws and h2: the text when the link gives one, else "/". The core
+// reads this path as one text and refuses the whole configuration for a list.
 Json pathOrRoot(const OptionalText& path)
 {
-    return path ? Json(utf8(*path)) : Json::array({"/"});
+    return Json(utf8(path.value_or(QStringLiteral("/"))));
 }
 
 QString decodeFormComponent(QStringView text)

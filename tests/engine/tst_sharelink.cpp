@@ -213,7 +213,7 @@ private slots:
                "LmV4YW1wbGUifQ"
             << vmess(
                    "f.example", 443, R"("id":"","alterId":0,"security":"auto")",
-                   R"("network":"h2","httpSettings":{"host":["a.example","b.example"],"path":["/"]})")
+                   R"("network":"h2","httpSettings":{"host":["a.example","b.example"],"path":"/"})")
             << "f.example" << 443;
     }
     void outboundPerKind()
@@ -279,11 +279,11 @@ private slots:
                    vlessTls("w.example");
         QTest::newRow("ws bare")
             << "type=ws&security=tls"
-            << R"("network":"ws","security":"tls","wsSettings":{"path":["/"],"headers":{"Host":""}},)" +
+            << R"("network":"ws","security":"tls","wsSettings":{"path":"/","headers":{"Host":""}},)" +
                    vlessTls("");
         QTest::newRow("sni wins over host")
             << "type=ws&host=w.example&sni=s.example&security=tls"
-            << R"("network":"ws","security":"tls","wsSettings":{"path":["/"],)"
+            << R"("network":"ws","security":"tls","wsSettings":{"path":"/",)"
                R"("headers":{"Host":"w.example"}},)" +
                    vlessTls("s.example");
         QTest::newRow("h2") << "type=h2&host=x.example,y.example&path=/h&security=tls"
@@ -292,7 +292,7 @@ private slots:
                                    vlessTls("x.example");
         QTest::newRow("http is h2") << "type=http"
                                     << R"("network":"h2","security":"","httpSettings":{"host":"",)"
-                                       R"("path":["/"]})";
+                                       R"("path":"/"})";
         QTest::newRow("quic")
             << "type=quic&quicSecurity=aes-128-gcm&key=k&headerType=srtp&host=q.example&security="
                "tls"
