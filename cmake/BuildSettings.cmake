@@ -14,6 +14,7 @@ set(TOVIRA_DEMO_TOKEN "DEMO" CACHE STRING "Marker token stored by the demo sign-
 set(TOVIRA_DEMO_EMAIL "demo@tovira.example" CACHE STRING "E-mail address of the demo account")
 set(TOVIRA_DEMO_PASSWORD "rusk" CACHE STRING "Password of the demo account")
 set(TOVIRA_SPEEDTEST_BASE "https://speed.cloudflare.com" CACHE STRING "Base address of the speed-test service")
+set(TOVIRA_SPEEDTEST_SITE "https://www.speedtest.net" CACHE STRING "Speed-test website the speed-test page links to")
 set(TOVIRA_TRACE_ENDPOINT_1 "https://1.1.1.1/cdn-cgi/trace" CACHE STRING "First IP-trace endpoint")
 set(TOVIRA_TRACE_ENDPOINT_2 "https://www.cloudflare.com/cdn-cgi/trace" CACHE STRING "Second IP-trace endpoint")
 

@@ -25,6 +25,8 @@ QString demoEmail();
 QString demoPassword();
 
 QString speedTestBase();
+// The public speed-test website (opened in the browser, never requested).
+QString speedTestSite();
 QStringList traceEndpoints();
 
 }  // namespace tovira::build

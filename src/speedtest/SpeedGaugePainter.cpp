@@ -1,0 +1,196 @@
+#include "speedtest/SpeedGaugePainter.h"
+
+#include "speedtest/SoftGlow.h"
+#include "speedtest/SpeedFormat.h"
+
+#include <QConicalGradient>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace tovira {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kStart = 3 * kPi / 4;  // lower left, clockwise in screen coordinates
+constexpr double kSpan = 3 * kPi / 2;
+constexpr const char* kTickLabels[] = {"0", "1", "5", "10", "50", "100", "250", "500", "1000"};
+
+QColor at(QColor color, double opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+// QPainter's arcs run counter-clockwise in sixteenths of a degree.
+int qtAngle(double clockwiseRadians)
+{
+    return int(std::lround(-clockwiseRadians * 180 / kPi * 16));
+}
+
+QPointF along(QPointF centre, double radius, double angle)
+{
+    return centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
+}
+
+}  // namespace
+
+struct SpeedGaugePainter::Geometry {
+    QPointF c;
+    double r = 0;
+    QRectF box;
+
+    explicit Geometry(QSizeF size)
+    {
+        c = QPointF(size.width() / 2, 0.53 * size.height());
+        r = 0.42 * std::min(size.width(), size.height());
+        box = QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    }
+};
+
+SpeedGaugePainter::SpeedGaugePainter(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void SpeedGaugePainter::setValue(double value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit valueChanged();
+    update();
+}
+
+void SpeedGaugePainter::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    emit colorChanged();
+    update();
+}
+
+void SpeedGaugePainter::setIdle(bool idle)
+{
+    if (idle == m_idle)
+        return;
+    m_idle = idle;
+    emit idleChanged();
+    update();
+}
+
+void SpeedGaugePainter::prepareCaches(const Geometry& g, double dpr)
+{
+    const QSizeF size(width(), height());
+    if (size != m_cacheSize || dpr != m_cacheDpr) {
+        m_face = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_face.fill(Qt::transparent);
+        QPainter p(&m_face);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(QPen(QColor(0x1B, 0x24, 0x40), 14, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
+        QFont font(QStringLiteral("Sora"));
+        font.setPixelSize(11);
+        font.setWeight(QFont::Medium);
+        p.setFont(font);
+        const QFontMetricsF metrics(font);
+        for (int j = 0; j <= 8; ++j) {
+            const double a = kStart + j * kSpan / 8;
+            p.setPen(QPen(QColor(255, 255, 255, 46), 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(along(g.c, g.r - 22, a), along(g.c, g.r - 15, a));
+            const QString label = QString::fromLatin1(kTickLabels[j]);
+            const QSizeF textSize(metrics.horizontalAdvance(label), 11 * 1.2);
+            const QPointF centre = along(g.c, g.r - 38, a);
+            p.setPen(QColor(0x5A, 0x67, 0x85));
+            p.drawText(
+                QRectF(centre - QPointF(textSize.width() / 2, textSize.height() / 2), textSize),
+                Qt::AlignCenter, label);
+        }
+        p.end();
+        m_face.setDevicePixelRatio(dpr);
+        m_cacheColor = QColor();
+    }
+    if (m_color != m_cacheColor || size != m_cacheSize || dpr != m_cacheDpr) {
+        const QColor glow = at(m_color, 0.25);
+        const double margin = 40;
+        m_arcGlow = renderGlow(size, margin, dpr, 10, [&](QPainter& p) {
+            p.setPen(QPen(glow, 22, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
+        });
+        m_capGlow = renderGlow(QSizeF(22, 22), margin, dpr, 10, [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(glow);
+            p.drawEllipse(QRectF(0, 0, 22, 22));
+        });
+        const double length = (g.r - 24) - 0.66 * g.r;
+        m_needleGlow = renderGlow(QSizeF(length + 6, 6), 16, dpr, 4, [&](QPainter& p) {
+            p.setPen(QPen(glow, 6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(3, 3), QPointF(3 + length, 3));
+        });
+        m_cacheColor = m_color;
+    }
+    m_cacheSize = size;
+    m_cacheDpr = dpr;
+}
+
+void SpeedGaugePainter::paint(QPainter* painter)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    const Geometry g(QSizeF(width(), height()));
+    const double dpr = painter->device()->devicePixelRatioF();
+    prepareCaches(g, dpr);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->drawImage(QPointF(0, 0), m_face);
+
+    const double f = gaugeFraction(m_value);
+    const double sweep = f * kSpan;
+    if (f > 0.001) {
+        // The arc's glow: the blurred whole arc, shown up to the value, with
+        // the blurred round end on top.
+        QPainterPath wedge;
+        wedge.moveTo(g.c);
+        const double outer = g.r * 2 + 80;
+        wedge.arcTo(QRectF(g.c.x() - outer, g.c.y() - outer, 2 * outer, 2 * outer),
+                    -(kStart - kPi / 4) * 180 / kPi, -(sweep + kPi / 4) * 180 / kPi);
+        wedge.closeSubpath();
+        painter->save();
+        painter->setClipPath(wedge);
+        painter->drawImage(QPointF(-40, -40), m_arcGlow);
+        painter->restore();
+        const QPointF end = along(g.c, g.r, kStart + sweep);
+        painter->drawImage(end - QPointF(11 + 40, 11 + 40), m_capGlow);
+
+        // Faint at the start, the full colour at three quarters, white at the end.
+        QConicalGradient gradient(g.c, 270);
+        gradient.setColorAt(0.125, Qt::white);
+        gradient.setColorAt(0.3125, m_color);
+        gradient.setColorAt(0.875, at(m_color, 0.35));
+        painter->setPen(QPen(QBrush(gradient), 14, Qt::SolidLine, Qt::RoundCap));
+        painter->drawArc(g.box, qtAngle(kStart), qtAngle(sweep));
+    }
+    if (!m_idle) {
+        const double angle = kStart + sweep;
+        const QPointF tip = along(g.c, g.r - 24, angle);
+        const QPointF tail = along(g.c, 0.66 * g.r, angle);
+        painter->save();
+        painter->translate(tail);
+        painter->rotate(angle * 180 / kPi);
+        painter->drawImage(QPointF(-3 - 16, -3 - 16), m_needleGlow);
+        painter->restore();
+        painter->setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+        painter->drawLine(tail, tip);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(m_color);
+        painter->drawEllipse(tip, 4.5, 4.5);
+    }
+}
+
+}  // namespace tovira

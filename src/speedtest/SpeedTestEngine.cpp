@@ -1,0 +1,537 @@
+#include "speedtest/SpeedTestEngine.h"
+
+#include "app/BuildConfig.h"
+#include "app/Clock.h"
+#include "app/DemoMode.h"
+#include "app/Localisation.h"
+#include "speedtest/SpeedMeasures.h"
+#include "speedtest/SpeedTestClient.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace tovira {
+
+// What one run's routines share. Every routine checks `live()` after each
+// suspension: once the run is aborted, superseded or its engine is gone, it
+// stores nothing and starts no request.
+class SpeedTestRun {
+public:
+    explicit SpeedTestRun(SpeedTestEngine* engine)
+        : m_engine(engine), m_generation(engine->m_generation)
+    {
+    }
+
+    bool live() const
+    {
+        return m_engine && !m_engine->m_disposed && !m_engine->m_cancelled &&
+               m_engine->m_generation == m_generation;
+    }
+    const SpeedTestSnapshot& snapshot() const { return m_engine->m_snapshot; }
+    void store(const SpeedTestChange& change)
+    {
+        if (live())
+            m_engine->storeSnapshot(copySpeedTestSnapshot(m_engine->m_snapshot, change));
+    }
+    SpeedTestClient* newClient() { return live() ? m_engine->newSpeedTestClient() : nullptr; }
+    double downloadSeconds() const { return m_engine->m_downloadSeconds; }
+    double uploadSeconds() const { return m_engine->m_uploadSeconds; }
+    // Closes the run's clients unless a newer run owns them by now.
+    void finish()
+    {
+        if (m_engine && m_engine->m_generation == m_generation)
+            m_engine->closeClients();
+    }
+
+private:
+    QPointer<SpeedTestEngine> m_engine;
+    quint64 m_generation;
+};
+
+namespace {
+
+using Run = std::shared_ptr<SpeedTestRun>;
+
+constexpr auto kMetaHeadTimeout = 6s;
+constexpr auto kLatencyStageTimeout = 10s;
+constexpr int kLatencyRounds = 10;
+constexpr auto kSampleTick = 250ms;
+constexpr auto kRetryPause = 300ms;
+constexpr int kDownloadWorkers = 4;
+constexpr int kUploadWorkers = 3;
+constexpr qint64 kDownloadBytes = 25'000'000;
+constexpr qint64 kUploadBytes = 4'194'304;
+constexpr qint64 kUploadBlockBytes = 65'536;
+
+// The state of one transfer phase.
+struct Transfer {
+    qint64 bytes = 0;
+    bool running = true;
+    QPointer<SpeedTestClient> client;
+    QByteArray uploadBody;  // shared by every upload request of the phase
+
+    void count(const Run& run, qint64 n)
+    {
+        if (running && run->live())
+            bytes += n;
+    }
+};
+using TransferPtr = std::shared_ptr<Transfer>;
+
+QUrl serviceUrl(const QString& pathAndQuery)
+{
+    QString base = build::speedTestBase();
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    return QUrl(base + pathAndQuery);
+}
+
+QByteArray joinedHeader(const QNetworkReply& reply, const QByteArray& name)
+{
+    QByteArrayList values;
+    for (const auto& [header, value] : reply.rawHeaderPairs()) {
+        if (header.compare(name, Qt::CaseInsensitive) == 0)
+            values.append(value);
+    }
+    return values.join(',');
+}
+
+QByteArray firstHeader(const QNetworkReply& reply, const QByteArray& name)
+{
+    for (const auto& [header, value] : reply.rawHeaderPairs()) {
+        if (header.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+void release(QPointer<QNetworkReply>& reply)
+{
+    if (reply) {
+        if (!reply->isFinished())
+            reply->abort();
+        reply->deleteLater();
+    }
+    reply.clear();
+}
+
+QCoro::Task<> fetchSpeedServerMeta(Run run)
+{
+    SpeedTestClient* client = run->newClient();
+    if (!client)
+        co_return;
+    QPointer<QNetworkReply> reply = client->get(serviceUrl(QStringLiteral("/meta")));
+    const bool head =
+        co_await waitForResponseHead(reply, Clock::instance().scaled(kMetaHeadTimeout));
+    if (!run->live() || !reply)
+        co_return;
+    if (!head) {
+        release(reply);
+        co_return;
+    }
+    co_await qCoro(reply.data()).waitForFinished();
+    if (!run->live() || !reply)
+        co_return;
+    const bool ok = reply->error() == QNetworkReply::NoError && isSuccessStatus(*reply);
+    const QByteArray body = ok ? reply->readAll() : QByteArray();
+    release(reply);
+    const std::optional<SpeedServerMeta> meta = ok ? parseSpeedServerMeta(body) : std::nullopt;
+    if (!meta)
+        co_return;
+    SpeedTestChange change;
+    change.serverLabel = meta->serverLabel;
+    change.clientAddress = meta->clientAddress;
+    run->store(change);
+}
+
+QCoro::Task<> measureLatency(Run run)
+{
+    run->store({.phase = SpeedPhase::ping, .progress = 0.0});
+    SpeedTestClient* client = run->newClient();
+    QList<double> samples;
+    QString lastError;
+    for (int round = 0; round < kLatencyRounds && client && run->live(); ++round) {
+        const qint64 start = Clock::monotonicNs();
+        QPointer<QNetworkReply> reply = client->get(
+            serviceUrl(QStringLiteral("/__down?bytes=0&r=%1").arg(round)), kLatencyStageTimeout);
+        if (!reply)
+            break;
+        const bool finished =
+            co_await qCoro(reply.data())
+                .waitForFinished(Clock::instance().scaled(3 * kLatencyStageTimeout));
+        if (!run->live())
+            co_return;
+        double ms = double(Clock::monotonicNs() - start) / 1e6;
+        if (!reply || !finished || reply->error() != QNetworkReply::NoError ||
+            !isSuccessStatus(*reply)) {
+            lastError = !reply      ? QStringLiteral("closed")
+                        : !finished ? QStringLiteral("timed out")
+                                    : requestErrorText(*reply);
+        } else {
+            reply->readAll();
+            ms = correctedRoundMs(ms, joinedHeader(*reply, "server-timing"));
+            const std::optional<QString>& label = run->snapshot().serverLabel();
+            if (!label || label->isEmpty()) {
+                const QString code = rayLocationCode(firstHeader(*reply, "cf-ray"));
+                if (!code.isEmpty())
+                    run->store({.serverLabel = code});
+            }
+            // Round 0 also opens the connection; it is never recorded.
+            if (round > 0)
+                samples.append(ms);
+        }
+        release(reply);
+        run->store({.progress = double(round + 1) / kLatencyRounds});
+    }
+    if (!run->live())
+        co_return;
+    if (const std::optional<LatencyResult> result = latencyResult(samples)) {
+        run->store({.pingMs = result->pingMs, .jitterMs = result->jitterMs, .progress = 1.0});
+    } else {
+        qDebug().noquote() << QStringLiteral("speedtest ping failed: ") + lastError;
+        run->store({.progress = 1.0});
+    }
+}
+
+using WorkerStarter = std::function<void(const Run&, const TransferPtr&)>;
+
+// Runs the phase's workers for its length and samples the byte counter every
+// 250 ms; answers the phase's result in Mbit/s.
+QCoro::Task<double> sampleThroughput(Run run, SpeedPhase phase, WorkerStarter startWorkers,
+                                     TransferPtr transfer, double seconds)
+{
+    QList<double> samples;
+    QElapsedTimer watch;
+    watch.start();
+    startWorkers(run, transfer);
+    qint64 prevBytes = 0;
+    double prevT = 0;
+    double prevV = 0;
+    qint64 markBytes = 0;
+    double markT = 0;
+    while (run->live() && watch.elapsed() < qint64(1000 * seconds)) {
+        co_await Clock::instance().sleep(kSampleTick);
+        if (!run->live())
+            break;
+        const double t = double(watch.nsecsElapsed()) / 1e9;
+        const qint64 bytes = transfer->bytes;
+        const double instant = double(bytes - prevBytes) * 8 / std::max(t - prevT, 0.001) / 1e6;
+        const double v = smoothedMbps(prevV, instant);
+        samples.append(v);
+        if (markT == 0 && t >= 1.5) {
+            markBytes = bytes;
+            markT = t;
+        }
+        SpeedTestChange change{.currentMbps = v, .progress = std::clamp(t / seconds, 0.0, 1.0)};
+        if (phase == SpeedPhase::download)
+            change.downloadSamples = samples;
+        else
+            change.uploadSamples = samples;
+        run->store(change);
+        prevBytes = bytes;
+        prevT = t;
+        prevV = v;
+    }
+    const double end = double(watch.nsecsElapsed()) / 1e9;
+    co_return transferResultMbps(transfer->bytes, end, markBytes, markT);
+}
+
+QCoro::Task<> downloadWorker(Run run, TransferPtr transfer, int worker)
+{
+    for (int round = 0; transfer->running && run->live(); ++round) {
+        QPointer<QNetworkReply> reply =
+            transfer->client
+                ? transfer->client->get(serviceUrl(QStringLiteral("/__down?bytes=%1&w=%2&r=%3")
+                                                       .arg(kDownloadBytes)
+                                                       .arg(worker)
+                                                       .arg(round)))
+                : nullptr;
+        if (!reply)
+            co_return;
+        const bool head = co_await waitForResponseHead(reply, -1ms);
+        if (!transfer->running || !run->live())
+            co_return;
+        // An error page is a failed request, never throughput.
+        if (!head || !reply || !isSuccessStatus(*reply) ||
+            (reply->isFinished() && reply->error() != QNetworkReply::NoError)) {
+            release(reply);
+            co_await Clock::instance().sleep(kRetryPause);
+            continue;
+        }
+        QNetworkReply* raw = reply.data();
+        QObject::connect(raw, &QNetworkReply::readyRead, raw,
+                         [raw, run, transfer] { transfer->count(run, discardAvailable(*raw)); });
+        transfer->count(run, discardAvailable(*raw));
+        co_await qCoro(raw).waitForFinished();
+        if (reply)
+            transfer->count(run, discardAvailable(*reply));
+        release(reply);
+    }
+}
+
+QCoro::Task<> uploadWorker(Run run, TransferPtr transfer, int worker)
+{
+    // Bytes count as they are sent. After an error answer, though, the
+    // worker's next body counts only once the service has accepted it: a
+    // service that refuses every upload never shows a speed, not even with a
+    // body in flight when the phase ends.
+    bool trusted = true;
+    while (transfer->running && run->live()) {
+        QPointer<QNetworkReply> reply =
+            transfer->client
+                ? transfer->client->post(serviceUrl(QStringLiteral("/__up?w=%1").arg(worker)),
+                                         transfer->uploadBody)
+                : nullptr;
+        if (!reply)
+            co_return;
+        auto sent = std::make_shared<qint64>(0);
+        QObject::connect(reply.data(), &QNetworkReply::uploadProgress, reply.data(),
+                         [run, transfer, sent, trusted](qint64 bytesSent, qint64) {
+                             if (bytesSent > *sent) {
+                                 if (trusted)
+                                     transfer->count(run, bytesSent - *sent);
+                                 *sent = bytesSent;
+                             }
+                         });
+        co_await qCoro(reply.data()).waitForFinished();
+        if (!transfer->running || !run->live())
+            co_return;
+        const bool ok =
+            reply && reply->error() == QNetworkReply::NoError && isSuccessStatus(*reply);
+        if (reply)
+            reply->readAll();
+        release(reply);
+        if (ok && !trusted)
+            transfer->count(run, *sent);
+        if (!ok && trusted)
+            transfer->bytes -= *sent;
+        trusted = ok;
+        if (!ok)
+            co_await Clock::instance().sleep(kRetryPause);
+    }
+}
+
+QCoro::Task<> measureDownload(Run run)
+{
+    run->store({.phase = SpeedPhase::download, .currentMbps = 0.0, .progress = 0.0});
+    auto transfer = std::make_shared<Transfer>();
+    transfer->client = run->newClient();
+    if (!transfer->client)
+        co_return;
+    const WorkerStarter start = [](const Run& r, const TransferPtr& t) {
+        for (int w = 0; w < kDownloadWorkers; ++w) downloadWorker(r, t, w);
+    };
+    const double result = co_await sampleThroughput(run, SpeedPhase::download, start, transfer,
+                                                    run->downloadSeconds());
+    transfer->running = false;
+    if (transfer->client)
+        transfer->client->closeForce();
+    run->store({.downloadMbps = result, .currentMbps = 0.0});
+}
+
+QByteArray makeUploadBody()
+{
+    std::mt19937 generator(
+        std::uint32_t(Clock::monotonicNs() ^ QDateTime::currentMSecsSinceEpoch()));
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray block(kUploadBlockBytes, Qt::Uninitialized);
+    for (char& c : block) c = char(byte(generator));
+    return block.repeated(int(kUploadBytes / kUploadBlockBytes));
+}
+
+QCoro::Task<> measureUpload(Run run)
+{
+    run->store({.phase = SpeedPhase::upload, .currentMbps = 0.0, .progress = 0.0});
+    auto transfer = std::make_shared<Transfer>();
+    transfer->client = run->newClient();
+    if (!transfer->client)
+        co_return;
+    transfer->uploadBody = makeUploadBody();
+    const WorkerStarter start = [](const Run& r, const TransferPtr& t) {
+        for (int w = 0; w < kUploadWorkers; ++w) uploadWorker(r, t, w);
+    };
+    const double result =
+        co_await sampleThroughput(run, SpeedPhase::upload, start, transfer, run->uploadSeconds());
+    transfer->running = false;
+    if (transfer->client)
+        transfer->client->closeForce();
+    run->store({.uploadMbps = result, .currentMbps = 0.0});
+}
+
+QCoro::Task<double> simulateThroughput(Run run, SpeedPhase phase, double target, double seconds,
+                                       std::mt19937& generator)
+{
+    run->store({.phase = phase, .currentMbps = 0.0, .progress = 0.0});
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int count = int(std::lround(seconds * 4));
+    QList<double> samples;
+    for (int i = 1; i <= count && run->live(); ++i) {
+        co_await Clock::instance().sleep(kSampleTick);
+        if (!run->live())
+            break;
+        const double v = (1 - std::exp(-i / 4.0)) * target * (0.92 + 0.16 * unit(generator));
+        samples.append(v);
+        SpeedTestChange change{.currentMbps = v, .progress = double(i) / count};
+        if (phase == SpeedPhase::download)
+            change.downloadSamples = samples;
+        else
+            change.uploadSamples = samples;
+        run->store(change);
+    }
+    co_return target;
+}
+
+QCoro::Task<> simulateSpeedTest(Run run)
+{
+    std::mt19937 generator(7);
+    run->store({.serverLabel = QStringLiteral("Singapore · SIN"),
+                .clientAddress = QStringLiteral("203.0.113.42")});
+    co_await Clock::instance().sleep(600ms);
+    run->store({.phase = SpeedPhase::ping});
+    for (int j = 0; j < kLatencyRounds && run->live(); ++j) {
+        co_await Clock::instance().sleep(120ms);
+        run->store({.progress = double(j + 1) / kLatencyRounds});
+    }
+    run->store({.pingMs = 38.0, .jitterMs = 3.6});
+    const double down =
+        co_await simulateThroughput(run, SpeedPhase::download, 186.4, 6.0, generator);
+    run->store({.downloadMbps = down, .currentMbps = 0.0});
+    const double up = co_await simulateThroughput(run, SpeedPhase::upload, 64.2, 5.0, generator);
+    run->store({.uploadMbps = up, .currentMbps = 0.0});
+}
+
+bool above0(const std::optional<double>& value)
+{
+    return value && *value > 0;
+}
+
+QCoro::Task<> runPhases(Run run)
+{
+    const bool demo = isDemoMode();
+    try {
+        if (demo) {
+            co_await simulateSpeedTest(run);
+        } else {
+            co_await fetchSpeedServerMeta(run);
+            if (!run->live())
+                co_return;
+            co_await measureLatency(run);
+            if (!run->live())
+                co_return;
+            co_await measureDownload(run);
+            if (!run->live())
+                co_return;
+            co_await measureUpload(run);
+        }
+        if (!run->live())
+            co_return;
+        const SpeedTestSnapshot& now = run->snapshot();
+        if (!demo && !above0(now.downloadMbps()) && !above0(now.uploadMbps())) {
+            run->store({.phase = SpeedPhase::error,
+                        .currentMbps = 0.0,
+                        .errorMessage =
+                            translate(QStringLiteral("连不上测速服务器，请换个节点或稍后重试"))});
+        } else {
+            run->store({.phase = SpeedPhase::done, .currentMbps = 0.0, .progress = 1.0});
+        }
+    } catch (const std::exception& error) {
+        const QString phase = run->live() ? speedPhaseText(run->snapshot().phase())
+                                          : speedPhaseText(SpeedPhase::idle);
+        qDebug().noquote() << QStringLiteral("speedtest error at ") + phase + QStringLiteral(": ") +
+                                  QString::fromUtf8(error.what());
+        run->store({.phase = SpeedPhase::error,
+                    .currentMbps = 0.0,
+                    .errorMessage = translate(QStringLiteral("测速失败，请检查网络后重试"))});
+    }
+}
+
+}  // namespace
+
+SpeedTestEngine::SpeedTestEngine(double downloadSeconds, double uploadSeconds, QObject* parent)
+    : QObject(parent), m_downloadSeconds(downloadSeconds), m_uploadSeconds(uploadSeconds)
+{
+}
+
+SpeedTestEngine::~SpeedTestEngine()
+{
+    disposeSpeedTestEngine();
+}
+
+void SpeedTestEngine::storeSnapshot(const SpeedTestSnapshot& snapshot)
+{
+    if (m_disposed)
+        return;
+    m_snapshot = snapshot;
+    emit snapshotChanged(m_snapshot);
+}
+
+int SpeedTestEngine::openClientCount() const
+{
+    return int(
+        std::count_if(m_openClients.cbegin(), m_openClients.cend(),
+                      [](const QPointer<SpeedTestClient>& c) { return c && !c->isClosed(); }));
+}
+
+QCoro::Task<> SpeedTestEngine::runSpeedTest()
+{
+    abortSpeedTest();
+    if (m_disposed)
+        co_return;
+    m_cancelled = false;
+    auto run = std::make_shared<SpeedTestRun>(this);
+    storeSnapshot(SpeedTestSnapshot::start());
+    co_await runPhases(run);
+    run->finish();
+}
+
+void SpeedTestEngine::abortSpeedTest()
+{
+    m_cancelled = true;
+    ++m_generation;
+    closeClients();
+}
+
+void SpeedTestEngine::disposeSpeedTestEngine()
+{
+    abortSpeedTest();
+    m_disposed = true;
+}
+
+SpeedTestClient* SpeedTestEngine::newSpeedTestClient()
+{
+    auto* client = new SpeedTestClient(this);
+    m_openClients.append(client);
+    return client;
+}
+
+void SpeedTestEngine::closeClients()
+{
+    // Closing resumes the routines that wait on the client's requests; they
+    // see the run is over and end.
+    const QList<QPointer<SpeedTestClient>> clients = std::exchange(m_openClients, {});
+    for (const QPointer<SpeedTestClient>& client : clients) {
+        if (client) {
+            client->closeForce();
+            client->deleteLater();
+        }
+    }
+}
+
+SpeedTestEngine& sharedSpeedTestEngine()
+{
+    static SpeedTestEngine* const engine = new SpeedTestEngine(6, 4);
+    return *engine;
+}
+
+}  // namespace tovira

@@ -1,0 +1,319 @@
+#include "FakeSpeedTestService.h"
+#include "support/TestSupport.h"
+
+#include "app/BuildConfig.h"
+#include "app/Clock.h"
+#include "speedtest/SpeedTestEngine.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace tovira;
+using tovira::test::FakeSpeedTestService;
+
+namespace {
+
+constexpr const char* kUnreachable = "连不上测速服务器，请换个节点或稍后重试";
+
+// Runs one test on its own and reports when it has ended.
+struct RunWatch {
+    bool finished = false;
+    void start(SpeedTestEngine& engine)
+    {
+        finished = false;
+        [](SpeedTestEngine* e, bool* flag) -> QCoro::Task<> {
+            co_await e->runSpeedTest();
+            *flag = true;
+        }(&engine, &finished);
+    }
+};
+
+bool phasesInOrder(const QList<SpeedTestSnapshot>& snapshots)
+{
+    for (qsizetype i = 1; i < snapshots.size(); ++i) {
+        if (snapshots[i].phase() < snapshots[i - 1].phase())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class TestSpeedTestEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_service = std::make_unique<FakeSpeedTestService>();
+        QVERIFY(m_service->listen());
+        qputenv("TOVIRA_TEST_SPEEDTEST_BASE", (m_service->baseAddress() + "/").toUtf8());
+        Clock::instance().setTimeScale(1.0);
+    }
+    void cleanup()
+    {
+        Clock::instance().setTimeScale(1.0);
+        m_service.reset();
+        qunsetenv("TOVIRA_TEST_SPEEDTEST_BASE");
+    }
+
+    void cappedConnectionsMeasureTheirSum()
+    {
+        // 4 connections of 50 Mbit/s each.
+        m_service->config().rateCap = 50'000'000 / 8;
+        SpeedTestEngine engine(4, 3);
+        QList<SpeedTestSnapshot> seen;
+        connect(&engine, &SpeedTestEngine::snapshotChanged, this,
+                [&](const SpeedTestSnapshot& s) { seen.append(s); });
+        test::await(engine.runSpeedTest());
+
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QCOMPARE(s.phase(), SpeedPhase::done);
+        QVERIFY2(qAbs(*s.downloadMbps() - 200.0) <= 10.0,
+                 qPrintable(QString::number(*s.downloadMbps())));
+        // 3 upload connections of 50 Mbit/s, less the pause between two bodies.
+        QVERIFY2(*s.uploadMbps() > 110 && *s.uploadMbps() < 165,
+                 qPrintable(QString::number(*s.uploadMbps())));
+        QCOMPARE(s.progress(), 1.0);
+        QCOMPARE(s.currentMbps(), 0.0);
+        QCOMPARE(*s.serverLabel(), QStringLiteral("Singapore · SIN"));
+        QCOMPARE(*s.clientAddress(), QStringLiteral("203.0.113.7"));
+        QVERIFY(s.pingMs() && *s.pingMs() >= 0.5 && s.jitterMs());
+        QVERIFY(!s.errorMessage());
+        QVERIFY(s.downloadSamples().size() >= 14 && s.downloadSamples().size() <= 17);
+        QVERIFY(s.uploadSamples().size() >= 10 && s.uploadSamples().size() <= 13);
+        QVERIFY(m_service->peakConnections() >= 4);
+        QCOMPARE(m_service->requestCount(QStringLiteral("/meta")), 1);
+        QCOMPARE(m_service->requestCount(QStringLiteral("/__up")) >= 3, true);
+        QCOMPARE(engine.openClientCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
+
+        QVERIFY(phasesInOrder(seen));
+        QCOMPARE(seen.first().phase(), SpeedPhase::meta);
+        // A list once published never changes; every tick hands out a new one.
+        for (qsizetype i = 1; i < seen.size(); ++i) {
+            if (seen[i].phase() == SpeedPhase::download &&
+                seen[i - 1].phase() == SpeedPhase::download &&
+                seen[i].downloadSamples().size() > seen[i - 1].downloadSamples().size())
+                QVERIFY(seen[i].downloadSamples().constData() !=
+                        seen[i - 1].downloadSamples().constData());
+        }
+    }
+
+    void errorAnswersAreNoThroughput()
+    {
+        m_service->config().statusOverride = 503;
+        SpeedTestEngine engine(1.5, 1.5);
+        test::await(engine.runSpeedTest());
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QCOMPARE(s.phase(), SpeedPhase::error);
+        QCOMPARE(*s.errorMessage(), QString::fromUtf8(kUnreachable));
+        QCOMPARE(*s.downloadMbps(), 0.0);
+        QCOMPARE(*s.uploadMbps(), 0.0);
+        QVERIFY(!s.pingMs());
+        // The label stays none: neither the metadata nor a latency answer counted.
+        QVERIFY(!s.serverLabel());
+        // Failed requests are retried while the phase runs.
+        QVERIFY(m_service->requestCount(QStringLiteral("/__down")) > 10 + 4);
+    }
+
+    void droppedConnectionsAreRetried()
+    {
+        m_service->config().dropAfterBytes = 300'000;
+        m_service->config().refuseFirst = 3;
+        SpeedTestEngine engine(2, 2);
+        test::await(engine.runSpeedTest());
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QCOMPARE(s.phase(), SpeedPhase::done);
+        QVERIFY(*s.downloadMbps() > 0);
+        QVERIFY(*s.uploadMbps() >= 0);
+        QVERIFY(s.pingMs());
+        QVERIFY(m_service->requestCount(QStringLiteral("/__down")) > 10 + 8);
+    }
+
+    void metaScripts_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("bad utf-8") << QByteArray("{\"city\":\"\xc3\x28\"}") << 0;
+        QTest::newRow("not an object") << QByteArray("\"Singapore\"") << 0;
+        // Longer than the 6 s the head may take (at a tenth of the time).
+        QTest::newRow("too slow") << QByteArray(R"({"city":"Late","colo":"LTE"})") << 700;
+    }
+    void metaScripts()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, delayMs);
+        m_service->config().metaBody = body;
+        m_service->config().metaDelayMs = delayMs;
+        m_service->config().cfRay = "0123abcd-HKG";
+        Clock::instance().setTimeScale(0.1);
+        SpeedTestEngine engine(0.5, 0.5);
+        test::await(engine.runSpeedTest());
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QCOMPARE(s.phase(), SpeedPhase::done);
+        // The latency rounds name the site from the ray code instead.
+        QCOMPARE(*s.serverLabel(), QStringLiteral("HKG"));
+        QVERIFY(!s.clientAddress());
+    }
+
+    void metaLabelIsNeverReplaced()
+    {
+        m_service->config().cfRay = "0123abcd-HKG";
+        SpeedTestEngine engine(0.5, 0.5);
+        test::await(engine.runSpeedTest());
+        QCOMPARE(*engine.snapshot().serverLabel(), QStringLiteral("Singapore · SIN"));
+    }
+
+    void abortStoresNothingMore_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::newRow("meta") << int(SpeedPhase::meta);
+        QTest::newRow("ping") << int(SpeedPhase::ping);
+        QTest::newRow("download") << int(SpeedPhase::download);
+        QTest::newRow("upload") << int(SpeedPhase::upload);
+    }
+    void abortStoresNothingMore()
+    {
+        QFETCH(int, phase);
+        const auto target = SpeedPhase(phase);
+        if (target == SpeedPhase::meta)
+            m_service->config().metaDelayMs = 5000;
+        SpeedTestEngine engine(3, 3);
+        bool aborted = false;
+        int storesAfterAbort = 0;
+        auto abortAt = [&](const SpeedTestSnapshot& s) {
+            if (aborted) {
+                ++storesAfterAbort;
+                return;
+            }
+            const bool transfer = target == SpeedPhase::download || target == SpeedPhase::upload;
+            // The meta phase is aborted while its request waits (below).
+            if (target != SpeedPhase::meta && s.phase() == target &&
+                (!transfer || s.progress() >= 0.3)) {
+                aborted = true;
+                engine.abortSpeedTest();
+            }
+        };
+        connect(&engine, &SpeedTestEngine::snapshotChanged, this, abortAt);
+        RunWatch run;
+        run.start(engine);
+        if (target == SpeedPhase::meta) {
+            QTRY_COMPARE(m_service->requestCount(QStringLiteral("/meta")), 1);
+            engine.abortSpeedTest();
+            aborted = true;
+        }
+        QTRY_VERIFY(aborted);
+        const SpeedTestSnapshot held = engine.snapshot();
+        QTRY_VERIFY_WITH_TIMEOUT(run.finished, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
+        QCOMPARE(engine.openClientCount(), 0);
+        const int requests = m_service->requestCount();
+        QTest::qWait(400);
+        QCOMPARE(storesAfterAbort, 0);
+        QVERIFY(engine.snapshot() == held);
+        QCOMPARE(held.phase(), target);
+        QCOMPARE(m_service->requestCount(), requests);
+        disconnect(&engine, &SpeedTestEngine::snapshotChanged, this, nullptr);
+    }
+
+    void restartShowsOnlyTheNewRun()
+    {
+        m_service->config().rateCap = 2'000'000;
+        SpeedTestEngine engine(2, 1);
+        RunWatch first;
+        first.start(engine);
+        QTRY_VERIFY(engine.snapshot().phase() == SpeedPhase::download &&
+                    engine.snapshot().downloadSamples().size() >= 2);
+        QList<SpeedTestSnapshot> seen;
+        connect(&engine, &SpeedTestEngine::snapshotChanged, this,
+                [&](const SpeedTestSnapshot& s) { seen.append(s); });
+        RunWatch second;
+        second.start(engine);
+        QTRY_VERIFY(first.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(second.finished, 15000);
+        QCOMPARE(engine.snapshot().phase(), SpeedPhase::done);
+        QVERIFY(!seen.isEmpty());
+        // The first thing stored is the fresh start; the old run's values are gone.
+        QCOMPARE(seen.first().phase(), SpeedPhase::meta);
+        QVERIFY(!seen.first().pingMs() && seen.first().downloadSamples().isEmpty() &&
+                !seen.first().serverLabel());
+        QVERIFY(phasesInOrder(seen));
+        for (const SpeedTestSnapshot& s : seen) {
+            if (s.phase() < SpeedPhase::download)
+                QVERIFY(s.downloadSamples().isEmpty());
+        }
+        QCOMPARE(engine.snapshot().downloadSamples().size(), seen.last().downloadSamples().size());
+    }
+
+    void disposingMidRunEndsItsRequests()
+    {
+        auto engine = std::make_unique<SpeedTestEngine>(5, 5);
+        RunWatch run;
+        run.start(*engine);
+        QTRY_VERIFY(engine->snapshot().phase() == SpeedPhase::download &&
+                    m_service->activeTransfers() >= 4);
+        QSignalSpy stores(engine.get(), &SpeedTestEngine::snapshotChanged);
+        engine->disposeSpeedTestEngine();
+        QVERIFY(run.finished || true);
+        engine.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
+        const int requests = m_service->requestCount();
+        QTest::qWait(400);
+        QCOMPARE(m_service->requestCount(), requests);
+        QTRY_VERIFY(run.finished);
+    }
+
+    void demoRunPlaysTheFixedTest()
+    {
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", build::placeholderPanelAddress().toUtf8());
+        Clock::instance().setTimeScale(0.02);
+        SpeedTestEngine engine;
+        test::await(engine.runSpeedTest());
+        qunsetenv("TOVIRA_TEST_PANEL_ADDRESS");
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QCOMPARE(s.phase(), SpeedPhase::done);
+        QCOMPARE(*s.pingMs(), 38.0);
+        QCOMPARE(*s.jitterMs(), 3.6);
+        QCOMPARE(*s.downloadMbps(), 186.4);
+        QCOMPARE(*s.uploadMbps(), 64.2);
+        QCOMPARE(s.downloadSamples().size(), 24);
+        QCOMPARE(s.uploadSamples().size(), 20);
+        QCOMPARE(*s.serverLabel(), QStringLiteral("Singapore · SIN"));
+        QVERIFY(s.clientAddress());
+        QCOMPARE(m_service->requestCount(), 0);
+        // The seed is fixed: a second run draws the same curve.
+        const QList<double> curve = s.downloadSamples();
+        Clock::instance().setTimeScale(0.02);
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", build::placeholderPanelAddress().toUtf8());
+        test::await(engine.runSpeedTest());
+        qunsetenv("TOVIRA_TEST_PANEL_ADDRESS");
+        QCOMPARE(engine.snapshot().downloadSamples(), curve);
+    }
+
+    void newRunClearsThePreviousResults()
+    {
+        SpeedTestEngine engine(0.5, 0.5);
+        test::await(engine.runSpeedTest());
+        QVERIFY(engine.snapshot().pingMs());
+        QList<SpeedTestSnapshot> seen;
+        connect(&engine, &SpeedTestEngine::snapshotChanged, this,
+                [&](const SpeedTestSnapshot& s) { seen.append(s); });
+        m_service->config().statusOverride = 429;
+        test::await(engine.runSpeedTest());
+        const SpeedTestSnapshot& first = seen.first();
+        QVERIFY(!first.pingMs() && !first.jitterMs() && !first.downloadMbps() &&
+                !first.uploadMbps() && !first.serverLabel() && !first.clientAddress() &&
+                !first.errorMessage());
+        QCOMPARE(engine.snapshot().phase(), SpeedPhase::error);
+    }
+
+private:
+    std::unique_ptr<FakeSpeedTestService> m_service;
+};
+
+QTEST_GUILESS_MAIN(TestSpeedTestEngine)
+#include "tst_speedtestengine.moc"
