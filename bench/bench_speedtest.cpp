@@ -103,12 +103,12 @@ int main(int argc, char** argv)
         body.open();
         body.write(QByteArray(4'194'304, '\x42'));
         body.flush();
-        QStringList upArgs{QStringLiteral("-s"),
-                           QStringLiteral("--parallel"),
-                           QStringLiteral("--parallel-max"),
-                           QStringLiteral("3"),
+        QStringList upArgs{QStringLiteral("-s"), QStringLiteral("--parallel"),
+                           QStringLiteral("--parallel-max"), QStringLiteral("3"),
                            QStringLiteral("-H"),
-                           QStringLiteral("content-type: application/octet-stream")};
+                           QStringLiteral("content-type: application/octet-stream"),
+                           // Without it curl waits a second for "100 Continue".
+                           QStringLiteral("-H"), QStringLiteral("Expect:")};
         for (int w = 0; w < 3; ++w) {
             upArgs << QStringLiteral("-o") << QStringLiteral("/dev/null")
                    << QStringLiteral("--data-binary") << QLatin1Char('@') + body.fileName()

@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
 tools/build.sh
 cd build
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# One private display (Xvfb) for every window test of the suite.
+../tests/support/with-display.sh --private ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 ../tools/fuzz.sh

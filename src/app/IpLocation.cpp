@@ -95,9 +95,15 @@ std::optional<IpLocation> parseTraceAnswer(const QString& text)
 QCoro::Task<std::optional<IpLocation>> askTraceEndpoint(const QUrl& endpoint)
 {
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(createAppHttpClient());
-    QNetworkReply* reply = client->get(QNetworkRequest(endpoint));  // owned by the client
+    // Deleted with this frame, not later with the client: when the time-out
+    // wins over a `finished` already queued, that queued wake-up is addressed
+    // to the reply and points into the wait that has ended. Deleting the reply
+    // now drops it; kept until the client's deferred delete, it would run on
+    // freed memory.
+    const std::unique_ptr<QNetworkReply> reply(client->get(QNetworkRequest(endpoint)));
+    auto replyWaits = qCoro(reply.get());
     const bool finished =
-        co_await qCoro(reply).waitForFinished(Clock::instance().scaled(kTraceTimeout));
+        co_await replyWaits.waitForFinished(Clock::instance().scaled(kTraceTimeout));
     if (!finished) {
         reply->abort();
         co_return std::nullopt;

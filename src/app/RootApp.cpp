@@ -42,6 +42,9 @@ bool RootApp::show(QQmlApplicationEngine& engine)
 {
     m_engine = &engine;
     initRootAppState();
+    // The module's QML files live in folders of their own (ui/kit, ui/shell, ...);
+    // `import Tovira` finds them through the module's resource path.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovira/ui/shell/RootWindow.qml")));
     return !engine.rootObjects().isEmpty();
 }

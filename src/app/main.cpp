@@ -9,6 +9,8 @@
 #include "engine/ProxyHttpOverrides.h"
 #include "panel/AccountService.h"
 #include "panel/PanelClient.h"
+#include "ui/kit/IdleFrameProbe.h"
+#include "ui/kit/KitFonts.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
@@ -48,6 +50,7 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("Tovira"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tovira"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION));
+    loadKitFonts();
     const auto route = hostRoute(app);
 
     // Every HTTP client made from here on follows the tunnel while connected.
@@ -81,5 +84,6 @@ int main(int argc, char** argv)
     if (!root.show(engine))
         return 1;
     reportFirstFrameIfAsked(engine);
+    reportIdleFramesIfAsked(engine);
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/DemoMode.h"
 #include "panel/PanelClient.h"
+#include "ui/kit/WebAddress.h"
 
 #include <QUrl>
 
@@ -47,16 +48,6 @@ std::optional<QString> text(const QJsonValue& value, const QString& fallback)
     if (!value.isString())
         return std::nullopt;
     return value.toString();
-}
-
-// The download address is opened by the system's URL handler; only a web
-// address may go there, never a local file or another scheme's handler.
-bool isWebAddress(const QString& address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 }  // namespace

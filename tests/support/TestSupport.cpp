@@ -35,7 +35,12 @@ void trap(QtMsgType type, const QMessageLogContext& context, const QString& mess
 
 void installQmlWarningTrap()
 {
-    g_previous = qInstallMessageHandler(trap);
+    // Once per process: a second install would chain the trap to itself.
+    static const bool installed = [] {
+        g_previous = qInstallMessageHandler(trap);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 QStringList takeQmlWarnings()

@@ -1,6 +1,113 @@
 import QtQuick
+import Tovira
 
-// Stand-in until this card is built: takes its inputs, draws nothing.
+// The plan card shown while not connected: nothing without a subscription, an
+// offer without a plan, else the plan with its usage and expiry.
 Item {
+    id: root
 
+    readonly property var view: cards.plan
+
+    implicitHeight: root.view.kind === "none" ? 0 : (root.view.kind === "offer" ? offer.implicitHeight : plan.implicitHeight)
+    visible: root.view.kind !== "none"
+
+    HomeCards {
+        id: cards
+    }
+
+    PlanOfferCard {
+        id: offer
+
+        width: root.width
+        visible: root.view.kind === "offer"
+        onOpenPlans: cards.openTab(2)
+    }
+
+    AppCard {
+        id: plan
+
+        width: root.width
+        visible: root.view.kind === "plan"
+        padding: 16
+        borderColor: root.view.unusable ? "#66FF8A65" : "#12FFFFFF"
+
+        Column {
+            width: plan.width - 32
+            spacing: 10
+
+            Row {
+                id: header
+
+                width: parent.width
+                spacing: 8
+
+                IconView {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: root.view.tierIcon
+                    size: 18
+                    strokeWidth: 2
+                    color: root.view.tierColor
+                }
+
+                AppText {
+                    objectName: "planCardTitle"
+                    width: header.width - 26 - action.width - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.view.title
+                    size: 15
+                    weight: 500
+                    elide: Text.ElideRight
+                }
+
+                AppText {
+                    id: action
+
+                    objectName: "planCardAction"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.view.actionText
+                    size: 13
+                    color: root.view.unusable ? "#FFFF8A65" : "#FF7FB0FF"
+
+                    TapHandler {
+                        onTapped: cards.openTab(2)
+                    }
+                }
+            }
+
+            UsageBar {
+                width: parent.width
+                height: 6
+                ratio: root.view.ratio
+                brandFill: !root.view.barFull
+                fillColor: "#FFFF8A65"
+            }
+
+            Item {
+                width: parent.width
+                height: used.implicitHeight
+
+                AppText {
+                    id: used
+
+                    objectName: "planCardUsed"
+                    width: Math.min(implicitWidth, parent.width - expiry.implicitWidth - 8)
+                    text: root.view.usedText
+                    size: 12
+                    weight: 400
+                    color: "#FF94A0BD"
+                    elide: Text.ElideRight
+                }
+
+                AppText {
+                    id: expiry
+
+                    anchors.right: parent.right
+                    text: root.view.expiryText
+                    size: 12
+                    weight: 400
+                    color: root.view.expired ? "#FFFF8A65" : "#FF94A0BD"
+                }
+            }
+        }
+    }
 }

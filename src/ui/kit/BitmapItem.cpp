@@ -30,6 +30,9 @@ void BitmapItem::itemChange(ItemChange change, const ItemChangeData& data)
     // Another window may have another pixel ratio.
     if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
         invalidate();
+    // A bitmap put off while hidden is made once the item shows.
+    if (change == ItemVisibleHasChanged && data.boolValue && m_bitmapDirty)
+        update();
     QQuickItem::itemChange(change, data);
 }
 
@@ -41,7 +44,8 @@ QSGNode* BitmapItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     const QSize pixels(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio)));
     if (pixels != m_pixels)
         m_bitmapDirty = true;
-    if (m_bitmapDirty) {
+    // Hidden views (a badge's unused icon) make no bitmap until they show.
+    if (m_bitmapDirty && isVisible()) {
         // A fresh node per bitmap: the node owns its texture and frees it with itself.
         delete node;
         node = nullptr;

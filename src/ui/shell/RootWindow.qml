@@ -28,4 +28,9 @@ ApplicationWindow {
         anchors.fill: parent
         objectName: RootApp.firstPage
     }
+
+    // The kit's window-wide hosts: the modal sheets and the one toast.
+    SheetView {}
+
+    ToastHost {}
 }

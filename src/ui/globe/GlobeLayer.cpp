@@ -1,0 +1,157 @@
+#include "GlobeLayer.h"
+
+#include "GlobeMaterials.h"
+#include "GlobePainter.h"
+#include "GlobeStats.h"
+#include "PaintNode.h"
+
+#include <QQuickWindow>
+#include <QSGGeometryNode>
+
+namespace tovira {
+
+namespace {
+
+constexpr int kMaskWidth = 4096;
+
+const QImage& landMask()
+{
+    static const QImage mask = buildLandMask(kMaskWidth);
+    return mask;
+}
+
+class QuadNode : public QSGGeometryNode {
+public:
+    explicit QuadNode(QSGMaterial* material)
+        : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 4)
+    {
+        m_geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+        setGeometry(&m_geometry);
+        setMaterial(material);
+        setFlag(OwnsMaterial);
+    }
+    void setRect(const QRectF& r)
+    {
+        QSGGeometry::updateRectGeometry(&m_geometry, r);
+        markDirty(DirtyGeometry);
+    }
+
+private:
+    QSGGeometry m_geometry;
+};
+
+class SphereNode : public QuadNode {
+public:
+    SphereNode() : QuadNode(new SphereMaterial) {}
+    ~SphereNode() override { delete m_mask; }
+    SphereMaterial* sphere() { return static_cast<SphereMaterial*>(material()); }
+    void ensureMask(QQuickWindow* window)
+    {
+        if (m_mask)
+            return;
+        m_mask = window->createTextureFromImage(landMask());
+        m_mask->setFiltering(QSGTexture::Linear);
+        m_mask->setHorizontalWrapMode(QSGTexture::Repeat);
+        m_mask->setVerticalWrapMode(QSGTexture::ClampToEdge);
+        sphere()->mask = m_mask;
+    }
+
+private:
+    QSGTexture* m_mask = nullptr;
+};
+
+struct LayerRoot : QSGNode {
+    PaintNode* backdrop = nullptr;
+    QuadNode* glow = nullptr;
+    SphereNode* sphere = nullptr;
+};
+
+}  // namespace
+
+GlobeLayer::GlobeLayer(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
+
+void GlobeLayer::setFrame(const GlobeCamera& camera, QPointF centre, double glow)
+{
+    if (camera == m_camera && centre == m_centre && glow == m_glow)
+        return;
+    m_camera = camera;
+    m_centre = centre;
+    m_glow = glow;
+    update();
+}
+
+void GlobeLayer::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* root = static_cast<LayerRoot*>(old);
+    if (width() <= 0 || height() <= 0) {
+        delete root;
+        return nullptr;
+    }
+    ++m_paintCount;
+    const int64_t started = threadCpuNs();
+    if (!root) {
+        root = new LayerRoot;
+        root->backdrop = new PaintNode;
+        root->glow = new QuadNode(new GlowMaterial);
+        root->sphere = new SphereNode;
+        root->appendChildNode(root->backdrop);
+        root->appendChildNode(root->glow);
+        root->appendChildNode(root->sphere);
+    }
+    const GlobePalette palette = globePalette(m_glow);
+    const double R = m_camera.radius();
+    const QSizeF size(width(), height());
+
+    PaintCanvas canvas;
+    const double reach = 0.9 * std::max(size.width(), size.height());
+    canvas.fillEllipseRadial(m_centre, 2 * reach, 2 * reach, m_centre, reach,
+                             palette.backgroundInner, palette.backgroundOuter);
+    const QColor starColour(200, 220, 255);
+    for (const Star& star : starField(size, m_centre, R))
+        canvas.fillEllipse(star.centre, star.radius, star.radius,
+                           withOpacity(starColour, star.alpha));
+    root->backdrop->update(canvas.batches(), window());
+
+    auto* glow = static_cast<GlowMaterial*>(root->glow->material());
+    glow->radius = float(R);
+    glow->centre = m_centre;
+    glow->glow = palette.glow;
+    root->glow->setRect(QRectF(m_centre - QPointF(1.5 * R, 1.5 * R), QSizeF(3 * R, 3 * R)));
+    root->glow->markDirty(QSGNode::DirtyMaterial);
+
+    root->sphere->ensureMask(window());
+    auto& u = root->sphere->sphere()->uniforms;
+    u.radius = float(R);
+    u.centre = m_centre;
+    u.cosYaw = float(m_camera.cosYaw());
+    u.sinYaw = float(m_camera.sinYaw());
+    u.cosPitch = float(m_camera.cosPitch());
+    u.sinPitch = float(m_camera.sinPitch());
+    u.shadowOffset = landShadowOffset(R);
+    u.glow = palette.glow;
+    u.sphere0 = palette.sphere0;
+    u.sphere1 = palette.sphere1;
+    u.sphere2 = palette.sphere2;
+    u.landShadow = palette.landShadow;
+    u.landFrom = palette.landFrom;
+    u.landTo = palette.landTo;
+    u.outline = palette.outline;
+    u.grid = palette.grid;
+    const double half = R + 2;
+    root->sphere->setRect(QRectF(m_centre - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+    root->sphere->markDirty(QSGNode::DirtyMaterial);
+    globeStats().layerSyncNs += threadCpuNs() - started;
+    return root;
+}
+
+}  // namespace tovira

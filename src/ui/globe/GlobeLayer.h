@@ -1,0 +1,35 @@
+#pragma once
+
+#include "GlobeGeometry.h"
+
+#include <QQuickItem>
+
+namespace tovira {
+
+// The bottom layer of the globe view: space, stars, glow, the sphere and its
+// land. Redrawn only when the camera, the centre, the size or the glow change.
+class GlobeLayer : public QQuickItem {
+    Q_OBJECT
+
+public:
+    explicit GlobeLayer(QQuickItem* parent = nullptr);
+
+    void setFrame(const GlobeCamera& camera, QPointF centre, double glow);
+    const GlobeCamera& camera() const { return m_camera; }
+    QPointF centre() const { return m_centre; }
+    double glow() const { return m_glow; }
+    // Frames this layer has asked for, for tests and benchmarks.
+    int paintCount() const { return m_paintCount; }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    GlobeCamera m_camera;
+    QPointF m_centre;
+    double m_glow = 0;
+    int m_paintCount = 0;
+};
+
+}  // namespace tovira

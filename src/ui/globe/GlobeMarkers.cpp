@@ -1,0 +1,135 @@
+#include "GlobeMarkers.h"
+
+#include <QJSValue>
+#include <QMetaProperty>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovira {
+
+namespace {
+
+constexpr double kMinimumDepth = 0.12;
+
+QVariant gadgetProperty(const QVariant& value, const char* name)
+{
+    const QMetaObject* meta = value.metaType().metaObject();
+    if (!meta)
+        return {};
+    const int index = meta->indexOfProperty(name);
+    if (index < 0)
+        return {};
+    return meta->property(index).readOnGadget(value.constData());
+}
+
+}  // namespace
+
+GlobePlace GlobePlace::fromVariant(const QVariant& entry)
+{
+    GlobePlace place;
+    place.source = entry;
+    QVariant value = entry;
+    if (value.metaType().id() == qMetaTypeId<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    const auto read = [&value](const char* name) {
+        if (value.metaType().id() == QMetaType::QVariantMap)
+            return value.toMap().value(QString::fromLatin1(name));
+        if (QObject* object = value.value<QObject*>())
+            return object->property(name);
+        return gadgetProperty(value, name);
+    };
+    place.code = read("code").toString();
+    place.name = read("name").toString();
+    place.nodeCount = read("nodeCount").toInt();
+    place.locked = read("locked").toBool();
+    return place;
+}
+
+std::vector<MarkerGroup> buildMarkerGroups(const std::vector<GlobePlace>& places,
+                                           const QString& userCode, const QString& userName,
+                                           const QString& nodeCode, const GlobeCamera& camera,
+                                           QPointF centre, double markerScale)
+{
+    const QString nodeKey = nodeCode.toUpper();
+    const QString userKey = userCode.toUpper();
+    std::vector<MarkerGroup> candidates;
+    for (const GlobePlace& place : places) {
+        const auto v = countryVector(place.code);
+        if (!v)
+            continue;
+        const ScreenProjection p = projectToScreen(*v, camera, centre);
+        if (p.depth < kMinimumDepth)
+            continue;
+        candidates.push_back(
+            {{place}, p.point, p.depth, !nodeKey.isEmpty() && place.code == nodeKey, false});
+    }
+
+    const auto uv = countryVector(userKey);
+    const bool userListed =
+        std::any_of(candidates.begin(), candidates.end(),
+                    [&](const MarkerGroup& g) { return g.entries.front().code == userKey; });
+    if (!uv || userListed) {
+        for (MarkerGroup& g : candidates)
+            if (!userKey.isEmpty() && g.entries.front().code == userKey)
+                g.isUser = true;
+    } else {
+        const ScreenProjection p = projectToScreen(*uv, camera, centre);
+        if (p.depth >= kMinimumDepth) {
+            GlobePlace user;
+            user.code = userKey;
+            user.name = userName;
+            candidates.push_back({{user}, p.point, p.depth, false, true});
+        }
+    }
+
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const MarkerGroup& a, const MarkerGroup& b) {
+                         if (a.selected != b.selected)
+                             return a.selected;
+                         return a.depth > b.depth;
+                     });
+
+    const double mergeDistance = 30 * markerScale;
+    std::vector<MarkerGroup> groups;
+    for (MarkerGroup& c : candidates) {
+        if (c.selected || c.isUser) {
+            groups.push_back(std::move(c));
+            continue;
+        }
+        auto near = std::find_if(groups.begin(), groups.end(), [&](const MarkerGroup& g) {
+            return !g.selected && !g.isUser &&
+                   std::hypot(g.point.x() - c.point.x(), g.point.y() - c.point.y()) < mergeDistance;
+        });
+        if (near != groups.end())
+            near->entries.insert(near->entries.end(), c.entries.begin(), c.entries.end());
+        else
+            groups.push_back(std::move(c));
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const MarkerGroup& a, const MarkerGroup& b) {
+        return a.point.y() < b.point.y();
+    });
+    return groups;
+}
+
+std::optional<size_t> hitTestMarker(const std::vector<MarkerGroup>& groups, QPointF p,
+                                    double markerScale)
+{
+    const double hitRadius = std::max(34 * markerScale, 30.0);
+    std::optional<size_t> best;
+    double bestDistance = hitRadius;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const MarkerGroup& g = groups[i];
+        if (g.isUser && g.entries.front().nodeCount == 0)
+            continue;
+        const double d = std::hypot(p.x() - g.point.x(), p.y() - (g.point.y() - 24 * markerScale));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+}  // namespace tovira

@@ -1,0 +1,54 @@
+#include "GlobeText.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovira {
+
+namespace {
+
+// Labels are drawn at twice their size so they stay sharp on dense screens.
+constexpr double kPixelRatio = 2.0;
+
+}  // namespace
+
+const GlobeTextImage& cachedTextImage(const QString& text, int weight, QColor colour, double size)
+{
+    static QHash<QString, GlobeTextImage> cache;
+    const int weightIndex = std::clamp(weight / 100 - 1, 0, 8);
+    const QString key = text + QLatin1Char('|') + QString::number(size, 'f', 1) + QLatin1Char('|') +
+                        QString::number(weightIndex) + QLatin1Char('|') +
+                        QString::number(colour.rgba(), 16);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+
+    QFont font(QStringLiteral("Sora"));
+    font.setPixelSize(std::max(1, int(std::lround(size * kPixelRatio))));
+    font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3 * kPixelRatio);
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text) / kPixelRatio;
+    const double h = 1.15 * size;
+    GlobeTextImage entry;
+    entry.size = QSizeF(w, h);
+    entry.image =
+        QImage(std::max(1, int(std::ceil(w * kPixelRatio))),
+               std::max(1, int(std::ceil(h * kPixelRatio))), QImage::Format_ARGB32_Premultiplied);
+    entry.image.fill(Qt::transparent);
+    QPainter painter(&entry.image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(colour);
+    const double baseline = (h * kPixelRatio - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPointF(0, baseline), text);
+    painter.end();
+    return *cache.insert(key, entry);
+}
+
+}  // namespace tovira

@@ -1,0 +1,146 @@
+#include "PaintNode.h"
+
+#include "GlobeMaterials.h"
+
+#include <QQuickWindow>
+#include <QSGGeometry>
+#include <QSGGeometryNode>
+#include <QSGTextureMaterial>
+
+#include <cstring>
+
+namespace tovira {
+
+namespace {
+
+const QSGGeometry::AttributeSet& paintAttributes()
+{
+    static const QSGGeometry::Attribute attributes[] = {
+        QSGGeometry::Attribute::createWithAttributeType(0, 2, QSGGeometry::FloatType,
+                                                        QSGGeometry::PositionAttribute),
+        QSGGeometry::Attribute::createWithAttributeType(1, 4, QSGGeometry::UnsignedByteType,
+                                                        QSGGeometry::ColorAttribute),
+        QSGGeometry::Attribute::createWithAttributeType(2, 4, QSGGeometry::UnsignedByteType,
+                                                        QSGGeometry::ColorAttribute),
+        QSGGeometry::Attribute::createWithAttributeType(3, 2, QSGGeometry::FloatType,
+                                                        QSGGeometry::TexCoordAttribute),
+        QSGGeometry::Attribute::createWithAttributeType(4, 2, QSGGeometry::FloatType,
+                                                        QSGGeometry::TexCoord1Attribute),
+    };
+    static const QSGGeometry::AttributeSet set = {5, sizeof(PaintVertex), attributes};
+    return set;
+}
+
+enum NodeKind { ShapeKind = 1, ImageKind = 2 };
+
+class BatchNode : public QSGGeometryNode {
+public:
+    explicit BatchNode(NodeKind k) : kind(k) {}
+    NodeKind kind;
+};
+
+BatchNode* makeShapeNode()
+{
+    auto* node = new BatchNode(ShapeKind);
+    auto* geometry = new QSGGeometry(paintAttributes(), 0, 0, QSGGeometry::UnsignedIntType);
+    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+    node->setGeometry(geometry);
+    node->setFlag(QSGNode::OwnsGeometry);
+    node->setMaterial(new PaintMaterial);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
+}
+
+BatchNode* makeImageNode()
+{
+    auto* node = new BatchNode(ImageKind);
+    auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0, 0,
+                                     QSGGeometry::UnsignedShortType);
+    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+    node->setGeometry(geometry);
+    node->setFlag(QSGNode::OwnsGeometry);
+    auto* material = new QSGTextureMaterial;
+    material->setFiltering(QSGTexture::Linear);
+    node->setMaterial(material);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
+}
+
+}  // namespace
+
+PaintNode::~PaintNode()
+{
+    qDeleteAll(m_textures);
+}
+
+QSGTexture* PaintNode::textureFor(const QImage& image, QQuickWindow* window)
+{
+    auto it = m_textures.constFind(image.cacheKey());
+    if (it != m_textures.cend())
+        return *it;
+    QSGTexture* texture =
+        window->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel);
+    texture->setFiltering(QSGTexture::Linear);
+    m_textures.insert(image.cacheKey(), texture);
+    return texture;
+}
+
+void PaintNode::update(std::vector<PaintBatch>& batches, QQuickWindow* window)
+{
+    QSGNode* child = firstChild();
+    for (PaintBatch& batch : batches) {
+        const NodeKind kind = batch.image.isNull() ? ShapeKind : ImageKind;
+        auto* node = static_cast<BatchNode*>(child);
+        if (!node || node->kind != kind) {
+            BatchNode* fresh = kind == ShapeKind ? makeShapeNode() : makeImageNode();
+            if (node)
+                insertChildNodeBefore(fresh, node);
+            else
+                appendChildNode(fresh);
+            node = fresh;
+        }
+        child = node->nextSibling();
+        QSGGeometry* g = node->geometry();
+        if (kind == ShapeKind) {
+            g->allocate(int(batch.vertices.size()), int(batch.indices.size()));
+            std::memcpy(g->vertexData(), batch.vertices.data(),
+                        batch.vertices.size() * sizeof(PaintVertex));
+            std::memcpy(g->indexData(), batch.indices.data(), batch.indices.size() * 4);
+        } else {
+            QSGTexture* texture = textureFor(batch.image, window);
+            static_cast<QSGTextureMaterial*>(node->material())->setTexture(texture);
+            const QRectF sub = texture->normalizedTextureSubRect();
+            const QSizeF size = batch.image.size();
+            g->allocate(int(4 * batch.quads.size()), int(6 * batch.quads.size()));
+            auto* v = g->vertexDataAsTexturedPoint2D();
+            quint16* idx = g->indexDataAsUShort();
+            for (size_t q = 0; q < batch.quads.size(); ++q) {
+                const TexturedQuad& quad = batch.quads[q];
+                const double l = quad.source.left() / size.width();
+                const double r = quad.source.right() / size.width();
+                const double t = quad.source.top() / size.height();
+                const double b = quad.source.bottom() / size.height();
+                const QPointF uv[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+                for (int k = 0; k < 4; ++k) {
+                    v[4 * q + k].set(float(quad.corners[k].x()), float(quad.corners[k].y()),
+                                     float(sub.x() + uv[k].x() * sub.width()),
+                                     float(sub.y() + uv[k].y() * sub.height()));
+                }
+                const quint16 base = quint16(4 * q);
+                const quint16 order[6] = {0, 1, 2, 0, 2, 3};
+                for (int k = 0; k < 6; ++k) idx[6 * q + k] = quint16(base + order[k]);
+            }
+            node->markDirty(QSGNode::DirtyMaterial);
+        }
+        node->markDirty(QSGNode::DirtyGeometry);
+    }
+    // Drop the nodes this frame did not use.
+    while (child) {
+        QSGNode* next = child->nextSibling();
+        removeChildNode(child);
+        delete child;
+        child = next;
+    }
+}
+
+}  // namespace tovira

@@ -1,0 +1,73 @@
+import QtQuick
+import Tovira
+
+// A strip under the current node: it is crowded, here is a quieter one.
+Rectangle {
+    id: root
+
+    property string nodeTitle
+
+    signal tapped
+
+    implicitHeight: row.implicitHeight + 18
+    radius: 12
+    color: "#1A34E1C4"
+    border.color: "#4034E1C4"
+
+    Behavior on color  {
+        ColorAnimation {
+            duration: 200
+        }
+    }
+
+    Row {
+        id: row
+
+        x: 12
+        width: root.width - 24
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        IconView {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "users"
+            size: 14
+            color: "#FFFFC857"
+        }
+
+        Row {
+            width: row.width - 22 - switchText.width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            clip: true
+
+            AppText {
+                text: qsTr("当前节点人多，推荐 ")
+                size: 13
+                weight: 400
+                color: "#FF94A0BD"
+            }
+
+            AppText {
+                width: Math.min(implicitWidth, parent.width - x)
+                text: root.nodeTitle
+                size: 13
+                weight: 600
+                elide: Text.ElideRight
+            }
+        }
+
+        AppText {
+            id: switchText
+
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("切换")
+            size: 13
+            weight: 600
+            color: "#FF34E1C4"
+        }
+    }
+
+    TapHandler {
+        onTapped: root.tapped()
+    }
+}

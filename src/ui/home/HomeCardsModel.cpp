@@ -1,0 +1,79 @@
+#include "ui/home/HomeCardsModel.h"
+
+#include "app/Country.h"
+
+namespace tovira {
+
+namespace {
+
+QList<QByteArray> commonNodeRoles()
+{
+    return {"name",     "title", "countryCode", "countryName", "region",
+            "selected", "free",  "mainland",    "services",    "latency"};
+}
+
+}  // namespace
+
+CommonNodesModel::CommonNodesModel(QObject* parent) : KeyedListModel(commonNodeRoles(), parent) {}
+
+void CommonNodesModel::rebuild(const AppState& state)
+{
+    const QString selected = state.selectedNodeName.value_or(QString());
+    const bool mainlandUser = state.isMainlandUser();
+    QList<Row> rows;
+    for (const NodeInfo& node : commonNodes(state)) {
+        const NodeStatus* status = state.nodeStatuses.find(node.name);
+        const CountryInfo country = countryOfName(node.name);
+        const bool mainland = mainlandUser && state.mainlandAlternatives.contains(node.name) &&
+                              state.alternativeEnabled.contains(node.name);
+        const QString services =
+            status ? QStringList(status->unlock.mid(0, 2)).join(QStringLiteral(" · ")) : QString();
+        rows.append({node.name,
+                     {node.name, stripFlagEmoji(node.name), country.code(), country.name(),
+                      country.region(), node.name == selected, status && status->free, mainland,
+                      services, latencyOf(state, node.name)}});
+    }
+    setRows(std::move(rows));
+}
+
+HomeCardsModel::HomeCardsModel(QObject* parent) : HomeCardsModel(AppState::instance(), parent) {}
+
+HomeCardsModel::HomeCardsModel(AppState& state, QObject* parent) : QObject(parent), m_state(state)
+{
+    connect(&m_state, &AppState::changed, this, &HomeCardsModel::refresh);
+    refresh();
+}
+
+void HomeCardsModel::refresh()
+{
+    auto plan = buildPlanCard(m_state);
+    if (plan != m_plan) {
+        m_plan = std::move(plan);
+        emit planChanged();
+    }
+    auto traffic = buildTrafficCard(m_state);
+    if (traffic != m_traffic) {
+        m_traffic = std::move(traffic);
+        emit trafficChanged();
+    }
+    auto currentNode = buildCurrentNode(m_state);
+    if (currentNode != m_currentNode) {
+        m_currentNode = std::move(currentNode);
+        emit currentNodeChanged();
+    }
+    m_commonNodes.rebuild(m_state);
+}
+
+void HomeCardsModel::openTab(int tab)
+{
+    m_state.setMainTab(tab);
+}
+
+void HomeCardsModel::switchToSuggestion()
+{
+    const auto node = m_state.crowdedNodeSuggestion();
+    if (node)
+        m_state.selectNode(*node);
+}
+
+}  // namespace tovira

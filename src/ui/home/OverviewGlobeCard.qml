@@ -1,0 +1,85 @@
+import QtQuick
+import Tovira
+
+// The overview's left half: the globe with the status over its top and the
+// current node with the connect button along its bottom.
+Rectangle {
+    id: root
+
+    required property HomeActions actions
+    required property HomeViewModel model
+    // The node's name needs room for about 8 characters beside the button;
+    // below that the button moves under the node card.
+    readonly property bool stacked: bar.width - 24 - 12 - 220 < 240
+
+    radius: 24
+    color: "#FF141B2E"
+    border.color: "#12FFFFFF"
+    clip: true
+
+    GlobeView {
+        anchors.fill: parent
+        places: root.actions.places
+        userCode: root.model.userCode
+        userName: root.model.userName
+        nodeCode: root.model.nodeCode
+        nodeName: root.model.nodeName
+        connected: root.model.connected
+        connecting: root.model.connecting
+        topInset: 120
+        bottomInset: 160
+        onPlaceTap: entry => root.actions.pickRegion(entry)
+        onGroupTap: entries => root.actions.openRegionPicker(entries)
+    }
+
+    StatusGradient {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 170
+        accent: root.model.statusColor
+    }
+
+    StatusCard {
+        x: 20
+        y: 18
+        width: root.width - 40
+        model: root.model
+        enabled: false
+    }
+
+    Rectangle {
+        id: bar
+
+        x: 18
+        width: root.width - 36
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 18
+        height: content.height + 24
+        radius: 22
+        color: "#D10B1020"
+        border.color: "#12FFFFFF"
+
+        Grid {
+            id: content
+
+            x: 12
+            y: 12
+            columns: root.stacked ? 1 : 2
+            columnSpacing: 12
+            rowSpacing: 12
+            verticalItemAlignment: Grid.AlignVCenter
+
+            CurrentNodeCard {
+                width: root.stacked ? bar.width - 24 : bar.width - 24 - 12 - 220
+                connected: root.model.connected
+            }
+
+            PowerButton {
+                objectName: "overviewPowerButton"
+                width: root.stacked ? bar.width - 24 : 220
+                model: root.model
+                onTapped: root.actions.toggle()
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+class ConnectionEngine;
+class ConnectionStatus;
+
+// The overview page's rate histories: one sample per published second while
+// connected (a status with an unchanged elapsed text adds nothing), 60 at most,
+// cleared when the connection ends.
+class RateHistory : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QList<double> up READ up NOTIFY changed)
+    Q_PROPERTY(QList<double> down READ down NOTIFY changed)
+
+public:
+    static constexpr int kCapacity = 60;
+
+    explicit RateHistory(QObject* parent = nullptr);
+    explicit RateHistory(ConnectionEngine& engine, QObject* parent = nullptr);
+
+    const QList<double>& up() const { return m_up; }
+    const QList<double>& down() const { return m_down; }
+
+    void onStatus(const ConnectionStatus& status);
+
+signals:
+    void changed();
+
+private:
+    QList<double> m_up;
+    QList<double> m_down;
+    std::optional<QString> m_lastElapsed;
+};
+
+}  // namespace tovira

@@ -1,0 +1,49 @@
+import QtQuick
+import Tovira
+
+// The animated backdrop: folds of silk painted by a shader, under a thin dark
+// veil. It moves only while it is visible in a shown, unminimised window;
+// without shaders it keeps a still gradient.
+Item {
+    id: root
+
+    property real overlayOpacity: 0.1
+    // Where the shader comes from (tests point it elsewhere).
+    property url shaderSource: "qrc:/shaders/silk.frag.qsb"
+    readonly property bool shaderReady: silk.status === ShaderEffect.Compiled
+    readonly property bool animating: root.shaderReady && root.visible && root.Window.window !== null && root.Window.visibility !== Window.Hidden && root.Window.visibility !== Window.Minimized
+    readonly property alias time: clock.time
+
+    clip: true
+
+    SilkClock {
+        id: clock
+    }
+    FrameAnimation {
+        running: root.animating
+        onRunningChanged: {
+            if (running)
+                clock.restart();
+        }
+        onTriggered: clock.advance(elapsedTime)
+    }
+    DiagonalGradient {
+        anchors.fill: parent
+        visible: !root.shaderReady
+        colors: ["#0E1630", "#0B1020", "#0B1A2A"]
+    }
+    ShaderEffect {
+        id: silk
+
+        readonly property real time: clock.time
+
+        // Always visible: the scene graph compiles only what it draws.
+        anchors.fill: parent
+        fragmentShader: root.shaderSource
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: "#0B1020"
+        opacity: root.overlayOpacity
+    }
+}

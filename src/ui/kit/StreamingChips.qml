@@ -1,0 +1,85 @@
+import QtQuick
+import Tovira
+
+// The streaming services a node unlocks as wrapping chips; beyond maxVisible a
+// toggle chip shows how many more and expands the rest.
+Item {
+    id: root
+
+    property var services: []
+    property int maxVisible: 2
+    property bool expanded: false
+    readonly property string toggleLabel: Badges.streamingToggle(root.services, root.maxVisible, root.expanded)
+
+    clip: true
+    implicitWidth: flow.implicitWidth
+    implicitHeight: flow.implicitHeight
+
+    Behavior on implicitWidth  {
+        NumberAnimation {
+            duration: 220
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+        }
+    }
+    Behavior on implicitHeight  {
+        NumberAnimation {
+            duration: 220
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+        }
+    }
+
+    Flow {
+        id: flow
+
+        // Without a width of its own the chips stay on one line.
+        width: root.width > 0 ? root.width : undefined
+        spacing: 5
+
+        Repeater {
+            model: Badges.streamingChips(root.services, root.maxVisible, root.expanded)
+
+            StreamingChip {
+                required property var modelData
+
+                label: modelData.label
+                color: modelData.color
+            }
+        }
+        // The toggle chip, with 4 above and below that also take taps.
+        Item {
+            objectName: "streamingToggle"
+            visible: root.toggleLabel !== ""
+            implicitWidth: toggleChip.implicitWidth
+            implicitHeight: toggleChip.implicitHeight + 8
+
+            StreamingChip {
+                id: toggleChip
+
+                y: 4
+                label: qsTr(root.toggleLabel)
+                color: "#94A0BD"
+
+                IconView {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron"
+                    size: 10
+                    color: "#94A0BD"
+                    strokeWidth: 2.2
+                    rotation: root.expanded ? -90 : 90
+
+                    Behavior on rotation  {
+                        NumberAnimation {
+                            duration: 220
+                        }
+                    }
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.expanded = !root.expanded
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Tovira
+
+// The window's toast: one message at a time near the bottom edge, clipped to
+// its box. It draws only while a message is up or fading.
+Item {
+    id: host
+
+    // Above the sheets and dialogs, which live in the window's overlay.
+    parent: Overlay.overlay
+    anchors.fill: parent
+    z: 1000
+
+    Rectangle {
+        id: toast
+
+        objectName: "toast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 40
+        width: Math.min(message.implicitWidth + 40, host.width - 48, 560)
+        height: message.height + 24
+        radius: 14
+        color: Theme.toastBackground
+        border.width: 1
+        border.color: "#14FFFFFF"
+        clip: true
+        opacity: ToastCenter.shown ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: 160
+            }
+        }
+
+        AppText {
+            id: message
+
+            objectName: "toastText"
+            anchors.centerIn: parent
+            width: toast.width - 40
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 4
+            elide: Text.ElideRight
+            text: ToastCenter.text
+            size: Theme.toastFontSize
+            weight: 500
+            color: Theme.toastText
+        }
+    }
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a command on the display in DISPLAY, or on a private Xvfb of its own
+# (1400x1000x24, ended with the command) when none is set or --private asks
+# for one. Window tests run through it, so a plain `ctest` works anywhere.
+# Usage: with-display.sh [--private] command [arguments...]
+set -euo pipefail
+private=""
+if [[ "${1:-}" == --private ]]; then
+    private=yes
+    shift
+fi
+if [[ -n "${DISPLAY:-}" && -z "$private" ]]; then
+    exec "$@"
+fi
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+"$@"

@@ -1,0 +1,281 @@
+#include "support/TestSupport.h"
+#include "ui/globe/GlobeCameraRules.h"
+#include "ui/globe/GlobeLayer.h"
+#include "ui/globe/GlobeOverlay.h"
+#include "ui/globe/GlobeView.h"
+
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+using namespace tovira;
+
+namespace {
+
+constexpr int kWidth = 900;
+constexpr int kHeight = 700;
+
+double brightness(QRgb c)
+{
+    return 0.3 * qRed(c) + 0.59 * qGreen(c) + 0.11 * qBlue(c);
+}
+
+}  // namespace
+
+class TestGlobeView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+    GlobeView* m_view = nullptr;
+
+    // A window holding one globe, as the home pages place it.
+    void open(const QString& properties = {}, bool settle = true)
+    {
+        test::installQmlWarningTrap();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        const QByteArray qml = QStringLiteral(R"(
+import QtQuick
+import QtQuick.Window
+import Tovira
+Window {
+    width: %1; height: %2; visible: true; color: "black"
+    GlobeView {
+        objectName: "globe"
+        anchors.fill: parent
+        topInset: 120; bottomInset: 160
+        %3
+    }
+})")
+                                   .arg(kWidth)
+                                   .arg(kHeight)
+                                   .arg(properties)
+                                   .toUtf8();
+        m_engine->loadData(qml);
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        m_view = m_window->findChild<GlobeView*>("globe");
+        QVERIFY(m_view);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(m_view->globeLayer()->paintCount() > 0);
+        if (settle)
+            QTRY_VERIFY(!m_view->animating());
+    }
+
+    QImage grab()
+    {
+        QImage image = m_window->grabWindow();
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    QPoint screenOf(double lat, double lon)
+    {
+        const ScreenProjection p = projectToScreen(GlobeVector::fromLatLon(lat, lon),
+                                                   m_view->camera(), m_view->globeCentre());
+        return p.point.toPoint();
+    }
+
+    void drag(QPoint from, QPoint to, int steps = 8, int stepMs = 16)
+    {
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(m_window, from + (to - from) * i / steps, stepMs);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, to, stepMs);
+    }
+
+    void wheel(QPoint at, int angle)
+    {
+        QWheelEvent event(QPointF(at), QPointF(m_window->mapToGlobal(at)), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_window, &event);
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_engine.reset();
+        m_window = nullptr;
+        m_view = nullptr;
+        const QStringList warnings = test::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void landAndSeaWhereTheProjectionPutsThem()
+    {
+        open();
+        // Neither place known: yaw 110, pitch 22 at the base radius.
+        QCOMPARE(m_view->cameraYaw(), 110.0);
+        QCOMPARE(m_view->cameraPitch(), 22.0);
+        QCOMPARE(m_view->cameraRadius(), m_view->baseRadius());
+        const QImage image = grab();
+        const double dpr = image.width() / double(kWidth);
+        const auto pixel = [&](QPoint p) {
+            return image.pixel(int(p.x() * dpr), int(p.y() * dpr));
+        };
+        const double land = brightness(pixel(screenOf(35, 105)));   // inner China
+        const double land2 = brightness(pixel(screenOf(62, 100)));  // Siberia
+        const double sea = brightness(pixel(screenOf(15, 135)));    // Philippine Sea
+        const double sea2 = brightness(pixel(screenOf(15, 88)));    // Bay of Bengal
+        QVERIFY2(
+            land > sea + 20 && land2 > sea2 + 20,
+            qPrintable(QString("land %1 %2, sea %3 %4").arg(land).arg(land2).arg(sea).arg(sea2)));
+        // Space outside the glow is darker than the sea.
+        QVERIFY(brightness(pixel(QPoint(5, kHeight - 5))) < sea);
+    }
+
+    void dragRotatesAndResizeKeepsTheCamera()
+    {
+        open();
+        const double yaw = m_view->cameraYaw();
+        const QPoint c = m_view->globeCentre().toPoint();
+        drag(c, c + QPoint(120, 40), 8, 40);
+        QVERIFY(m_view->userMoved());
+        QVERIFY(m_view->cameraYaw() < yaw - 10);
+        QVERIFY(m_view->cameraPitch() > 22);
+        QTRY_VERIFY(!m_view->animating());
+        const GlobeCamera moved = m_view->camera();
+        m_window->resize(kWidth + 200, kHeight - 50);
+        QTRY_COMPARE(m_view->width(), double(kWidth + 200));
+        QTRY_VERIFY(m_view->globeLayer()->camera() == moved);
+        QVERIFY(m_view->camera() == moved);
+    }
+
+    void flingKeepsTurningThenStops()
+    {
+        open();
+        const QPoint c = m_view->globeCentre().toPoint();
+        drag(c, c + QPoint(200, 0), 5, 10);
+        const double released = m_view->cameraYaw();
+        QVERIFY2(m_view->animating(), qPrintable(QString::number(released)));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 6000);
+        QVERIFY(m_view->cameraYaw() < released - 5);
+    }
+
+    void nodeChangeGlides()
+    {
+        open("userCode: \"DE\"");
+        QVERIFY(m_view->camera() == fitCamera("DE", "", m_view->baseRadius()));
+        // The user drags, then picks a node: the camera glides to both places.
+        const QPoint c = m_view->globeCentre().toPoint();
+        drag(c, c + QPoint(-80, 0), 8, 40);
+        QTRY_VERIFY(!m_view->animating());
+        m_view->setNodeCode("JP");
+        QTRY_VERIFY(m_view->animating());
+        const GlobeCamera target = fitCamera("DE", "JP", m_view->baseRadius());
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->camera() == target, 3000);
+        QVERIFY(!m_view->userMoved());
+    }
+
+    void doubleTapZoomsInAndBack()
+    {
+        open();
+        const double base = m_view->baseRadius();
+        const QPoint c = m_view->globeCentre().toPoint() + QPoint(0, 30);
+        QTest::mouseDClick(m_window, Qt::LeftButton, {}, c);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_view->cameraRadius() - 2 * base) < 1e-6, 3000);
+        QTRY_VERIFY(!m_view->animating());
+        QTest::mouseDClick(m_window, Qt::LeftButton, {}, c);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_view->cameraRadius() - 4 * base) < 1e-6, 3000);
+        QTRY_VERIFY(!m_view->animating());
+        QTest::mouseDClick(m_window, Qt::LeftButton, {}, c);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_view->cameraRadius() - base) < 1e-6, 3000);
+    }
+
+    void wheelZoomsWithinLimits()
+    {
+        open();
+        const double base = m_view->baseRadius();
+        const QPoint c = m_view->globeCentre().toPoint();
+        for (int i = 0; i < 40; ++i) wheel(c, 120);  // away from the user: zoom in
+        QTRY_VERIFY(std::abs(m_view->cameraRadius() - 4.5 * base) < 1e-6);
+        for (int i = 0; i < 40; ++i) wheel(c, -120);
+        QTRY_VERIFY(std::abs(m_view->cameraRadius() - 0.62 * base) < 1e-6);
+    }
+
+    void theSameCameraGivesTheSameStars()
+    {
+        open();
+        const QImage before = grab();
+        m_window->resize(kWidth + 100, kHeight + 100);
+        QTRY_COMPARE(m_view->width(), double(kWidth + 100));
+        m_window->resize(kWidth, kHeight);
+        QTRY_COMPARE(m_view->width(), double(kWidth));
+        QTRY_COMPARE(m_view->globeLayer()->paintCount(), m_view->globeLayer()->paintCount());
+        QTRY_VERIFY(grab() == before);
+    }
+
+    void idleDrawsNoFrames()
+    {
+        open("places: [{code: \"JP\", name: \"日本\", nodeCount: 2, locked: false}]");
+        // Let the frames of the window's first show pass.
+        QElapsedTimer sinceFrame;
+        sinceFrame.start();
+        connect(m_window, &QQuickWindow::frameSwapped, this,
+                [&sinceFrame] { sinceFrame.restart(); });
+        QTRY_VERIFY(sinceFrame.elapsed() > 200);
+        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+        QTest::qWait(600);
+        QCOMPARE(frames.count(), 0);
+        QVERIFY(!m_view->animating());
+        QCOMPARE(m_view->clockTime(), 0.0);
+    }
+
+    void connectingThenConnectedRunsTheArrival()
+    {
+        open("userCode: \"CN\"; nodeCode: \"US\"; nodeName: \"美国\"");
+        QQuickItem* pill = m_view->findChild<QQuickItem*>("connectSuccessOverlay");
+        QVERIFY(pill);
+        QVERIFY(!pill->isVisible());
+        m_view->setConnecting(true);
+        QTRY_VERIFY(m_view->routeProgress() > 0.1);
+        QVERIFY(m_view->clockTime() > 0);
+        m_view->setConnecting(false);
+        m_view->setConnected(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->arrival() > 0, 4000);
+        QTRY_VERIFY(pill->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!pill->isVisible(), 5000);
+        QCOMPARE(m_view->routeProgress(), 1.0);
+        // Still connected: the clock keeps running.
+        QVERIFY(m_view->animating());
+        m_view->setConnected(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 3000);
+        QCOMPARE(m_view->routeProgress(), 0.0);
+    }
+
+    void createdWhileConnectedShowsNoArrival()
+    {
+        open("userCode: \"CN\"; nodeCode: \"US\"; connected: true", false);
+        QCOMPARE(m_view->routeProgress(), 1.0);
+        QCOMPARE(m_view->arrival(), 0.0);
+    }
+
+    void tapOnAMarkerReportsThePlace()
+    {
+        open(
+            "places: [{code: \"JP\", name: \"日本\", nodeCount: 2, locked: false}];"
+            "userCode: \"JP\"; nodeCode: \"JP\"");
+        QSignalSpy taps(m_view, &GlobeView::placeTap);
+        QTRY_VERIFY(!m_view->markerGroups().empty());
+        const MarkerGroup& g = m_view->markerGroups().front();
+        const double s = markerScale(m_view->cameraRadius(), m_view->baseRadius());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, (g.point - QPointF(0, 24 * s)).toPoint());
+        QTRY_COMPARE(taps.count(), 1);
+        QCOMPARE(taps.first().first().toMap().value("code").toString(), QString("JP"));
+        // A tap on empty space reports nothing.
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(400);
+        QCOMPARE(taps.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestGlobeView)
+#include "tst_globeview.moc"

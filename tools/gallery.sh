@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Screenshots for review: the demo program on every start route and the kit's
+# page of controls, wide (1280x860) and narrow (420x860), in simplified
+# Chinese, traditional Chinese and English, one PNG per view under
+# build/gallery/ plus a contact sheet (contact-sheet.png).
+# GALLERY_ROUTES="/home /nodes" limits the routes; GALLERY_SETTLE is the wait
+# in seconds after the window appears (default 3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/build.sh >/dev/null
+out=build/gallery
+rm -rf "$out"
+mkdir -p "$out"
+app=$PWD/build/src/tovira
+renderer=$PWD/build/tests/ui/kit/kit_gallery
+routes=${GALLERY_ROUTES:-"/login /register /speed /speedrun /home /connected /nodes /site-anim /upgrade
+    /upgrade-free /upgrade-dx /nodes-free /plans /invite /dedicated /me /settings /desktop
+    /desktop-on /desktop-nodes"}
+settle=${GALLERY_SETTLE:-3}
+# The views: kit pages (QML files) first, then the routes. Later issues add
+# their own pages here.
+kit_pages=(tests/ui/kit/KitGallery.qml)
+
+work=$(mktemp -d)
+cleanup() {
+    [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_display() {  # width height
+    [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+    display=":$(cat "$work/display")"
+}
+
+home_for() {  # lang -> a fresh home with that interface language
+    local home="$work/home-$1-$RANDOM"
+    mkdir -p "$home/.local/share/Tovira/Tovira"
+    printf '{"app_lang": "%s"}\n' "$1" >"$home/.local/share/Tovira/Tovira/settings.json"
+    echo "$home"
+}
+
+shoot_route() {  # route width height lang file
+    local home
+    home=$(home_for "$4")
+    env -i PATH="$PATH" HOME="$home" DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" \
+        LANG=C.UTF-8 "$app" --route "$1" -qwindowgeometry "$2x$3+0+0" >"$work/log" 2>&1 &
+    app_pid=$!
+    local shown=""
+    for _ in $(seq 100); do
+        if DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q '("tovira"'; then
+            shown=yes
+            break
+        fi
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [[ -n "$shown" ]]; then
+        sleep "$settle"
+        DISPLAY=$display import -window root "$5"
+    else
+        echo "no window for $1 ($4, $2x$3):" >&2
+        cat "$work/log" >&2
+    fi
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+
+for size in 1280x860 420x860; do
+    width=${size%x*}
+    height=${size#*x}
+    start_display "$width" "$height"
+    for lang in hans hant en; do
+        for page in "${kit_pages[@]}"; do
+            name=$(basename "$page" .qml)
+            DISPLAY=$display QT_QPA_PLATFORM=xcb "$renderer" "$PWD/$page" "$size" "$lang" \
+                "$out/$name-$lang-$size.png"
+        done
+        for route in $routes; do
+            name=$(echo "${route#/}" | tr '/' '-')
+            shoot_route "$route" "$width" "$height" "$lang" "$out/route-${name:-root}-$lang-$size.png"
+        done
+    done
+done
+
+montage "$out"/*.png -tile 6x -geometry 300x300+4+4 -label '%t' -background '#0B1020' "$out/contact-sheet.png"
+echo "Gallery: $out ($(ls "$out" | wc -l) files)"
