@@ -12,7 +12,8 @@ namespace tovira {
 
 OrdersViewModel::OrdersViewModel(QObject* parent)
     : QObject(parent)
-    , m_rows({"tradeNo", "title", "detail", "amount", "statusLabel", "statusColor"}, "tradeNo")
+    , m_rows({"rowKey", "tradeNo", "title", "detail", "amount", "statusLabel", "statusColor"},
+             "rowKey")
 {
 }
 
@@ -57,8 +58,18 @@ QCoro::Task<> OrdersViewModel::refreshOrders()
         setState(Failed, failure);
         co_return;
     }
+    // Rows are keyed by trade number; one the panel sends twice (or leaves out)
+    // still gets a row of its own.
     QList<QVariantHash> rows;
-    for (const OrderInfo& order : *orders) rows.append(orderRow(order, m_currencySymbol));
+    QHash<QString, int> seen;
+    for (const OrderInfo& order : *orders) {
+        QVariantHash row = orderRow(order, m_currencySymbol);
+        const int repeat = seen[order.tradeNo]++;
+        row.insert(QStringLiteral("rowKey"),
+                   repeat == 0 ? order.tradeNo
+                               : order.tradeNo + QLatin1Char('#') + QString::number(repeat));
+        rows.append(row);
+    }
     m_rows.setRows(rows);
     setState(rows.isEmpty() ? Empty : Loaded);
 }

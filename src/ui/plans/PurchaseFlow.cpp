@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Localisation.h"
 #include "panel/CatalogService.h"
+#include "ui/kit/Kit.h"
 #include "ui/plans/ErrorText.h"
 
 namespace tovira {
@@ -14,7 +15,11 @@ constexpr qint64 kPaymentPage = 1;
 
 }  // namespace
 
-PurchaseFlow::PurchaseFlow(QObject* parent) : QObject(parent) {}
+// Payment pages open only through the kit's one opener of outside addresses.
+PurchaseFlow::PurchaseFlow(QObject* parent)
+    : QObject(parent), m_opener([](const QUrl& url) { return openExternalUrl(url); })
+{
+}
 
 void PurchaseFlow::setAppState(AppState* state)
 {
