@@ -85,18 +85,27 @@ class TestShellRoad : public QObject {
         QTRY_VERIFY(state().selectedNode().has_value());
     }
 
-    // The item lies wholly inside the window and stands still.
-    bool settledInWindow(QQuickItem* target) const
+    // No sheet is sliding: every open sheet is fully up.
+    bool sheetsAtRest() const
     {
-        if (!target)
+        const auto objects = m_view->window()->contentItem()->findChildren<QObject*>();
+        for (const QObject* object : objects) {
+            if (object->inherits("QQuickPopup") && object->property("reveal").isValid() &&
+                object->property("reveal").toReal() < 1.0)
+                return false;
+        }
+        return true;
+    }
+
+    // The item can take a click: enabled, wholly inside the window, and no
+    // sheet is sliding over the window.
+    bool settled(QQuickItem* target) const
+    {
+        if (!target || !target->isEnabled() || !target->isVisible())
             return false;
         const QRectF box = target->mapRectToScene(target->boundingRect());
-        const bool inside = QRectF(QPointF(), m_view->window()->size()).contains(box);
-        const bool still = box == m_lastBox;
-        m_lastBox = box;
-        return inside && still;
+        return QRectF(QPointF(), m_view->window()->size()).contains(box) && sheetsAtRest();
     }
-    mutable QRectF m_lastBox;
 
     void addPanelDownload(qint64 bytes)
     {
@@ -157,6 +166,7 @@ private slots:
     {
         open(420);
         QTRY_VERIFY(powerButton());
+        QTRY_VERIFY(settled(powerButton()));
         m_view->click(powerButton());
         QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
         QTRY_VERIFY(systemProxyActive());
@@ -165,11 +175,12 @@ private slots:
 
         // The power button stands under the sheet's dim layer: close the sheet
         // first, once it has slid fully in.
-        QTRY_VERIFY(settledInWindow(item("sheetClose")));
+        QTRY_VERIFY(settled(item("sheetClose")));
         m_view->click(item("sheetClose"));
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
         // The panel counted more download during the session than the rates showed.
         addPanelDownload(64 << 20);
+        QTRY_VERIFY(settled(powerButton()));
         m_view->click(powerButton());
         QTRY_COMPARE(engineState(), QStringLiteral("DISCONNECTED"));
         QTRY_VERIFY(item("disconnectedSheet"));
@@ -193,7 +204,7 @@ private slots:
     {
         const qsizetype before = startedCores().size();
         open(420);
-        QTRY_VERIFY(powerButton());
+        QTRY_VERIFY(settled(powerButton()));
         m_view->click(powerButton());
         m_view->click(powerButton());
         QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
