@@ -32,7 +32,7 @@ Item {
     }
 
     SpeedGaugeFace {
-        anchors.centerIn: parent
+        anchors.fill: parent
         shown: panel.pageModel.idle
 
         SpeedStartButton {
@@ -42,7 +42,7 @@ Item {
     }
 
     SpeedGaugeFace {
-        anchors.centerIn: parent
+        anchors.fill: parent
         shown: !panel.pageModel.idle
 
         SpeedGaugeReadout {

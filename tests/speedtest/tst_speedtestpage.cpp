@@ -31,6 +31,15 @@ Loader {
 }
 )";
 
+// The home card at the width of the narrow layout.
+const QByteArray kCard = R"(
+import QtQuick
+import Tovira
+Item {
+    SpeedTestCard { width: 380 }
+}
+)";
+
 }  // namespace
 
 // The speed-test page in a real window against the stand-in service.
@@ -118,13 +127,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pageModel()->snapshot().phase() == SpeedPhase::download &&
                                      m_service->activeTransfers() >= 4,
                                  5000);
-        // The page goes as any navigation would remove it.
+        // The page goes as any navigation would remove it (the loader deletes
+        // it later, from the event loop).
         m_window->root()->setProperty("active", false);
-        QVERIFY(!pageModel());
+        QTRY_VERIFY(!pageModel());
         QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
         const int requests = m_service->requestCount();
         QTest::qWait(600);
         QCOMPARE(m_service->requestCount(), requests);
+    }
+
+    void homeCardRunsATestOnTheSharedEngine()
+    {
+        SpeedTestEngine& engine = sharedSpeedTestEngine();
+        engine.setDownloadSeconds(2);
+        engine.setUploadSeconds(2);
+        QVERIFY2(m_window->loadData(kCard), qPrintable(m_window->errors()));
+        QQuickItem* card = m_window->item(QStringLiteral("speedTestCard"));
+        QVERIFY(card && card->height() > 0);
+        m_window->click(m_window->item(QStringLiteral("speedCardAction")));
+        QTRY_COMPARE_WITH_TIMEOUT(engine.snapshot().phase(), SpeedPhase::done, 15000);
+        QTRY_VERIFY(text("speedMiniGaugeNumber") != QStringLiteral("--"));
+        QVERIFY(text("speedTileDownloadValue") != QStringLiteral("--"));
+        QVERIFY(!text("speedCardStatus").isEmpty());
     }
 
 private:
