@@ -120,7 +120,9 @@ QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response)
     QString message = jsonText(object.value(QLatin1String("message")));
     if (message.isEmpty())
         message = translate(QStringLiteral("服务器出错（{0}）"), {response.status});
-    throw PanelError(message);
+    PanelError error(message);
+    error.status = response.status;
+    throw error;
 }
 
 QCoro::Task<QJsonValue> PanelClient::panelPost(QString path, FormFields fields)

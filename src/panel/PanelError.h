@@ -18,6 +18,12 @@ public:
     QString message;
     // True only after HTTP 401 or 403: the stored token is gone.
     bool sessionExpired = false;
+    // The HTTP status of the panel's answer; 0 when no answer came at all.
+    int status = 0;
+
+    // The panel answered and turned the request down (not a transport failure,
+    // not an expired sign-in).
+    bool refused() const { return status > 0 && !sessionExpired; }
 
 private:
     QByteArray m_what;

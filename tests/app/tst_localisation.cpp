@@ -126,7 +126,7 @@ private slots:
         row("counts vanish in en", AppLang::en, "人", none, "");
         row("devices unit", AppLang::en, "台", none, "");
         row("list comma", AppLang::en, "、", none, ", ");
-        row("discount", AppLang::en, "{0} 折", {8}, "80% of price");
+        row("discount", AppLang::en, "{0} 折", {"8.5", 15}, "15% off");
         row("minutes seconds", AppLang::en, "{0}|分|{1}|秒", {3, 5}, "3|min|5|s");
         row("hours minutes", AppLang::en, "{0}|小时|{1}|分", {1, 2}, "1|h|2|min");
         row("seconds", AppLang::en, "{0}|秒", {9}, "9|s");

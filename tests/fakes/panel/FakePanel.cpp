@@ -301,10 +301,17 @@ void FakePanel::setHandler(const QString& path, FakeHandler handler)
     m_handlers.insert(path, std::move(handler));
 }
 
+void FakePanel::setPrefixHandler(const QString& prefix, FakeHandler handler)
+{
+    m_prefixHandlers.append({prefix, std::move(handler)});
+}
+
 void FakePanel::clearAnswers()
 {
     m_answers.clear();
     m_handlers.clear();
+    m_prefixHandlers.clear();
+    m_answerDelays.clear();
     m_queued.clear();
 }
 
@@ -451,8 +458,9 @@ void FakePanel::handle(QTcpSocket* socket, FakeRequest request)
     request.signatureValid = signatureValid(request);
     m_requests.append(request);
     emit requestReceived(request);
-    const FakeAnswer answer = answerFor(request);
+    FakeAnswer answer = answerFor(request);
     const QString path = request.path;
+    answer.delayMs = std::max(answer.delayMs, m_answerDelays.value(path));
     if (answer.delayMs <= 0) {
         respond(socket, path, answer);
         return;
@@ -474,6 +482,12 @@ FakeAnswer FakePanel::answerFor(const FakeRequest& request)
         return queued->dequeue();
     if (const auto handler = m_handlers.constFind(request.path); handler != m_handlers.cend())
         return (*handler)(request);
+    if (!m_answers.contains(request.path)) {
+        for (const auto& [prefix, handler] : m_prefixHandlers) {
+            if (request.path.startsWith(prefix))
+                return handler(request);
+        }
+    }
     return m_answers.value(
         request.path,
         FakeAnswer::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not Found")}},

@@ -134,6 +134,28 @@ public:
     void setInviteCodes(QStringList codes) { m_inviteCodes = std::move(codes); }
     const QStringList& inviteCodes() const { return m_inviteCodes; }
 
+    // ---- The purchase roads (FakePanelCheckout.cpp) ----------------------
+    // Four payment methods, one per checkout road: 1 "USDT (TRC20)" a text to
+    // copy, 2 "支付宝" a payment page on this server, 3 "余额支付" paid at once,
+    // 4 "支付宝 App" an address that is not http(s). Fetching the payment page
+    // ("/pay/<trade no>", no signature needed) marks that order paid.
+    void useCheckoutRoads();
+    static QString paymentPagePrefix() { return QStringLiteral("/pay/"); }
+    // With the purchase roads: the coupons the order save accepts; with any
+    // other coupon it refuses the order with a panel message. Empty: every
+    // coupon is accepted (default).
+    void setValidCoupons(QStringList coupons) { m_validCoupons = std::move(coupons); }
+    // Every answer on `path` (scripted, queued or computed) waits that long.
+    void setAnswerDelay(const QString& path, int delayMs) { m_answerDelays.insert(path, delayMs); }
+    // Answers requests whose path starts with `prefix` and has no answer of its own.
+    void setPrefixHandler(const QString& prefix, FakeHandler handler);
+    void setOrderStatus(const QString& tradeNo, int status);
+    // A guest configuration as the panel sends it.
+    static QJsonObject guestConfig(const QJsonValue& emailVerify, const QStringList& domains,
+                                   int inviteForce = 0);
+    // Eight common mail domains, in the order a panel lists them.
+    static QStringList mailDomains();
+
     // The default node list of the subscription: four share links.
     static QStringList defaultShareLinks();
     // Reads answers from a script file: {"answers": {path: entry | [entries]},
@@ -175,10 +197,15 @@ private:
     FakeAnswer checkout(const FakeRequest& request) const;
     FakeAnswer fetchInviteCodes() const;
     std::optional<qint64> servedPlanPrice(qint64 planId, const QString& period) const;
+    FakeAnswer checkoutByMethod(const FakeRequest& request);
+    FakeAnswer payOrder(const FakeRequest& request);
 
     QTcpServer* m_server = nullptr;
     QHash<QString, FakeAnswer> m_answers;
     QHash<QString, FakeHandler> m_handlers;
+    QList<std::pair<QString, FakeHandler>> m_prefixHandlers;
+    QHash<QString, int> m_answerDelays;
+    QStringList m_validCoupons;
     QList<FakeOrder> m_orders;
     QStringList m_inviteCodes;
     int m_nextTradeNo = 1;

@@ -1,0 +1,34 @@
+#include "ui/plans/ErrorText.h"
+
+#include "app/Localisation.h"
+#include "panel/PanelError.h"
+
+#include <exception>
+
+namespace tovira {
+
+QString currentErrorText()
+{
+    try {
+        throw;
+    } catch (const PanelError& error) {
+        return error.message;
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return translate(QStringLiteral("操作失败，请稍后重试"));
+}
+
+bool currentErrorIsRefusal()
+{
+    try {
+        throw;
+    } catch (const PanelError& error) {
+        return error.refused();
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace tovira

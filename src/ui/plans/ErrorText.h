@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace tovira {
+
+// The text of the exception being handled: a PanelError's message, another
+// error's own text, or the generic failure text. Call only inside a catch block.
+QString currentErrorText();
+
+// Whether the exception being handled is the panel refusing the request: an
+// answer came, and it was neither a server fault nor an expired sign-in.
+bool currentErrorIsRefusal();
+
+}  // namespace tovira
