@@ -50,8 +50,8 @@ class TestRewardsPage : public QObject {
                     m_view->item(QStringLiteral("inviteCode"))->isVisible());
     }
 
-    // Scrolls the page's list until the item stands in view, then waits for
-    // the move to settle.
+    // Scrolls the page's list until the item stands in view (the layout may
+    // still grow while cards settle, so it scrolls again until it holds).
     QQuickItem* shown(const QString& objectName)
     {
         QQuickItem* item = m_view->item(objectName);
@@ -59,11 +59,13 @@ class TestRewardsPage : public QObject {
         if (!item || !list)
             return nullptr;
         auto* content = list->property("contentItem").value<QQuickItem*>();
-        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-        const qreal top = std::max(0.0, y - 100);
-        list->setProperty("contentY", top);
-        QTest::qWait(0);
-        return item;
+        const bool inView = test::waitFor([&] {
+            const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+            list->setProperty("contentY", std::max(0.0, y - 100));
+            const qreal top = item->mapToItem(list, QPointF(0, 0)).y();
+            return top >= 0 && top + item->height() <= list->height();
+        });
+        return inView ? item : nullptr;
     }
 
     int requests(QLatin1String endpoint) const { return m_panel.requestCount(path(endpoint)); }
