@@ -88,6 +88,9 @@ ApplicationWindow {
     SheetView {
     }
 
+    UpdateDialogView {
+    }
+
     ToastHost {
     }
 }

@@ -2,10 +2,13 @@
 
 // An engine without a core that builds the real core configuration on every
 // connect, so a test sees what a new connection would run with.
+#include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/models/PanelRecords.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/CoreConfig.h"
+#include "support/TestSupport.h"
+#include "ui/kit/ToastCenter.h"
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -47,6 +50,23 @@ inline NodeInfo configNode(const QString& name = QStringLiteral("🇯🇵 日本
 {
     return {name, QStringLiteral("vless://00000000-0000-0000-0000-000000000001@127.0.0.1:443"
                                  "?type=tcp&security=tls&sni=example.org#jp")};
+}
+
+// Connects `state` to its one node of configNode() and forgets that connect, so
+// a test counts only what follows.
+inline void connectToConfigNode(AppState& state, ConfigEngine& engine)
+{
+    state.nodeList = {configNode()};
+    state.selectedNodeName = state.nodeList.first().name;
+    await(engine.connect(state.nodeList.first().link));
+    engine.connects.clear();
+    engine.configs.clear();
+}
+
+// The toast on screen, empty when none shows.
+inline QString shownToast()
+{
+    return ToastCenter::instance().isShown() ? ToastCenter::instance().text() : QString();
 }
 
 }  // namespace tovira::test

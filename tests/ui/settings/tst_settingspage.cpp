@@ -12,7 +12,7 @@
 #include "ui/settings/BackupPanelAddress.h"
 #include "ui/settings/SettingsPageModel.h"
 
-#include "ConfigEngine.h"
+#include "SettingsFixture.h"
 
 #include <QtTest>
 
@@ -27,45 +27,22 @@ namespace {
 
 const QByteArray kAdRule = "geosite:category-ads-all";
 
-QString toastShown()
-{
-    return ToastCenter::instance().isShown() ? ToastCenter::instance().text() : QString();
-}
-
 }  // namespace
 
 class TestSettingsPage : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::PanelFixture> m_fixture;
-    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<test::SettingsFixture> m_fixture;
+    AppState* m_state = nullptr;
     ConfigEngine* m_engine = nullptr;
     QList<UpdateOffer> m_shown;
-
-    void connectNode()
-    {
-        m_state->nodeList = {test::configNode()};
-        m_state->selectedNodeName = m_state->nodeList.first().name;
-        test::await(m_engine->connect(m_state->nodeList.first().link));
-        m_engine->connects.clear();
-        m_engine->configs.clear();
-    }
 
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<test::PanelFixture>();
-        auto engine = std::make_unique<ConfigEngine>();
-        m_engine = engine.get();
-        m_state = std::make_unique<AppState>(std::move(engine));
-        m_state->subscription = SubscriptionInfo();
-        m_state->subscription->hasPlan = true;
-        setAppLanguage(AppLang::hans);
-        setCoreAdBlock(false);
-        setCoreMalwareBlock(false);
-        Clock::instance().setTimeScale(0.01);
-        ToastCenter::instance().hide();
-        resetUpdateCheckState();
+        m_fixture = std::make_unique<test::SettingsFixture>(0.01);
+        m_state = m_fixture->state.get();
+        m_engine = m_fixture->engine;
         m_shown.clear();
         setUpdateOfferPresenter([this](UpdateOffer offer) -> QCoro::Task<> {
             m_shown.append(offer);
@@ -75,10 +52,7 @@ private slots:
     void cleanup()
     {
         setUpdateOfferPresenter({});
-        Clock::instance().setTimeScale(1.0);
-        m_state.reset();
         m_fixture.reset();
-        setAppLanguage(AppLang::hans);
     }
 
     void backupAddressNormalisation_data()
@@ -182,17 +156,17 @@ private slots:
         QVERIFY(coreAdBlock());
         QCOMPARE(SettingsStore::instance().flag(QStringLiteral("ad_block")), std::optional(true));
         QCOMPARE(m_engine->disconnects, 0);
-        QVERIFY(toastShown().isEmpty());
+        QVERIFY(test::shownToast().isEmpty());
     }
 
     void blockingSwitchWhileConnectedReconnectsOnceWithTheRule()
     {
-        connectNode();
+        test::connectToConfigNode(*m_state, *m_engine);
         QVERIFY(!m_engine->configs.contains(kAdRule));
         SettingsPageModel model(*m_state);
         const auto toast = test::await(model.toggleFilterSetting(true, std::nullopt));
         QCOMPARE(toast, std::optional<QString>(QStringLiteral("已重新连接，设置已生效")));
-        QCOMPARE(toastShown(), *toast);
+        QCOMPARE(test::shownToast(), *toast);
         QCOMPARE(m_engine->disconnects, 1);
         QCOMPARE(m_engine->connects.size(), 1);
         QVERIFY(m_engine->configs.first().contains(kAdRule));
@@ -202,7 +176,7 @@ private slots:
 
     void failedReconnectShowsItsError()
     {
-        connectNode();
+        test::connectToConfigNode(*m_state, *m_engine);
         m_engine->connectError = QStringLiteral("连接失败：core");
         SettingsPageModel model(*m_state);
         const auto toast = test::await(model.toggleFilterSetting(std::nullopt, true));
@@ -214,7 +188,7 @@ private slots:
     {
         SettingsPageModel model(*m_state);
         QCOMPARE(model.routeModeText(), QStringLiteral("智能模式"));
-        connectNode();
+        test::connectToConfigNode(*m_state, *m_engine);
         auto toast = test::await(model.pickRouteModeFromSettings());
         QCOMPARE(toast, std::optional<QString>(QStringLiteral("已切换到全局模式")));
         QCOMPARE(m_state->routeMode, RouteMode::global);
@@ -307,12 +281,12 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(int, offers);
         QFETCH(bool, forced);
-        FakePanel& panel = m_fixture->panel;
+        FakePanel& panel = m_fixture->panel.panel;
         test::serveManifest(panel, manifest);
         SettingsPageModel model(*m_state);
         const auto shown = test::await(model.checkUpdateFromSettings());
         QCOMPARE(shown.value_or(QString()), toast);
-        QCOMPARE(toastShown(), toast);
+        QCOMPARE(test::shownToast(), toast);
         // One fetch; the HTTP client itself may resend a GET whose connection dropped.
         const int requests = panel.requestCount(test::kFakeManifestPath);
         QVERIFY2(requests == 1 || (manifest == FakeManifest::dropped && requests == 2),
@@ -330,12 +304,13 @@ private slots:
 
     void malformedManifestIsAFailure()
     {
-        m_fixture->panel.setAnswer(test::kFakeManifestPath,
-                                   test::FakeAnswer::json(QJsonObject{{"build", "200012"}}));
+        m_fixture->panel.panel.setAnswer(test::kFakeManifestPath,
+                                         test::FakeAnswer::json(QJsonObject{{"build", "200012"}}));
         SettingsPageModel model(*m_state);
         QCOMPARE(test::await(model.checkUpdateFromSettings()),
                  std::optional<QString>(QStringLiteral("检查更新失败，请检查网络后重试")));
-        m_fixture->panel.setAnswer(test::kFakeManifestPath, test::FakeAnswer::json(QJsonObject{}));
+        m_fixture->panel.panel.setAnswer(test::kFakeManifestPath,
+                                         test::FakeAnswer::json(QJsonObject{}));
         QCOMPARE(test::await(model.checkUpdateFromSettings()),
                  std::optional<QString>(QStringLiteral("已经是最新版本")));
     }
@@ -343,25 +318,25 @@ private slots:
     void manualCheckWhileAnotherRunsShowsNothing()
     {
         Clock::instance().setTimeScale(1.0);  // the manifest's time-out in full
-        test::serveManifest(m_fixture->panel, FakeManifest::current);
-        m_fixture->panel.setAnswer(
+        test::serveManifest(m_fixture->panel.panel, FakeManifest::current);
+        m_fixture->panel.panel.setAnswer(
             test::kFakeManifestPath,
-            test::fakeManifestAnswer(m_fixture->panel, FakeManifest::newer).after(200));
+            test::fakeManifestAnswer(m_fixture->panel.panel, FakeManifest::newer).after(200));
         auto running = checkForUpdate();
         QVERIFY(updateCheckBusy());
         SettingsPageModel model(*m_state);
         QVERIFY(!test::await(model.checkUpdateFromSettings()));
         test::await(std::move(running));
-        QCOMPARE(m_fixture->panel.requestCount(test::kFakeManifestPath), 1);
+        QCOMPARE(m_fixture->panel.panel.requestCount(test::kFakeManifestPath), 1);
         QCOMPARE(m_shown.size(), 1);
     }
 
     void pageClosedDuringTheCheck()
     {
         Clock::instance().setTimeScale(1.0);
-        m_fixture->panel.setAnswer(
+        m_fixture->panel.panel.setAnswer(
             test::kFakeManifestPath,
-            test::fakeManifestAnswer(m_fixture->panel, FakeManifest::newer).after(100));
+            test::fakeManifestAnswer(m_fixture->panel.panel, FakeManifest::newer).after(100));
         auto model = std::make_unique<SettingsPageModel>(*m_state);
         auto check = model->checkUpdateFromSettings();
         model.reset();
