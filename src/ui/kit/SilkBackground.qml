@@ -11,7 +11,7 @@ Item {
     // Where the shader comes from (tests point it elsewhere).
     property url shaderSource: "qrc:/shaders/silk.frag.qsb"
     readonly property bool shaderReady: silk.status === ShaderEffect.Compiled
-    readonly property bool animating: root.shaderReady && root.visible && root.Window.window !== null && root.Window.visibility !== Window.Hidden && root.Window.visibility !== Window.Minimized
+    readonly property bool animating: root.shaderReady && root.visible && root.Window.window !== null && root.Window.window.visible && root.Window.window.visibility !== Window.Minimized
     readonly property alias time: clock.time
 
     clip: true

@@ -15,6 +15,13 @@ Item {
         onToast: message => Kit.showToast(message)
     }
 
+    // In the wide layout the shell lays the backdrop under the page.
+    SilkBackground {
+        anchors.fill: parent
+        visible: !page.wide
+        overlayOpacity: 0.1
+    }
+
     NodeListView {
         anchors.fill: parent
         pageState: nodesState

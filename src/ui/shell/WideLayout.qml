@@ -30,8 +30,11 @@ Item {
         }
 
         Item {
+            SilkBackground {
+                anchors.fill: parent
+                overlayOpacity: 0.1
+            }
 
-            // The silk background goes here once the kit draws it.
             ConstrainedPage {
                 anchors.fill: parent
                 shellState: layout.shellState
