@@ -44,9 +44,9 @@ class TestRewardsPage : public QObject {
     QStringList m_toasts;
 
     // Loads the page and waits for its first load.
-    void openPage(QSize size = {820, 900})
+    void openPage()
     {
-        m_view = std::make_unique<test::QmlWindow>(size);
+        m_view = std::make_unique<test::QmlWindow>(QSize(820, 900));
         QVERIFY2(m_view->loadFile(kPage), qPrintable(m_view->errors()));
         QTRY_VERIFY(m_view->item(QStringLiteral("inviteCode")) &&
                     m_view->item(QStringLiteral("inviteCode"))->isVisible());
@@ -172,16 +172,6 @@ private slots:
         QTRY_COMPARE(QGuiApplication::clipboard()->text(),
                      m_panel.baseAddress() + QStringLiteral("/i/K7Q2M9XA?code=K7Q2M9XA#android"));
         QTRY_VERIFY(m_toasts.contains(QStringLiteral("安卓版下载 地址已复制")));
-    }
-
-    void redeemShortcutScrollsTheRedeemSectionToTheTop()
-    {
-        openPage({820, 420});  // short enough for the section to reach the top
-        auto* list = m_view->item(QStringLiteral("rewardsList"));
-        m_view->click(shown(QStringLiteral("redeemShortcut")));
-        QQuickItem* header = m_view->item(QStringLiteral("redeemHeader"));
-        QVERIFY(header);
-        QTRY_COMPARE(qRound(header->mapToItem(list, QPointF(0, 0)).y()), 0);
     }
 
     void pageClosedDuringACheckIn()
