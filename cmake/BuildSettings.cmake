@@ -15,6 +15,10 @@ set(TOVIRA_DEMO_EMAIL "demo@tovira.example" CACHE STRING "E-mail address of the 
 set(TOVIRA_DEMO_PASSWORD "rusk" CACHE STRING "Password of the demo account")
 set(TOVIRA_SPEEDTEST_BASE "https://speed.cloudflare.com" CACHE STRING "Base address of the speed-test service")
 set(TOVIRA_SPEEDTEST_SITE "https://www.speedtest.net" CACHE STRING "Speed-test website the speed-test page links to")
+set(TOVIRA_SUPPORT_GROUP_URL "https://t.me/+ToviraSupport" CACHE STRING
+    "Web invitation link of the support group (opened in the browser, never requested)")
+set(TOVIRA_SUPPORT_INVITE_CODE "ToviraSupport" CACHE STRING
+    "Invite code of the support group, for the chat app's own link")
 set(TOVIRA_TRACE_ENDPOINT_1 "https://1.1.1.1/cdn-cgi/trace" CACHE STRING "First IP-trace endpoint")
 set(TOVIRA_TRACE_ENDPOINT_2 "https://www.cloudflare.com/cdn-cgi/trace" CACHE STRING "Second IP-trace endpoint")
 

@@ -19,7 +19,7 @@ routes=${GALLERY_ROUTES:-"/login /register /speed /speedrun /home /connected /no
 settle=${GALLERY_SETTLE:-3}
 # The views: kit pages (QML files) first, then the routes. Later issues add
 # their own pages here.
-kit_pages=(tests/ui/kit/KitGallery.qml)
+kit_pages=(tests/ui/kit/KitGallery.qml tests/ui/settings/SupportGallery.qml)
 
 work=$(mktemp -d)
 cleanup() {

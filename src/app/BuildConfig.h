@@ -29,4 +29,9 @@ QString speedTestBase();
 QString speedTestSite();
 QStringList traceEndpoints();
 
+// The support group: its web invitation link and the invite code of the chat
+// app's own link (both opened, never requested).
+QString supportGroupUrl();
+QString supportInviteCode();
+
 }  // namespace tovira::build

@@ -73,25 +73,33 @@ std::optional<UpdateOffer> decideUpdateOffer(const QJsonObject& manifest, const 
     return offer;
 }
 
-QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer()
+QCoro::Task<std::optional<QJsonObject>> fetchUpdateManifest(QString panelBase)
 {
-    if (isDemoMode())
-        co_return std::nullopt;
-    const QString base = currentPanelBase();
     try {
         const auto response = co_await awaitWithin(
             sendHttpRequest(HttpMethod::get,
-                            QUrl(base + QStringLiteral("/app/desktop/version.json")), {}),
+                            QUrl(panelBase + QStringLiteral("/app/desktop/version.json")), {}),
             kManifestTimeout);
         if (!response || response->status != 200)
             co_return std::nullopt;
         const QJsonValue manifest = parseJsonBody(response->body);
         if (!manifest.isObject())
             co_return std::nullopt;
-        co_return decideUpdateOffer(manifest.toObject(), base);
+        co_return manifest.toObject();
     } catch (...) {
         co_return std::nullopt;
     }
+}
+
+QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer()
+{
+    if (isDemoMode())
+        co_return std::nullopt;
+    const QString base = currentPanelBase();
+    const auto manifest = co_await fetchUpdateManifest(base);
+    if (!manifest)
+        co_return std::nullopt;
+    co_return decideUpdateOffer(*manifest, base);
 }
 
 void setUpdateOfferPresenter(UpdateOfferPresenter presenter)
@@ -99,19 +107,31 @@ void setUpdateOfferPresenter(UpdateOfferPresenter presenter)
     state().presenter = std::move(presenter);
 }
 
-QCoro::Task<> fetchAndOfferUpdate(QPointer<QObject> view)
+namespace {
+
+// Shows the offer and waits for its dialog, unless the view it was asked for
+// has gone; a view that was null from the start counts as always shown.
+QCoro::Task<> presentOffer(const UpdateOffer& offer, bool boundToView, QPointer<QObject> view)
 {
-    const bool boundToView = !view.isNull();
-    const std::optional<UpdateOffer> offer = co_await fetchUpdateOffer();
-    if (!offer || (boundToView && view.isNull()) || !state().presenter)
+    if ((boundToView && view.isNull()) || !state().presenter)
         co_return;
     try {
         // A copy: the presenter may be replaced while its dialog is open.
         const UpdateOfferPresenter presenter = state().presenter;
-        co_await presenter(*offer);
+        co_await presenter(offer);
     } catch (...) {
         // The update check never reports anything.
     }
+}
+
+}  // namespace
+
+QCoro::Task<> fetchAndOfferUpdate(QPointer<QObject> view)
+{
+    const bool boundToView = !view.isNull();
+    const std::optional<UpdateOffer> offer = co_await fetchUpdateOffer();
+    if (offer)
+        co_await presentOffer(*offer, boundToView, view);
 }
 
 QCoro::Task<> checkForUpdateNow(QPointer<QObject> view)
@@ -128,6 +148,34 @@ QCoro::Task<> checkForUpdate(QPointer<QObject> view)
     check.lastStartedAt = Clock::instance().now();
     co_await checkForUpdateNow(view);
     check.busy = false;
+}
+
+QCoro::Task<UpdateCheckResult> checkForUpdateReporting(QPointer<QObject> view)
+{
+    UpdateCheckState& check = state();
+    if (isDemoMode())
+        co_return UpdateCheckResult::upToDate;
+    if (check.busy)
+        co_return UpdateCheckResult::busy;
+    check.busy = true;
+    check.lastStartedAt = Clock::instance().now();
+    const bool boundToView = !view.isNull();
+    const QString base = currentPanelBase();
+    const auto manifest = co_await fetchUpdateManifest(base);
+    UpdateCheckResult result = UpdateCheckResult::failed;
+    std::optional<UpdateOffer> offer;
+    if (manifest) {
+        const auto build = wholeNumber(manifest->value(QLatin1String("build")));
+        offer = decideUpdateOffer(*manifest, base);
+        if (offer)
+            result = UpdateCheckResult::offered;
+        else if (build && *build <= double(kProgramBuild))
+            result = UpdateCheckResult::upToDate;
+    }
+    if (offer)
+        co_await presentOffer(*offer, boundToView, view);
+    check.busy = false;
+    co_return result;
 }
 
 QCoro::Task<> maybeCheckForUpdate(QPointer<QObject> view)

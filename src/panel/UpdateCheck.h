@@ -29,8 +29,12 @@ struct UpdateOffer {
 // has the wrong kind. `panelBase` gives the default download address.
 std::optional<UpdateOffer> decideUpdateOffer(const QJsonObject& manifest, const QString& panelBase);
 
-// Loads the manifest of the current panel base (8 s, no API headers, no
-// failover) and decides. None in demo mode and on any failure.
+// The manifest object at `panelBase` (8 s, no API headers, no failover); none
+// when the answer is not 200 or not a JSON object, or on any transport failure.
+QCoro::Task<std::optional<QJsonObject>> fetchUpdateManifest(QString panelBase);
+
+// Loads the manifest of the current panel base and decides. None in demo mode
+// and on any failure.
 QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer();
 
 // Shows the update dialog for an offer and completes when it closes. The
@@ -49,6 +53,15 @@ QCoro::Task<> checkForUpdateNow(QPointer<QObject> view);
 // The entry of every caller: nothing in demo mode or while a check (with its
 // dialog) runs; records when it started.
 QCoro::Task<> checkForUpdate(QPointer<QObject> view = {});
+
+// How a reported check ended: no manifest (or one with fields of the wrong
+// kind), no newer build, an offer shown, or another check already running.
+enum class UpdateCheckResult { failed, upToDate, offered, busy };
+
+// The same check for a caller that tells the user how it ended (the settings
+// page): one fetch of the manifest, the offer decideUpdateOffer gives, the
+// guard of checkForUpdate. Demo mode has nothing newer.
+QCoro::Task<UpdateCheckResult> checkForUpdateReporting(QPointer<QObject> view = {});
 
 // The entry on resume: nothing when a check started less than 600 s ago.
 QCoro::Task<> maybeCheckForUpdate(QPointer<QObject> view = {});

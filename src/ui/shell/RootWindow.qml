@@ -32,5 +32,7 @@ ApplicationWindow {
     // The kit's window-wide hosts: the modal sheets and the one toast.
     SheetView {}
 
+    UpdateDialogView {}
+
     ToastHost {}
 }
