@@ -1,0 +1,139 @@
+import QtQuick
+import Tovira
+
+// The commission: what can be withdrawn, what was earned, the paying friends,
+// and the two ways to use it.
+AppCard {
+    id: card
+
+    required property RewardsPageState pageState
+
+    padding: 16
+    implicitHeight: content.implicitHeight + 32
+
+    Column {
+        id: content
+
+        width: parent.width
+        spacing: 14
+
+        Item {
+            width: parent.width
+            height: 24
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                IconView {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "wallet"
+                    size: 18
+                    color: "#FFC857"
+                }
+
+                AppText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("我的佣金")
+                    size: 16
+                    weight: 700
+                }
+            }
+
+            AppText {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.pageState.commissionRateText
+                size: 12
+                weight: 500
+                color: "#94A0BD"
+            }
+        }
+
+        Row {
+            width: parent.width
+
+            Repeater {
+                model: [{
+                        "value": card.pageState.balanceText,
+                        "caption": qsTr("可提现")
+                    }, {
+                        "value": card.pageState.commissionTotalText,
+                        "caption": qsTr("累计获得")
+                    }, {
+                        "value": card.pageState.paidFriendsText,
+                        "caption": qsTr("付费好友")
+                    }]
+
+                Column {
+                    required property var modelData
+
+                    width: parent.width / 3
+                    spacing: 4
+
+                    AppText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.value
+                        size: 18
+                        weight: 700
+                    }
+
+                    AppText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.caption
+                        size: 11
+                        weight: 500
+                        color: "#94A0BD"
+                    }
+                }
+            }
+        }
+
+        Row {
+            width: parent.width
+            spacing: 10
+
+            Repeater {
+                model: [{
+                        "name": "transferButton",
+                        "label": qsTr("转为余额")
+                    }, {
+                        "name": "withdrawButton",
+                        "label": qsTr("申请提现")
+                    }]
+
+                Rectangle {
+                    required property var modelData
+                    required property int index
+
+                    objectName: modelData.name
+                    width: (parent.width - 10) / 2
+                    height: 36
+                    radius: 12
+                    color: index === 0 ? "#264C8DFF" : "#14FFFFFF"
+
+                    AppText {
+                        anchors.centerIn: parent
+                        text: modelData.label
+                        size: 13
+                        color: index === 0 ? "#7FB0FF" : "#EEF2FF"
+                    }
+
+                    TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
+                        onTapped: index === 0 ? card.pageState.requestTransfer() : card.pageState.withdraw()
+                    }
+                }
+            }
+        }
+
+        AppText {
+            width: parent.width
+            text: qsTr("余额可直接购买套餐；提现请联系客服（USDT）。")
+            size: 11
+            weight: 500
+            color: "#94A0BD"
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,389 @@
+#include "ui/rewards/RewardsPageState.h"
+
+#include "app/AppState.h"
+#include "app/Localisation.h"
+#include "panel/PanelError.h"
+#include "panel/RewardsService.h"
+#include "ui/home/HomeSeams.h"
+#include "ui/kit/Kit.h"
+#include "ui/rewards/InviteViews.h"
+#include "ui/rewards/RewardsFormat.h"
+
+#include <exception>
+
+namespace tovira {
+namespace {
+
+constexpr int kMainTabRewards = 3;
+
+// The text a failed request shows: the panel's message, else a general one
+// (a broken answer has no text fit for the user).
+QString failureText(const std::exception_ptr& error, const QString& fallback)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PanelError& panelError) {
+        return panelError.message;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+QString actionFailureText(const std::exception_ptr& error)
+{
+    return failureText(error, translate(QStringLiteral("操作失败，请稍后重试")));
+}
+
+QCoro::Task<std::optional<RewardsInfo>> fetchRewardsOrNone()
+{
+    try {
+        co_return co_await fetchRewards();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QStringList shownSections(bool hasRewards, bool checkinShown)
+{
+    QStringList sections;
+    if (hasRewards)
+        sections.append(QStringLiteral("summary"));
+    if (checkinShown)
+        sections.append(QStringLiteral("checkin"));
+    sections << QStringLiteral("shortcuts") << QStringLiteral("inviteHeader")
+             << QStringLiteral("inviteCode") << QStringLiteral("inviteStats");
+    if (hasRewards)
+        sections.append(QStringLiteral("commission"));
+    sections << QStringLiteral("redeemHeader") << QStringLiteral("redeem")
+             << QStringLiteral("shareHeader") << QStringLiteral("shareAddresses")
+             << QStringLiteral("friendsHeader") << QStringLiteral("friends");
+    return sections;
+}
+
+void fillInviteView(RewardsPageView& view, const InviteInfo& info)
+{
+    view.inviteSubtitle =
+        info.perInviteDays >= 1
+            ? translate(QStringLiteral("每邀请 1 人送 {0} 天"), {info.perInviteDays})
+            : translate(QStringLiteral("好友付费你拿返佣"));
+    view.inviteCodeText = info.code.isEmpty() ? QStringLiteral("--") : info.code;
+    view.inviteCodeUsable = !info.code.isEmpty();
+    view.invitedCountText = translate(QStringLiteral("{0} 人"), {info.count});
+    view.earnedDaysText = translate(QStringLiteral("{0} 天"), {computeEarnedInviteDays(info)});
+    if (const auto next = findNextMilestone(info)) {
+        view.hasMilestone = true;
+        view.milestoneText = translate(QStringLiteral("累计邀请 {0} 人，额外再送 {1} 天"),
+                                       {next->count, next->days});
+        view.milestoneCountText = QStringLiteral("%1/%2").arg(info.count).arg(next->count);
+        view.milestoneProgress = milestoneProgress(info.count, *next);
+    }
+    view.friendsSubtitle = translate(QStringLiteral("共 {0} 人"), {info.count});
+    view.hasInvitees = !info.invitees.isEmpty();
+    view.friendsEmptyText = invitedFriendsEmptyText(info.count);
+}
+
+void fillRewardsView(RewardsPageView& view, const RewardsInfo& rewards, qint64 rate)
+{
+    view.monthText = formatMegabytesWithUnit(rewards.monthMb);
+    view.balanceText = formatYuan(rewards.balance);
+    view.commissionRateText =
+        rate > 0 ? translate(QStringLiteral("好友每次付款，你得 {0}%"), {rate}) : QString();
+    view.commissionTotalText = formatYuan(rewards.total);
+    view.paidFriends = rewards.paidFriends;
+}
+
+}  // namespace
+
+RewardsPageState::RewardsPageState(QObject* parent) : RewardsPageState(AppState::instance(), parent)
+{
+}
+
+RewardsPageState::RewardsPageState(AppState& state, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_dayTiles(new RewardsListModel(
+          {"day", "dayLabel", "amountText", "markText", "markColor", "amountColor", "fillColor",
+           "borderColor", "borderWidth", "done", "today", "bigPrize"},
+          this))
+    , m_shareAddresses(new RewardsListModel({"icon", "color", "title", "address", "divider"}, this))
+    , m_invitees(new RewardsListModel({"initial", "email", "date"}, this))
+{
+    connect(&m_state, &AppState::changed, this, &RewardsPageState::rebuild);
+    rebuild();
+}
+
+RewardsPageState::~RewardsPageState() = default;
+
+void RewardsPageState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    connect(&m_state, &AppState::mainTabChanged, this, &RewardsPageState::reloadRewardsOnTab);
+    loadRewardsPage();
+}
+
+void RewardsPageState::reloadRewardsOnTab()
+{
+    if (m_state.mainTab() == kMainTabRewards && !m_loading)
+        loadRewardsPage();
+}
+
+void RewardsPageState::setRedeemText(const QString& text)
+{
+    if (text == m_redeemText)
+        return;
+    m_redeemText = text;
+    emit redeemTextChanged();
+}
+
+QStringList RewardsPageState::inviteRules() const
+{
+    return m_inviteInfo ? tovira::inviteRules(*m_inviteInfo) : QStringList();
+}
+
+QPointer<QObject> RewardsPageState::page()
+{
+    return parent() ? parent() : this;
+}
+
+void RewardsPageState::rebuild()
+{
+    RewardsPageView view;
+    view.loading = m_loading;
+    view.hasInvite = m_inviteInfo.has_value();
+    view.hasRewards = m_rewards.has_value();
+    view.errorText = m_errorText.value_or(translate(QStringLiteral("加载失败")));
+    view.checkingIn = m_checkingIn;
+    view.transferring = m_transferring;
+    view.redeeming = m_redeeming;
+    view.checkin = checkinCardView(m_rewards, m_checkingIn);
+    view.sections = shownSections(view.hasRewards, view.checkin.shown);
+    if (m_inviteInfo)
+        fillInviteView(view, *m_inviteInfo);
+    if (m_rewards)
+        fillRewardsView(view, *m_rewards, m_inviteInfo ? m_inviteInfo->commissionRate : 0);
+    const QString coupon = m_state.couponCode.value_or(QString());
+    if (!coupon.isEmpty())
+        view.savedCouponText =
+            translate(QStringLiteral("已保存优惠码 {0}，购买套餐时自动使用"), {coupon});
+
+    rebuildLists(view.checkin);
+    if (view == m_view)
+        return;
+    m_view = std::move(view);
+    emit viewChanged();
+}
+
+void RewardsPageState::rebuildLists(const CheckinCardView& checkin)
+{
+    QList<KeyedListModel::Row> tiles;
+    for (const CheckinDayTile& tile : checkin.tiles) {
+        tiles.append({QString::number(tile.day),
+                      {tile.day, tile.dayLabel(), tile.amountText(), tile.markText(),
+                       tile.markColor(), tile.amountColor(), tile.fillColor(), tile.borderColor(),
+                       tile.borderWidth(), tile.done, tile.today, tile.bigPrize}});
+    }
+    m_dayTiles->setRows(std::move(tiles));
+
+    QList<KeyedListModel::Row> addresses;
+    QList<KeyedListModel::Row> invitees;
+    if (m_inviteInfo) {
+        for (const ShareAddress& row : tovira::shareAddresses(*m_inviteInfo))
+            addresses.append(
+                {row.icon, {row.icon, row.color, row.title, row.address, row.divider}});
+        for (qsizetype i = 0; i < m_inviteInfo->invitees.size(); ++i) {
+            const InvitedFriend& invitee = m_inviteInfo->invitees[i];
+            invitees.append({QString::number(i),
+                             {inviteeInitial(invitee.email), invitee.email,
+                              formatShortDate(invitee.createdAt)}});
+        }
+    }
+    m_shareAddresses->setRows(std::move(addresses));
+    m_invitees->setRows(std::move(invitees));
+}
+
+// ---- Loading -----------------------------------------------------------------
+
+QCoro::Task<> RewardsPageState::loadRewardsPage()
+{
+    const QPointer<RewardsPageState> self(this);
+    const quint64 serial = ++m_loadSerial;
+    m_loading = true;
+    rebuild();
+
+    // Both requests run at once; the rewards may fail on their own.
+    auto rewardsTask = fetchRewardsOrNone();
+    std::optional<InviteInfo> invite;
+    std::exception_ptr failure;
+    try {
+        invite = co_await fetchInviteInfo();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::optional<RewardsInfo> rewards = co_await std::move(rewardsTask);
+    if (!self || serial != m_loadSerial)
+        co_return;
+
+    if (failure) {
+        m_errorText = failureText(failure, translate(QStringLiteral("加载失败")));
+    } else {
+        m_inviteInfo = std::move(invite);
+        m_rewards = std::move(rewards);
+        m_errorText.reset();
+    }
+    m_loading = false;
+    rebuild();
+}
+
+// ---- Actions -------------------------------------------------------------------
+
+QCoro::Task<> RewardsPageState::runBusy(bool RewardsPageState::*busy, QCoro::Task<> steps)
+{
+    const QPointer<RewardsPageState> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(steps);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        showToast(actionFailureText(failure));
+    this->*busy = false;
+    rebuild();
+}
+
+bool RewardsPageState::beginBusy(bool RewardsPageState::*busy)
+{
+    if (this->*busy)
+        return false;
+    this->*busy = true;
+    rebuild();
+    return true;
+}
+
+QCoro::Task<> RewardsPageState::submitCheckIn()
+{
+    // A desktop has no haptics to request.
+    if (beginBusy(&RewardsPageState::m_checkingIn))
+        co_await runBusy(&RewardsPageState::m_checkingIn, checkInSteps());
+}
+
+QCoro::Task<> RewardsPageState::checkInSteps()
+{
+    const QPointer<RewardsPageState> self(this);
+    const qint64 megabytes = co_await tovira::checkIn();
+    if (!self)
+        co_return;
+    showToast(translate(QStringLiteral("签到成功，流量 +{0} MB 已到账"), {megabytes}));
+    co_await loadRewardsPage();
+    if (self)
+        m_state.refreshAccount();
+}
+
+void RewardsPageState::requestTransfer()
+{
+    const qint64 amount = m_rewards ? m_rewards->balance : 0;
+    if (amount < 1) {
+        showToast(translate(QStringLiteral("暂时没有可转的佣金")));
+        return;
+    }
+    m_pendingTransfer = amount;
+    emit transferConfirmRequested(
+        translate(QStringLiteral("把 ¥{0} 佣金转入账户余额？余额可以直接购买套餐。"),
+                  {formatCentsAmount(amount)}));
+}
+
+void RewardsPageState::confirmTransfer()
+{
+    if (m_transferring || !m_pendingTransfer)
+        return;
+    const qint64 amount = *m_pendingTransfer;
+    m_pendingTransfer.reset();
+    transferCommission(amount);
+}
+
+QCoro::Task<> RewardsPageState::transferCommission(qint64 amount)
+{
+    if (beginBusy(&RewardsPageState::m_transferring))
+        co_await runBusy(&RewardsPageState::m_transferring, transferSteps(amount));
+}
+
+QCoro::Task<> RewardsPageState::transferSteps(qint64 amount)
+{
+    const QPointer<RewardsPageState> self(this);
+    co_await transferToBalance(amount);
+    if (!self)
+        co_return;
+    showToast(translate(QStringLiteral("已转入余额")));
+    loadRewardsPage();
+}
+
+void RewardsPageState::withdraw()
+{
+    openSupportSheet();
+}
+
+QCoro::Task<> RewardsPageState::redeemEnteredCode()
+{
+    if (m_redeeming)
+        co_return;
+    const QString code = m_redeemText.trimmed();
+    if (code.isEmpty()) {
+        showToast(translate(QStringLiteral("请输入兑换码")));
+        co_return;
+    }
+    if (beginBusy(&RewardsPageState::m_redeeming))
+        co_await runBusy(&RewardsPageState::m_redeeming, redeemSteps(code));
+}
+
+QCoro::Task<> RewardsPageState::redeemSteps(QString code)
+{
+    const QPointer<RewardsPageState> self(this);
+    AppState& state = m_state;  // outlives the page
+    const RedeemResult result = co_await redeemCode(code);
+    if (result.kind == QStringLiteral("coupon")) {
+        const std::optional<QString> coupon =
+            result.code.isEmpty() ? std::nullopt : std::optional<QString>(result.code);
+        co_await state.setCoupon(coupon);
+    }
+    if (!self)
+        co_return;
+    setRedeemText(QString());
+    emit redeemFinished();
+    showToast(result.message);
+    if (result.kind == QStringLiteral("gift"))
+        state.refreshAccount();
+}
+
+// ---- Copies --------------------------------------------------------------------
+
+void RewardsPageState::copyInviteCode()
+{
+    if (!m_inviteInfo || m_inviteInfo->code.isEmpty())
+        return;
+    copyToClipboard(page(), m_inviteInfo->code, translate(QStringLiteral("邀请码已复制")));
+}
+
+void RewardsPageState::shareInvite()
+{
+    if (!m_inviteInfo || m_inviteInfo->code.isEmpty())
+        return;
+    copyToClipboard(page(), buildInviteShareText(*m_inviteInfo),
+                    translate(QStringLiteral("已复制邀请信息，去粘贴给好友吧")));
+}
+
+void RewardsPageState::copyShareAddress(int row)
+{
+    if (!m_inviteInfo)
+        return;
+    const QList<ShareAddress> rows = tovira::shareAddresses(*m_inviteInfo);
+    if (row < 0 || row >= rows.size())
+        return;
+    copyToClipboard(page(), rows[row].address,
+                    translate(QStringLiteral("{0} 地址已复制"), {rows[row].title}));
+}
+
+}  // namespace tovira

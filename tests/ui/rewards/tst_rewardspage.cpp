@@ -1,0 +1,177 @@
+// The rewards page in a real window against the fake panel: taps on the
+// check-in and transfer controls reach the panel exactly as often as they
+// should, and a page closed during its request goes quietly.
+#include "FakePanel.h"
+#include "FakeRewards.h"
+#include "app/Localisation.h"
+#include "panel/PanelClient.h"
+#include "panel/PanelEndpoints.h"
+#include "support/QmlWindow.h"
+#include "support/TestSupport.h"
+#include "ui/kit/ToastCenter.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tovira;
+using tovira::test::FakeAnswer;
+using tovira::test::FakePanel;
+using tovira::test::FakeRewardsBook;
+
+namespace {
+
+QString path(QLatin1String endpoint)
+{
+    return FakePanel::apiPath(endpoint);
+}
+
+const QUrl kPage(QStringLiteral("qrc:/qt/qml/Tovira/ui/rewards/RewardsPage.qml"));
+
+}  // namespace
+
+class TestRewardsPage : public QObject {
+    Q_OBJECT
+
+    test::TempSettings m_settings;
+    FakePanel m_panel;
+    std::unique_ptr<FakeRewardsBook> m_book;
+    std::unique_ptr<test::QmlWindow> m_view;
+    QStringList m_toasts;
+
+    // Loads the page and waits for its first load.
+    void openPage()
+    {
+        m_view = std::make_unique<test::QmlWindow>(QSize(820, 900));
+        QVERIFY2(m_view->loadFile(kPage), qPrintable(m_view->errors()));
+        QTRY_VERIFY(m_view->item(QStringLiteral("inviteCode")) &&
+                    m_view->item(QStringLiteral("inviteCode"))->isVisible());
+    }
+
+    // Scrolls the page's list until the item stands in view (the layout may
+    // still grow while cards settle, so it scrolls again until it holds).
+    QQuickItem* shown(const QString& objectName)
+    {
+        QQuickItem* item = m_view->item(objectName);
+        auto* list = m_view->item(QStringLiteral("rewardsList"));
+        if (!item || !list)
+            return nullptr;
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        const bool inView = test::waitFor([&] {
+            const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+            list->setProperty("contentY", std::max(0.0, y - 100));
+            const qreal top = item->mapToItem(list, QPointF(0, 0)).y();
+            return top >= 0 && top + item->height() <= list->height();
+        });
+        return inView ? item : nullptr;
+    }
+
+    int requests(QLatin1String endpoint) const { return m_panel.requestCount(path(endpoint)); }
+
+private slots:
+    void initTestCase()
+    {
+        setAppLanguage(AppLang::hans);
+        QVERIFY(m_panel.listen());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
+        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
+        connect(&ToastCenter::instance(), &ToastCenter::changed, this, [this] {
+            if (ToastCenter::instance().isShown())
+                m_toasts.append(ToastCenter::instance().text());
+        });
+    }
+
+    void init()
+    {
+        m_panel.setDefaultAnswers();
+        m_book = std::make_unique<FakeRewardsBook>(m_panel);
+        m_panel.clearRequests();
+        m_toasts.clear();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        ToastCenter::instance().hide();
+        TOVIRA_VERIFY_NO_QML_WARNINGS();
+    }
+
+    void doubleTapChecksInOnce()
+    {
+        openPage();
+        QQuickItem* button = shown(QStringLiteral("checkinButton"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        m_view->click(button);
+        m_view->click(button);
+        QTRY_VERIFY(m_view->item(QStringLiteral("checkinDoneBanner"))->isVisible());
+        QTRY_COMPARE(requests(endpoint::rewards), 2);
+        QTest::qWait(100);
+        QCOMPARE(requests(endpoint::checkIn), 1);
+        QVERIFY(m_toasts.contains(QStringLiteral("签到成功，流量 +100 MB 已到账")));
+    }
+
+    void transferWithoutBalanceOnlyToasts()
+    {
+        m_book->rewards().balance = 0;
+        openPage();
+        QQuickItem* button = shown(QStringLiteral("transferButton"));
+        QVERIFY(button);
+        m_view->click(button);
+        QTRY_COMPARE(m_toasts, QStringList{QStringLiteral("暂时没有可转的佣金")});
+        QTest::qWait(100);
+        QVERIFY(!m_view->item(QStringLiteral("transferConfirm")));
+        QCOMPARE(requests(endpoint::transfer), 0);
+    }
+
+    void transferSendsTheWholeBalanceAfterConfirming()
+    {
+        openPage();
+        m_view->click(shown(QStringLiteral("transferButton")));
+        QTRY_VERIFY(m_view->item(QStringLiteral("transferOk")));
+        QQuickItem* ok = m_view->item(QStringLiteral("transferOk"));
+        QTRY_VERIFY(ok->isVisible() && ok->window());
+        QTest::qWait(250);  // the popup's entrance
+        m_view->click(ok);
+        QTRY_COMPARE(requests(endpoint::transfer), 1);
+        QCOMPARE(
+            m_panel.requests(path(endpoint::transfer))[0].field(QStringLiteral("transfer_amount")),
+            QStringLiteral("1250"));
+        QTRY_VERIFY(m_toasts.contains(QStringLiteral("已转入余额")));
+        QTRY_VERIFY(!m_view->item(QStringLiteral("transferConfirm")));
+    }
+
+    void cancelledTransferSendsNothing()
+    {
+        openPage();
+        m_view->click(shown(QStringLiteral("transferButton")));
+        QTRY_VERIFY(m_view->item(QStringLiteral("transferCancel")));
+        QTest::qWait(250);
+        m_view->click(m_view->item(QStringLiteral("transferCancel")));
+        QTRY_VERIFY(!m_view->item(QStringLiteral("transferConfirm")));
+        QTest::qWait(100);
+        QCOMPARE(requests(endpoint::transfer), 0);
+    }
+
+    void pageClosedDuringACheckIn()
+    {
+        m_panel.setAnswer(path(endpoint::checkIn),
+                          FakeAnswer::data(QJsonObject{{"mb", 100}}).after(300));
+        openPage();
+        QQuickItem* button = shown(QStringLiteral("checkinButton"));
+        QTRY_VERIFY(button->isEnabled());
+        m_view->click(button);
+        QTRY_COMPARE(requests(endpoint::checkIn), 1);
+        QSignalSpy answered(&m_panel, &FakePanel::answered);
+        m_view.reset();
+        QVERIFY(answered.wait(3000));
+        QTest::qWait(100);
+        QVERIFY(m_toasts.isEmpty());
+        QCOMPARE(requests(endpoint::rewards), 1);
+    }
+};
+
+QTEST_MAIN(TestRewardsPage)
+#include "tst_rewardspage.moc"
