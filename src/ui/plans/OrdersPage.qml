@@ -1,85 +1,22 @@
 import QtQuick
-import QtQuick.Controls
 import Tovira
 
 // The user's orders as the panel lists them, with loading, failed (with a
-// retry) and empty states; pull to refresh reloads.
+// retry) and empty states; pull to refresh reloads. The profile page pushes it
+// under its own title bar ("订单记录" and the back button).
 Item {
     id: page
 
     readonly property OrdersViewModel viewModel: vm
 
-    // The back button; a page stack that holds the page also pops it.
-    signal closeRequested
-
     OrdersViewModel {
         id: vm
-
-        currencySymbol: AppState.currencySymbol
     }
 
     Component.onCompleted: vm.refresh()
 
     Item {
-        id: bar
-
-        width: parent.width
-        height: 60
-
-        Rectangle {
-            id: back
-
-            objectName: "ordersBack"
-            x: 16
-            anchors.verticalCenter: parent.verticalCenter
-            width: 40
-            height: 40
-            radius: 12
-            color: backTap.pressed ? "#1FFFFFFF" : "#0FFFFFFF"
-
-            IconView {
-                anchors.centerIn: parent
-                name: "back"
-                size: 18
-                color: "#EEF2FF"
-                strokeWidth: 2
-            }
-
-            HoverHandler {
-                id: backHover
-            }
-
-            ToolTip.visible: backHover.hovered
-            ToolTip.text: qsTr("返回")
-            ToolTip.delay: 600
-
-            TapHandler {
-                id: backTap
-
-                gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: {
-                    page.closeRequested();
-                    if (page.StackView.view)
-                        page.StackView.view.pop();
-                }
-            }
-        }
-
-        AppText {
-            anchors.left: back.right
-            anchors.leftMargin: 14
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("订单记录")
-            size: 18
-            weight: 700
-        }
-    }
-
-    Item {
-        anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
 
         Spinner {
             objectName: "ordersSpinner"
