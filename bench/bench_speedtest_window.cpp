@@ -2,10 +2,14 @@
 // stand-in service (a separate process): the window's frame intervals, how
 // late the 250 ms sampling tick comes, and what one gauge paint costs.
 // Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24").
+#include "app/CredentialStore.h"
+#include "app/SettingsStore.h"
 #include "speedtest/SpeedGaugePainter.h"
 #include "speedtest/SpeedTestEngine.h"
 #include "speedtest/SpeedTestPageModel.h"
+#include "ui/kit/KitFonts.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,10 +19,15 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(ToviraPlugin)
 
 using namespace tovira;
 
@@ -63,6 +72,13 @@ void gaugePaintCost()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    // Figures go out as they come, not lost in a buffer if the run fails.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir dir;
+    QStandardPaths::setTestModeEnabled(true);
+    SettingsStore::setInstance(std::make_unique<SettingsStore>(
+        dir.filePath(QStringLiteral("settings.json")), std::make_unique<MemoryCredentialStore>()));
+    loadKitFonts();
     gaugePaintCost();
 
     QProcess service;
@@ -75,8 +91,15 @@ int main(int argc, char** argv)
     window.resize(1280, 860);
     window.show();
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Tovira\nSpeedTestPage {}\n", QUrl());
+    component.setData("import QtQuick\nimport Tovira\nSpeedTestPage {}\n",
+                      QUrl(QStringLiteral("qrc:/bench/SpeedTestPageBench.qml")));
+    // Qt crashes creating from a component that failed to load.
+    if (!component.isReady()) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
     auto* page = qobject_cast<QQuickItem*>(
         component.createWithInitialProperties({{QStringLiteral("autoRun"), true}}));
     if (!page) {

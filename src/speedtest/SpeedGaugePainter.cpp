@@ -18,6 +18,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kStart = 3 * kPi / 4;  // lower left, clockwise in screen coordinates
 constexpr double kSpan = 3 * kPi / 2;
+constexpr double kGlowMargin = 40;
 constexpr const char* kTickLabels[] = {"0", "1", "5", "10", "50", "100", "250", "500", "1000"};
 
 QColor at(QColor color, double opacity)
@@ -119,11 +120,21 @@ void SpeedGaugePainter::prepareCaches(const Geometry& g, double dpr)
     }
     if (m_color != m_cacheColor || size != m_cacheSize || dpr != m_cacheDpr) {
         const QColor glow = at(m_color, 0.25);
-        const double margin = 40;
-        m_arcGlow = renderGlow(size, margin, dpr, 10, [&](QPainter& p) {
+        const double margin = kGlowMargin;
+        m_litArc = renderGlow(size, margin, dpr, 10, [&](QPainter& p) {
             p.setPen(QPen(glow, 22, Qt::SolidLine, Qt::RoundCap));
             p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
         });
+        // The gradient's colour at an angle does not depend on the value, so
+        // the whole arc is stroked once here and only cut to the value when
+        // painting (a conical-gradient stroke costs more than the cut).
+        {
+            QPainter p(&m_litArc);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(margin, margin);
+            p.setPen(QPen(arcBrush(g), 14, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
+        }
         m_capGlow = renderGlow(QSizeF(22, 22), margin, dpr, 10, [&](QPainter& p) {
             p.setPen(Qt::NoPen);
             p.setBrush(glow);
@@ -140,6 +151,16 @@ void SpeedGaugePainter::prepareCaches(const Geometry& g, double dpr)
     m_cacheDpr = dpr;
 }
 
+// Faint at the start, the full colour at three quarters, white at the end.
+QBrush SpeedGaugePainter::arcBrush(const Geometry& g) const
+{
+    QConicalGradient gradient(g.c, 270);
+    gradient.setColorAt(0.125, Qt::white);
+    gradient.setColorAt(0.3125, m_color);
+    gradient.setColorAt(0.875, at(m_color, 0.35));
+    return QBrush(gradient);
+}
+
 void SpeedGaugePainter::paint(QPainter* painter)
 {
     if (width() <= 0 || height() <= 0)
@@ -153,28 +174,32 @@ void SpeedGaugePainter::paint(QPainter* painter)
     const double f = gaugeFraction(m_value);
     const double sweep = f * kSpan;
     if (f > 0.001) {
-        // The arc's glow: the blurred whole arc, shown up to the value, with
-        // the blurred round end on top.
+        // The blurred round end first: the glows are one colour, so their
+        // order does not change the result, and the arc lies on top.
+        const QPointF end = along(g.c, g.r, kStart + sweep);
+        painter->drawImage(end - QPointF(11 + kGlowMargin, 11 + kGlowMargin), m_capGlow);
+
+        // The whole arc on its glow, cut at the value along a radius; the
+        // wedge starts before the arc so that the start's round end stays.
         QPainterPath wedge;
         wedge.moveTo(g.c);
-        const double outer = g.r * 2 + 80;
+        const double outer = g.r * 2 + 2 * kGlowMargin;
         wedge.arcTo(QRectF(g.c.x() - outer, g.c.y() - outer, 2 * outer, 2 * outer),
                     -(kStart - kPi / 4) * 180 / kPi, -(sweep + kPi / 4) * 180 / kPi);
         wedge.closeSubpath();
         painter->save();
         painter->setClipPath(wedge);
-        painter->drawImage(QPointF(-40, -40), m_arcGlow);
+        painter->drawImage(QPointF(-kGlowMargin, -kGlowMargin), m_litArc);
         painter->restore();
-        const QPointF end = along(g.c, g.r, kStart + sweep);
-        painter->drawImage(end - QPointF(11 + 40, 11 + 40), m_capGlow);
 
-        // Faint at the start, the full colour at three quarters, white at the end.
-        QConicalGradient gradient(g.c, 270);
-        gradient.setColorAt(0.125, Qt::white);
-        gradient.setColorAt(0.3125, m_color);
-        gradient.setColorAt(0.875, at(m_color, 0.35));
-        painter->setPen(QPen(QBrush(gradient), 14, Qt::SolidLine, Qt::RoundCap));
-        painter->drawArc(g.box, qtAngle(kStart), qtAngle(sweep));
+        // The round end beyond the cut: a half disc only, since the arc is
+        // translucent and must not be drawn twice.
+        const double endDegrees = (kStart + sweep) * 180 / kPi;
+        QPainterPath cap;
+        cap.moveTo(end);
+        cap.arcTo(QRectF(end - QPointF(7, 7), QSizeF(14, 14)), -endDegrees, -180);
+        cap.closeSubpath();
+        painter->fillPath(cap, arcBrush(g));
     }
     if (!m_idle) {
         const double angle = kStart + sweep;

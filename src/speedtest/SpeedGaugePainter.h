@@ -37,6 +37,7 @@ signals:
 private:
     struct Geometry;
     void prepareCaches(const Geometry& g, double dpr);
+    QBrush arcBrush(const Geometry& g) const;
 
     double m_value = 0;
     QColor m_color = QColor(0x34, 0xE1, 0xC4);
@@ -46,7 +47,7 @@ private:
     double m_cacheDpr = 0;
     QColor m_cacheColor;
     QImage m_face;        // track and ticks
-    QImage m_arcGlow;     // the whole arc, blurred
+    QImage m_litArc;      // the whole value arc on its blurred glow
     QImage m_capGlow;     // the blurred round end of the arc
     QImage m_needleGlow;  // the blurred needle, pointing right
 };

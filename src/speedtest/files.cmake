@@ -16,6 +16,24 @@ target_sources(tovira_core PRIVATE
     speedtest/StartPulsePainter.cpp speedtest/StartPulsePainter.h
 )
 list(APPEND TOVIRA_QML_FILES
+    speedtest/SpeedCardButton.qml
+    speedtest/SpeedCardDetails.qml
+    speedtest/SpeedCardHeader.qml
+    speedtest/SpeedCardTile.qml
+    speedtest/SpeedGaugeFace.qml
+    speedtest/SpeedGaugePanel.qml
+    speedtest/SpeedGaugeReadout.qml
+    speedtest/SpeedInfoRow.qml
+    speedtest/SpeedMetricCard.qml
+    speedtest/SpeedMetricRow.qml
+    speedtest/SpeedMiniGauge.qml
+    speedtest/SpeedPhaseBar.qml
+    speedtest/SpeedRetestButton.qml
+    speedtest/SpeedSiteLink.qml
+    speedtest/SpeedStartButton.qml
     speedtest/SpeedTestCard.qml
+    speedtest/SpeedTestHeader.qml
     speedtest/SpeedTestPage.qml
+    speedtest/UsageRatingChip.qml
+    speedtest/VpnRouteBadge.qml
 )

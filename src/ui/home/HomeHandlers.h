@@ -54,7 +54,9 @@ public:
     Q_INVOKABLE void showSupportSheet();
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside, so that QML takes the one
+    // instance from `create` instead of making a second one.
+    HomeHandlers() = default;
 };
 
 }  // namespace tovira

@@ -12,13 +12,16 @@ Rectangle {
     property string text: ""
     property var latency: null
 
-    readonly property bool hasRate: root.rate !== null && root.rate !== undefined
-    readonly property bool hasLatency: root.latency !== null && root.latency !== undefined
+    readonly property bool hasRate: typeof root.rate === "number"
+    readonly property bool hasLatency: typeof root.latency === "number"
     readonly property color latencyTint: Badges.latencyColor(root.latency)
     property real shown: 0
     property bool primed: false
 
+    // Change handlers run before the has* bindings catch up: check the value itself.
     function glideTo(value, duration) {
+        if (typeof value !== "number")
+            return;
         if (!root.primed) {
             root.primed = true;
             root.shown = value;
@@ -35,9 +38,8 @@ Rectangle {
     radius: 16
     color: "#FF141B2E"
     border.color: "#12FFFFFF"
-    onRateChanged: if (root.hasRate)
-        root.glideTo(root.rate, 700)
-    onLatencyChanged: if (root.hasLatency && root.latency >= 0)
+    onRateChanged: root.glideTo(root.rate, 700)
+    onLatencyChanged: if (!(root.latency < 0))
         root.glideTo(root.latency, 600)
     Component.onCompleted: {
         if (root.hasRate)

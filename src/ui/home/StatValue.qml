@@ -5,7 +5,8 @@ import Tovira
 Item {
     id: root
 
-    required property StatTile tile
+    // The StatTile it shows; typed as Item, since the tile names this type too.
+    required property Item tile
     readonly property var parts: ByteFormat.split(Math.round(root.tile.shown))
 
     implicitHeight: main.implicitHeight

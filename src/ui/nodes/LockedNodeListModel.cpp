@@ -4,38 +4,22 @@
 
 namespace tovira {
 
-int LockedNodeListModel::rowCount(const QModelIndex& parent) const
+LockedNodeListModel::LockedNodeListModel(QObject* parent)
+    : KeyedListModel({"name", "displayName", "country", "member", "subtitle", "last"}, parent)
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-QVariant LockedNodeListModel::data(const QModelIndex& index, int role) const
+void LockedNodeListModel::setLockedRows(QList<LockedNodeRow> rows)
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const LockedNodeRow& row = m_rows[index.row()];
-    switch (role) {
-        case NameRole:
-            return row.name;
-        case DisplayNameRole:
-            return row.displayName;
-        case CountryRole:
-            return countryForQml(row.country);
-        case MemberRole:
-            return row.member;
-        case SubtitleRole:
-            return row.subtitle;
-        case LastRole:
-            return row.last;
-        default:
-            return {};
+    QList<Row> values;
+    values.reserve(rows.size());
+    for (const LockedNodeRow& row : rows) {
+        values.append({row.key,
+                       {row.name, row.displayName, countryForQml(row.country), row.member,
+                        row.subtitle, row.last}});
     }
-}
-
-QHash<int, QByteArray> LockedNodeListModel::roleNames() const
-{
-    return {{NameRole, "name"},     {DisplayNameRole, "displayName"}, {CountryRole, "country"},
-            {MemberRole, "member"}, {SubtitleRole, "subtitle"},       {LastRole, "last"}};
+    m_lockedRows = std::move(rows);
+    setRows(std::move(values));
 }
 
 }  // namespace tovira

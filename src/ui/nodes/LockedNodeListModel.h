@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Country.h"
-#include "ui/nodes/KeyedRowModel.h"
+#include "ui/kit/KeyedListModel.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -20,14 +20,14 @@ struct LockedNodeRow {
     bool operator==(const LockedNodeRow&) const = default;
 };
 
-class LockedNodeListModel : public KeyedRowModel {
+class LockedNodeListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by NodesPageState")
 
 public:
     enum Role {
-        NameRole = Qt::UserRole + 1,
+        NameRole = Qt::UserRole,
         DisplayNameRole,
         CountryRole,
         MemberRole,
@@ -35,17 +35,13 @@ public:
         LastRole,
     };
 
-    using KeyedRowModel::KeyedRowModel;
+    explicit LockedNodeListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setRows(QList<LockedNodeRow> rows) { replaceRows(m_rows, std::move(rows)); }
-    const QList<LockedNodeRow>& rows() const { return m_rows; }
+    void setLockedRows(QList<LockedNodeRow> rows);
+    const QList<LockedNodeRow>& lockedRows() const { return m_lockedRows; }
 
 private:
-    QList<LockedNodeRow> m_rows;
+    QList<LockedNodeRow> m_lockedRows;
 };
 
 }  // namespace tovira

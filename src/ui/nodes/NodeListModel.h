@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Country.h"
-#include "ui/nodes/KeyedRowModel.h"
+#include "ui/kit/KeyedListModel.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QStringList>
@@ -50,14 +50,14 @@ struct NodeListRow {
 
 // The region groups and their nodes as the list shows them. Search, filter and
 // folding change which rows exist; a latency or status changes its one row.
-class NodeListModel : public KeyedRowModel {
+class NodeListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by NodesPageState")
 
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1,  // "header" or "node"
+        KindRole = Qt::UserRole,  // "header" or "node"
         RegionRole,
         RegionTextRole,
         CardTopRole,
@@ -79,17 +79,17 @@ public:
         LoadRole,     // undefined without a status
     };
 
-    using KeyedRowModel::KeyedRowModel;
+    explicit NodeListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setRows(QList<NodeListRow> rows) { replaceRows(m_rows, std::move(rows)); }
-    const QList<NodeListRow>& rows() const { return m_rows; }
+    void setNodeRows(QList<NodeListRow> rows);
+    const QList<NodeListRow>& nodeRows() const { return m_nodeRows; }
 
 private:
-    QList<NodeListRow> m_rows;
+    // One value per country: a rebuild would otherwise make a map per row.
+    const QVariant& countryValue(const CountryInfo& country);
+
+    QList<NodeListRow> m_nodeRows;
+    QHash<QString, QVariant> m_countryValues;
 };
 
 }  // namespace tovira

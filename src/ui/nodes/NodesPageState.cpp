@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Localisation.h"
 #include "engine/ConnectionStatus.h"
+#include "ui/home/HomeSeams.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -228,7 +229,7 @@ void NodesPageState::rebuild()
         rows.first().cardTop = true;
         rows.last().cardBottom = true;
     }
-    m_nodes->setRows(std::move(rows));
+    m_nodes->setNodeRows(std::move(rows));
 
     if (view.hasNodes && view.shownCount == 0)
         view.noMatchText = noMatchTextFor(m_filter);
@@ -278,7 +279,7 @@ void NodesPageState::rebuild()
         }
     }
     view.lockedCount = int(lockedRows.size());
-    m_locked->setRows(std::move(lockedRows));
+    m_locked->setLockedRows(std::move(lockedRows));
 
     if (view == m_view)
         return;
@@ -357,6 +358,11 @@ void NodesPageState::refresh()
 void NodesPageState::openPlans()
 {
     m_state.setMainTab(kMainTabPlans);
+}
+
+void NodesPageState::openSupport()
+{
+    openSupportSheet();
 }
 
 QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> nodes)

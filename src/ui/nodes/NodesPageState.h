@@ -123,7 +123,8 @@ public:
     Q_INVOKABLE void testLatencies();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openPlans();
-    Q_INVOKABLE void openSupport() { emit supportRequested(); }
+    // The support sheet, through the one opener the home pages use too.
+    Q_INVOKABLE void openSupport();
 
     // The node to connect to among `nodes` (all shown by the protocol filter
     // when none): selected, connected unless already, then the home tab.
@@ -141,7 +142,6 @@ signals:
     void viewChanged();
     // A message for the toast host.
     void toast(const QString& message);
-    void supportRequested();
 
 private:
     void rebuild();

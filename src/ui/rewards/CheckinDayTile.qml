@@ -48,6 +48,10 @@ Rectangle {
 
         AppText {
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, tile.width - 4)
+            horizontalAlignment: Text.AlignHCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
             text: tile.amountText
             size: 14
             weight: 700

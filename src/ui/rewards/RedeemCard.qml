@@ -61,7 +61,7 @@ AppCard {
                 id: button
 
                 objectName: "redeemButton"
-                width: 88
+                width: Math.max(88, implicitWidth)
                 height: 48
                 label: qsTr("兑换")
                 busy: card.pageState.redeeming

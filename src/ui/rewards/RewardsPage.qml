@@ -258,6 +258,7 @@ Item {
             RewardsSection {
                 id: redeemHeader
 
+                objectName: "redeemHeader"
                 pageState: pageState
                 name: "redeemHeader"
 

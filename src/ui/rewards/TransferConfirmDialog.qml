@@ -35,6 +35,10 @@ Popup {
             dialog.rejected();
     }
 
+    Overlay.modal: Rectangle {
+        color: "#99000000"
+    }
+
     background: Rectangle {
         radius: 20
         color: "#141B2E"

@@ -21,18 +21,76 @@ ApplicationWindow {
         RootApp.requestExit();
     }
 
-    // The first page; the pages themselves arrive with their own views.
-    Item {
-        id: firstPage
+    // The one page route. A new route replaces the page before it, so no way
+    // leads back to a shell after a sign-out or an expired session.
+    Loader {
+        id: route
 
         anchors.fill: parent
-        objectName: RootApp.firstPage
+        objectName: ShellRoutes.page
+        sourceComponent: pageFor(ShellRoutes.page)
+
+        function pageFor(name) {
+            switch (name) {
+            case "mainShell":
+                return mainShellRoute;
+            case "speedTest":
+                return speedTestRoute;
+            case "settings":
+                return settingsRoute;
+            default:
+                return signInRoute;
+            }
+        }
+
+        // Every route change builds its page anew, also a shell after a shell.
+        Connections {
+            target: ShellRoutes
+
+            function onPageChanged() {
+                route.sourceComponent = null;
+                route.sourceComponent = route.pageFor(ShellRoutes.page);
+            }
+        }
+    }
+
+    Component {
+        id: mainShellRoute
+
+        MainShell {
+        }
+    }
+
+    Component {
+        id: signInRoute
+
+        SignInPage {
+            mode: ShellRoutes.signInMode
+        }
+    }
+
+    Component {
+        id: speedTestRoute
+
+        SpeedTestPage {
+            autoRun: ShellRoutes.autoRun
+        }
+    }
+
+    Component {
+        id: settingsRoute
+
+        SettingsPage {
+        }
     }
 
     // The kit's window-wide hosts: the modal sheets and the one toast.
-    SheetView {}
+    SheetView {
+    }
 
-    UpdateDialogView {}
+    UpdateDialogView {
+    }
 
-    ToastHost {}
+    ToastHost {
+    }
 }

@@ -51,7 +51,9 @@ signals:
     void pageChanged();
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside, so that QML takes the one
+    // instance from `create` instead of making a second one.
+    ShellRoutes() = default;
     void setPage(const QString& page);
 
     QString m_page = QStringLiteral("signIn");

@@ -4,3 +4,15 @@ target_sources(tovira_core PRIVATE
     ui/shell/ShellRoutes.cpp ui/shell/ShellRoutes.h
     ui/shell/SideBarAccount.cpp ui/shell/SideBarAccount.h
 )
+list(APPEND TOVIRA_QML_FILES
+    ui/shell/BottomTabBar.qml
+    ui/shell/BottomTabItem.qml
+    ui/shell/ConstrainedPage.qml
+    ui/shell/MainShell.qml
+    ui/shell/NarrowLayout.qml
+    ui/shell/PageStack.qml
+    ui/shell/SideBar.qml
+    ui/shell/SideBarAccountCard.qml
+    ui/shell/SideBarItem.qml
+    ui/shell/WideLayout.qml
+)

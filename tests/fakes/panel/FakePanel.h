@@ -113,6 +113,12 @@ public:
     // Every request to `path` is answered by `handler` (replacing an earlier
     // answer or handler). Queued answers still go first.
     void setHandler(const QString& path, FakeHandler handler);
+    // The standing answer for `path` (none when a handler or nothing serves it).
+    std::optional<FakeAnswer> answer(const QString& path) const
+    {
+        const auto found = m_answers.constFind(path);
+        return found == m_answers.cend() ? std::nullopt : std::optional(*found);
+    }
     // The next request to `path` only gets `answer`; queued answers go first.
     void queueAnswer(const QString& path, FakeAnswer answer);
     void clearAnswers();

@@ -10,6 +10,8 @@
 #include "support/TestSupport.h"
 #include "ui/kit/ToastCenter.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
@@ -42,9 +44,9 @@ class TestRewardsPage : public QObject {
     QStringList m_toasts;
 
     // Loads the page and waits for its first load.
-    void openPage()
+    void openPage(QSize size = {820, 900})
     {
-        m_view = std::make_unique<test::QmlWindow>(QSize(820, 900));
+        m_view = std::make_unique<test::QmlWindow>(size);
         QVERIFY2(m_view->loadFile(kPage), qPrintable(m_view->errors()));
         QTRY_VERIFY(m_view->item(QStringLiteral("inviteCode")) &&
                     m_view->item(QStringLiteral("inviteCode"))->isVisible());
@@ -61,7 +63,9 @@ class TestRewardsPage : public QObject {
         auto* content = list->property("contentItem").value<QQuickItem*>();
         const bool inView = test::waitFor([&] {
             const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-            list->setProperty("contentY", std::max(0.0, y - 100));
+            // Within the list's bounds: a press would pull it back otherwise.
+            const qreal end = list->property("contentHeight").toReal() - list->height();
+            list->setProperty("contentY", std::clamp(y - 100, 0.0, std::max(0.0, end)));
             const qreal top = item->mapToItem(list, QPointF(0, 0)).y();
             return top >= 0 && top + item->height() <= list->height();
         });
@@ -153,6 +157,31 @@ private slots:
         QTRY_VERIFY(!m_view->item(QStringLiteral("transferConfirm")));
         QTest::qWait(100);
         QCOMPARE(requests(endpoint::transfer), 0);
+    }
+
+    void copiesGoToTheClipboardWithTheirToasts()
+    {
+        openPage();
+        m_view->click(shown(QStringLiteral("copyInviteCode")));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("K7Q2M9XA"));
+        QTRY_VERIFY(m_toasts.contains(QStringLiteral("邀请码已复制")));
+        m_view->click(shown(QStringLiteral("shareInvite")));
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().endsWith(
+            QStringLiteral("注册时填我的邀请码：K7Q2M9XA")));
+        m_view->click(shown(QStringLiteral("copyShareAddress1")));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                     m_panel.baseAddress() + QStringLiteral("/i/K7Q2M9XA?code=K7Q2M9XA#android"));
+        QTRY_VERIFY(m_toasts.contains(QStringLiteral("安卓版下载 地址已复制")));
+    }
+
+    void redeemShortcutScrollsTheRedeemSectionToTheTop()
+    {
+        openPage({820, 420});  // short enough for the section to reach the top
+        auto* list = m_view->item(QStringLiteral("rewardsList"));
+        m_view->click(shown(QStringLiteral("redeemShortcut")));
+        QQuickItem* header = m_view->item(QStringLiteral("redeemHeader"));
+        QVERIFY(header);
+        QTRY_COMPARE(qRound(header->mapToItem(list, QPointF(0, 0)).y()), 0);
     }
 
     void pageClosedDuringACheckIn()

@@ -1,0 +1,74 @@
+import QtQuick
+import Tovira
+
+// The narrow layout's tab 0: the globe filling the page, the status header over
+// its top and the draggable sheet with the connect control and the cards.
+Item {
+    id: page
+
+    objectName: "homePage"
+    clip: true
+
+    HomeActions {
+        id: homeActions
+    }
+
+    HomeViewModel {
+        id: homeModel
+    }
+
+    HomeSheets {
+        actions: homeActions
+    }
+
+    GlobeView {
+        anchors.fill: parent
+        places: homeActions.places
+        userCode: homeModel.userCode
+        userName: homeModel.userName
+        nodeCode: homeModel.nodeCode
+        nodeName: homeModel.nodeName
+        connected: homeModel.connected
+        connecting: homeModel.connecting
+        topInset: 150
+        bottomInset: 0.4 * page.height
+        onPlaceTap: entry => homeActions.pickRegion(entry)
+        onGroupTap: entries => homeActions.openRegionPicker(entries)
+    }
+
+    StatusGradient {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 190
+        accent: homeModel.statusColor
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 20
+        y: 12
+        spacing: 14
+
+        HomeHeader {
+            width: parent.width
+        }
+
+        StatusCard {
+            width: parent.width
+            model: homeModel
+        }
+    }
+
+    HomeSheet {
+        id: sheet
+
+        anchors.fill: parent
+
+        HomeSheetContent {
+            width: sheet.contentWidth
+            actions: homeActions
+            model: homeModel
+        }
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick
+import Tovira
+
+// The connection's status over the globe: the pill, the exit IP, the time
+// connected and, while unprotected, the security banner. Takes no input.
+Column {
+    id: card
+
+    required property HomeViewModel model
+
+    objectName: "statusCard"
+    spacing: 0
+
+    Rectangle {
+        id: pill
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(pillRow.implicitWidth + 28, card.width)
+        height: pillRow.implicitHeight + 16
+        radius: height / 2
+        readonly property color accent: card.model.statusColor
+        color: Qt.rgba(accent.r, accent.g, accent.b, 0.14)
+        border.width: 1
+        border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.42)
+
+        Behavior on color  {
+            ColorAnimation {
+                duration: 400
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        RoundedBox {
+            anchors.fill: parent
+            z: -1
+            radius: pill.radius
+            visible: card.model.connected
+            color: "transparent"
+            shadowColor: Qt.rgba(pill.accent.r, pill.accent.g, pill.accent.b, 0.25)
+            shadowBlur: 18
+        }
+
+        SwitchingText {
+            id: pillRow
+
+            anchors.centerIn: parent
+            key: card.model.statusTitle
+            implicitWidth: pillContent.implicitWidth
+            implicitHeight: pillContent.implicitHeight
+
+            Row {
+                id: pillContent
+
+                spacing: 8
+
+                Item {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16
+                    height: 16
+
+                    Spinner {
+                        anchors.centerIn: parent
+                        width: 14
+                        height: 14
+                        strokeWidth: 2
+                        color: card.model.statusTextColor
+                        visible: card.model.busy
+                        running: visible
+                    }
+
+                    IconView {
+                        anchors.centerIn: parent
+                        visible: !card.model.busy
+                        name: card.model.connected ? "lock" : "lockOpen"
+                        size: 16
+                        strokeWidth: 2
+                        color: card.model.statusTextColor
+                    }
+                }
+
+                AppText {
+                    objectName: "statusTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.model.statusTitle
+                    size: 14
+                    weight: 600
+                    color: card.model.statusTextColor
+                    width: Math.min(implicitWidth, card.width - 60)
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+
+    Item {
+        width: 1
+        height: 10
+    }
+
+    SwitchingText {
+        anchors.horizontalCenter: parent.horizontalCenter
+        key: card.model.ipLine
+        implicitWidth: ipText.width
+        implicitHeight: ipText.implicitHeight
+
+        AppText {
+            id: ipText
+
+            objectName: "ipLine"
+            width: Math.min(implicitWidth, card.width)
+            text: card.model.ipLine
+            size: 13
+            weight: 500
+            color: "#C9D2E8"
+            elide: Text.ElideRight
+        }
+    }
+
+    Item {
+        width: card.width
+        height: card.model.connected ? elapsed.implicitHeight + 6 : 0
+        clip: true
+
+        Behavior on height  {
+            NumberAnimation {
+                duration: 300
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        AppText {
+            id: elapsed
+
+            objectName: "elapsedText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 6
+            text: card.model.elapsed
+            size: 12
+            weight: 500
+            color: "#94A0BD"
+        }
+    }
+
+    Loader {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: card.width
+        active: card.model.showBanner
+        sourceComponent: Component {
+            SecurityBanner {
+                mainland: card.model.bannerMainland
+            }
+        }
+    }
+}

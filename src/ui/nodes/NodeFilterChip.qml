@@ -1,0 +1,57 @@
+import QtQuick
+import Tovira
+
+// One filter: selected, it is filled and underlined.
+Rectangle {
+    id: chip
+
+    property string key
+    property bool selected: false
+
+    signal tapped
+
+    implicitHeight: label.implicitHeight + 16
+    radius: 9
+    color: chip.selected ? "#1B2440" : "transparent"
+    clip: true
+
+    Behavior on color  {
+        ColorAnimation {
+            duration: 200
+        }
+    }
+
+    AppText {
+        id: label
+
+        anchors.centerIn: parent
+        text: qsTr(chip.key)
+        size: 14
+        weight: chip.selected ? 600 : 400
+        color: chip.selected ? "#EEF2FF" : "#94A0BD"
+
+        Behavior on color  {
+            ColorAnimation {
+                duration: 200
+            }
+        }
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 2
+        color: "#4C8DFF"
+        opacity: chip.selected ? 1 : 0
+
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: 200
+            }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: chip.tapped()
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import Tovira
+
+// The page's one scrolling list: the controls above, the region groups as
+// rows, the help, empty state and locked nodes below; pull down to refresh.
+ListView {
+    id: list
+
+    required property NodesPageState pageState
+    readonly property real contentWidthInner: width - leftMargin - rightMargin
+    readonly property real pullDistance: Math.max(0, -(contentY - originY) - topMargin)
+
+    objectName: "nodeList"
+    leftMargin: 20
+    rightMargin: 20
+    topMargin: 16
+    bottomMargin: 24
+    clip: true
+    boundsBehavior: Flickable.DragOverBounds
+    reuseItems: true
+    model: pageState.nodes
+
+    header: NodesListHeader {
+        width: list.contentWidthInner
+        pageState: list.pageState
+    }
+
+    delegate: NodeListDelegate {
+        width: list.contentWidthInner
+        pageState: list.pageState
+    }
+
+    footer: NodesListFooter {
+        width: list.contentWidthInner
+        pageState: list.pageState
+    }
+
+    onDragEnded: {
+        if (pullDistance > 72 && !pageState.refreshing)
+            pageState.refresh();
+    }
+
+    PullRefreshIndicator {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.min(list.pullDistance, 72) - height + 8
+        visible: list.pullDistance > 4 || list.pageState.refreshing
+        refreshing: list.pageState.refreshing
+        progress: Math.min(1, list.pullDistance / 72)
+    }
+}

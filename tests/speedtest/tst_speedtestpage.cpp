@@ -1,0 +1,176 @@
+#include "FakeSpeedTestService.h"
+#include "support/QmlWindow.h"
+#include "support/TestSupport.h"
+
+#include "speedtest/SpeedTestEngine.h"
+#include "speedtest/SpeedTestPageModel.h"
+#include "ui/kit/Kit.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <memory>
+
+using namespace tovira;
+using tovira::test::FakeSpeedTestService;
+using tovira::test::QmlWindow;
+
+namespace {
+
+// The page as the shell shows it, in a loader that can take it away again.
+const QByteArray kPage = R"(
+import QtQuick
+import Tovira
+Loader {
+    id: loader
+    property bool autoRun: false
+    objectName: "pageLoader"
+    sourceComponent: Component {
+        SpeedTestPage { autoRun: loader.autoRun }
+    }
+}
+)";
+
+// The home card at the width of the narrow layout.
+const QByteArray kCard = R"(
+import QtQuick
+import Tovira
+Item {
+    SpeedTestCard { width: 380 }
+}
+)";
+
+}  // namespace
+
+// The speed-test page in a real window against the stand-in service.
+class TestSpeedTestPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_service = std::make_unique<FakeSpeedTestService>();
+        QVERIFY(m_service->listen());
+        qputenv("TOVIRA_TEST_SPEEDTEST_BASE", m_service->baseAddress().toUtf8());
+        m_window = std::make_unique<QmlWindow>(QSize(420, 860));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_service.reset();
+        TOVIRA_VERIFY_NO_QML_WARNINGS();
+    }
+
+    void autoRunAdvancesThroughThePhases()
+    {
+        openPage(true);
+        SpeedTestPageModel* model = pageModel();
+        QVERIFY(model);
+        model->engine().setDownloadSeconds(2);
+        model->engine().setUploadSeconds(2);
+        QStringList captions;
+        connect(model, &SpeedTestPageModel::changed, this, [&] {
+            if (captions.isEmpty() || captions.last() != model->caption())
+                captions.append(model->caption());
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(model->snapshot().phase(), SpeedPhase::done, 15000);
+        QCOMPARE(captions, (QStringList{QStringLiteral("正在连接测速服务器…"),
+                                        QStringLiteral("正在测试延迟…"), QStringLiteral("下载速度"),
+                                        QStringLiteral("上传速度"), QStringLiteral("测速完成")}));
+        QTRY_COMPARE(text("speedGaugeCaption"), QStringLiteral("测速完成"));
+        QVERIFY(text("speedMetricPingValue") != QStringLiteral("--"));
+        QVERIFY(text("speedMetricDownloadValue") != QStringLiteral("--"));
+        QVERIFY(text("speedMetricUploadValue") != QStringLiteral("--"));
+        QCOMPARE(text("speedTestServerRowValue"), QStringLiteral("Cloudflare · Singapore · SIN"));
+        QCOMPARE(text("speedTestAddressRowValue"), QStringLiteral("203.0.113.7"));
+        QQuickItem* retest = m_window->item(QStringLiteral("speedRetestButton"));
+        QVERIFY(retest);
+        QTRY_VERIFY(retest->isVisible() && retest->height() > 0);
+
+        // The retest starts the next test from a cleared page.
+        m_window->click(retest);
+        QTRY_VERIFY(model->snapshot().phase() != SpeedPhase::done);
+        QVERIFY(!model->snapshot().downloadMbps());
+    }
+
+    void startButtonWaitsForATap()
+    {
+        openPage(false);
+        SpeedTestPageModel* model = pageModel();
+        QTest::qWait(700);
+        QCOMPARE(model->snapshot().phase(), SpeedPhase::idle);
+        QCOMPARE(m_service->requestCount(), 0);
+        QQuickItem* button = m_window->item(QStringLiteral("speedStartButton"));
+        QVERIFY(button && button->isVisible());
+        m_window->click(button);
+        QTRY_VERIFY(model->snapshot().phase() != SpeedPhase::idle);
+        QTRY_VERIFY(m_service->requestCount() > 0);
+    }
+
+    void siteLinkOpensTheWebsite()
+    {
+        QList<QUrl> opened;
+        setExternalUrlOpener([&](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+        openPage(false);
+        m_window->click(m_window->item(QStringLiteral("speedSiteLink")));
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().scheme(), QStringLiteral("https"));
+        setExternalUrlOpener({});
+    }
+
+    void leavingMidDownloadEndsTheTest()
+    {
+        openPage(true);
+        QTRY_VERIFY_WITH_TIMEOUT(pageModel()->snapshot().phase() == SpeedPhase::download &&
+                                     m_service->activeTransfers() >= 4,
+                                 5000);
+        // The page goes as any navigation would remove it (the loader deletes
+        // it later, from the event loop).
+        m_window->root()->setProperty("active", false);
+        QTRY_VERIFY(!pageModel());
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
+        const int requests = m_service->requestCount();
+        QTest::qWait(600);
+        QCOMPARE(m_service->requestCount(), requests);
+    }
+
+    void homeCardRunsATestOnTheSharedEngine()
+    {
+        SpeedTestEngine& engine = sharedSpeedTestEngine();
+        engine.setDownloadSeconds(2);
+        engine.setUploadSeconds(2);
+        QVERIFY2(m_window->loadData(kCard), qPrintable(m_window->errors()));
+        QQuickItem* card = m_window->item(QStringLiteral("speedTestCard"));
+        QVERIFY(card && card->height() > 0);
+        m_window->click(m_window->item(QStringLiteral("speedCardAction")));
+        QTRY_COMPARE_WITH_TIMEOUT(engine.snapshot().phase(), SpeedPhase::done, 15000);
+        QTRY_VERIFY(text("speedMiniGaugeNumber") != QStringLiteral("--"));
+        QVERIFY(text("speedTileDownloadValue") != QStringLiteral("--"));
+        QVERIFY(!text("speedCardStatus").isEmpty());
+    }
+
+private:
+    void openPage(bool autoRun)
+    {
+        QVERIFY2(m_window->loadData(kPage, {{QStringLiteral("autoRun"), autoRun}}),
+                 qPrintable(m_window->errors()));
+    }
+    SpeedTestPageModel* pageModel() const
+    {
+        return m_window->root()->findChild<SpeedTestPageModel*>();
+    }
+    QString text(const char* name) const
+    {
+        QQuickItem* item = m_window->item(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+
+    std::unique_ptr<FakeSpeedTestService> m_service;
+    std::unique_ptr<QmlWindow> m_window;
+};
+
+QTEST_MAIN(TestSpeedTestPage)
+#include "tst_speedtestpage.moc"
