@@ -4,6 +4,9 @@ target_sources(tovira_core PRIVATE
     ui/account/SpamHintMotion.cpp ui/account/SpamHintMotion.h
 )
 list(APPEND TOVIRA_QML_FILES
+    ui/account/AuthField.qml
     ui/account/ProfilePage.qml
     ui/account/SignInPage.qml
+    ui/account/SpamFolderHint.qml
+    ui/account/TextLink.qml
 )

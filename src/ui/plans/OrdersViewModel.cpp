@@ -1,5 +1,6 @@
 #include "ui/plans/OrdersViewModel.h"
 
+#include "app/AppState.h"
 #include "app/Country.h"
 #include "panel/CatalogService.h"
 #include "ui/plans/ErrorText.h"
@@ -12,6 +13,8 @@ namespace tovira {
 
 OrdersViewModel::OrdersViewModel(QObject* parent)
     : QObject(parent)
+    // The symbol the application state holds when the page is built.
+    , m_currencySymbol(AppState::instance().currencySymbol)
     , m_rows({"rowKey", "tradeNo", "title", "detail", "amount", "statusLabel", "statusColor"},
              "rowKey")
 {

@@ -21,7 +21,8 @@ class OrdersViewModel : public QObject {
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(tovira::RowListModel* orders READ orders CONSTANT)
-    // The symbol the amounts are written with; the page gives it when it builds.
+    // The symbol the amounts are written with: the application state's when
+    // the page is built, unless given another.
     Q_PROPERTY(QString currencySymbol READ currencySymbol WRITE setCurrencySymbol)
 
 public:

@@ -1,6 +1,200 @@
 import QtQuick
+import Tovira
 
-// Stand-in until this page is built: takes the page's inputs, draws nothing.
+// The plans tab: member plans (periods, tier cards, payment methods, buy
+// button) and the exclusive lines, with the waiting dialog of a purchase.
 Item {
+    id: page
 
+    readonly property PlansViewModel viewModel: vm
+
+    PlansViewModel {
+        id: vm
+
+        onToastRequested: message => Kit.showToast(message)
+    }
+
+    Connections {
+        function onWaitDialogChanged() {
+            if (vm.purchase.waitDialog)
+                waitDialog.createObject(page, {
+                        "wait": vm.purchase.waitDialog
+                    }).open();
+        }
+
+        target: vm.purchase
+    }
+
+    Component {
+        id: waitDialog
+
+        PaymentWaitDialog {
+        }
+    }
+
+    Flickable {
+        id: scroller
+
+        objectName: "plansScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: body.implicitHeight + 64
+        clip: true
+        // Pull to refresh reloads the catalogue.
+        onDragEnded: {
+            if (contentY < -72)
+                vm.reload();
+        }
+
+        Column {
+            id: body
+
+            width: Math.min(720, scroller.width - 40)
+            x: (scroller.width - width) / 2
+            y: 28
+            spacing: 16
+
+            AppText {
+                text: qsTr("会员套餐")
+                size: 28
+                weight: 700
+            }
+
+            PlanKindTabs {
+                objectName: "planKindTabs"
+                width: parent.width
+                index: vm.plansTab
+                onChanged: index => vm.switchPlanKind(index)
+            }
+
+            ExclusiveLinesTab {
+                objectName: "exclusiveLinesTab"
+                width: parent.width
+                visible: vm.plansTab === 1
+                lines: vm.exclusive
+            }
+
+            Column {
+                width: parent.width
+                visible: vm.plansTab !== 1
+                spacing: 16
+
+                AppText {
+                    width: parent.width
+                    text: qsTr("等级越高，可用节点越多、线路越快")
+                    size: 13.5
+                    weight: 500
+                    color: "#94A0BD"
+                    wrapMode: Text.WordWrap
+                }
+
+                Spinner {
+                    objectName: "plansSpinner"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: !vm.hasPlans && vm.accountLoading
+                    running: visible
+                    width: 28
+                    height: 28
+                }
+
+                Column {
+                    objectName: "plansEmpty"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: !vm.hasPlans && !vm.accountLoading
+                    spacing: 8
+
+                    AppText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("暂时没有可购买的套餐")
+                        size: 14
+                        weight: 500
+                        color: "#94A0BD"
+                    }
+
+                    TextAction {
+                        objectName: "plansReload"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        label: qsTr("重新加载")
+                        onClicked: vm.reload()
+                    }
+                }
+
+                PeriodSelector {
+                    objectName: "periodSelector"
+                    width: parent.width
+                    visible: vm.hasPlans && vm.showPeriodSelector
+                    options: vm.periods
+                    onSelected: key => vm.selectPeriod(key)
+                }
+
+                Column {
+                    width: parent.width
+                    visible: vm.hasPlans
+                    spacing: 12
+
+                    Repeater {
+                        model: vm.tiers
+
+                        PlanCard {
+                            objectName: "planCard_" + planId
+                            width: parent.width
+                            onTapped: vm.selectPlan(planId)
+                        }
+                    }
+                }
+
+                Item {
+                    width: parent.width
+                    visible: vm.hasPlans && vm.methods.count > 0
+                    height: Math.max(methodsLabel.implicitHeight, methodFlow.height)
+
+                    AppText {
+                        id: methodsLabel
+
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("支付方式")
+                        size: 14
+                        color: "#94A0BD"
+                    }
+
+                    Flow {
+                        id: methodFlow
+
+                        anchors.right: parent.right
+                        width: parent.width - methodsLabel.implicitWidth - 16
+                        layoutDirection: Qt.RightToLeft
+                        spacing: 8
+
+                        Repeater {
+                            model: vm.methods
+
+                            PaymentMethodTile {
+                                required property var methodId
+                                required name
+                                required glyph
+                                required circle
+                                required glyphColor
+                                required selected
+
+                                objectName: "method_" + methodId
+                                onTapped: vm.selectMethod(methodId)
+                            }
+                        }
+                    }
+                }
+
+                BuyButton {
+                    objectName: "buyButton"
+                    width: parent.width
+                    visible: vm.hasPlans && vm.showBuyButton
+                    label: vm.buyLabel
+                    enabled: vm.buyEnabled || vm.busy
+                    busy: vm.busy
+                    premium: vm.buyPremium
+                    level: vm.buyLevel
+                    onClicked: vm.buy()
+                }
+            }
+        }
+    }
 }

@@ -10,5 +10,19 @@ target_sources(tovira_core PRIVATE
     ui/plans/RowListModel.cpp ui/plans/RowListModel.h
 )
 list(APPEND TOVIRA_QML_FILES
+    ui/plans/AnimatedPrice.qml
+    ui/plans/BuyButton.qml
+    ui/plans/ExclusiveComingSoon.qml
+    ui/plans/ExclusiveLinesTab.qml
+    ui/plans/ExclusiveOption.qml
+    ui/plans/ExclusiveSectionTitle.qml
+    ui/plans/OrderRow.qml
+    ui/plans/OrdersPage.qml
+    ui/plans/PaymentMethodTile.qml
+    ui/plans/PaymentWaitDialog.qml
+    ui/plans/PeriodSelector.qml
+    ui/plans/PlanCard.qml
+    ui/plans/PlanKindTabs.qml
     ui/plans/PlansPage.qml
+    ui/plans/TextAction.qml
 )

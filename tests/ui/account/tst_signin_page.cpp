@@ -1,0 +1,306 @@
+// The sign-in page in a real window against the fake panel: typing, clicking,
+// the code countdown and the hand-off to the main shell.
+#include "app/Clock.h"
+#include "panel/PanelClient.h"
+#include "panel/ServiceTestSupport.h"
+#include "panel/UpdateCheck.h"
+#include "support/QmlWindow.h"
+#include "ui/account/SignInViewModel.h"
+#include "ui/kit/ToastCenter.h"
+#include "ui/shell/ShellRoutes.h"
+
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tovira;
+using namespace tovira::test;
+
+namespace {
+
+QString apiAt(const char* path)
+{
+    return FakePanel::apiPath(QString::fromLatin1(path));
+}
+
+const QByteArray kPage = "import QtQuick\nimport Tovira\nSignInPage {}\n";
+
+}  // namespace
+
+class SignInPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PanelFixture> m_fixture;
+    std::unique_ptr<QmlWindow> m_view;
+    QStringList m_toasts;
+    std::unique_ptr<QSignalSpy> m_signedIn;
+
+    FakePanel& panel() { return m_fixture->panel; }
+    QQuickItem* item(const QString& name) { return m_view->item(name); }
+    SignInViewModel* vm()
+    {
+        return m_view->root()->property("viewModel").value<SignInViewModel*>();
+    }
+    int authRequests()
+    {
+        return panel().requestCount(apiAt("/passport/auth/login")) +
+               panel().requestCount(apiAt("/passport/auth/register")) +
+               panel().requestCount(apiAt("/passport/auth/forget"));
+    }
+
+    // The route as the page's own engine sees it.
+    QString routedPage()
+    {
+        QQmlExpression expression(qmlContext(m_view->root()), m_view->root(),
+                                  QStringLiteral("ShellRoutes.page"));
+        return expression.evaluate().toString();
+    }
+
+    void open(const QByteArray& qml = kPage)
+    {
+        m_view = std::make_unique<QmlWindow>(QSize(520, 900));
+        QVERIFY2(m_view->loadData(qml), qPrintable(m_view->errors()));
+        m_signedIn = std::make_unique<QSignalSpy>(vm(), &SignInViewModel::signedIn);
+        // The guest configuration has arrived (every one used here asks for a
+        // code or lists domains).
+        QTRY_VERIFY(vm() &&
+                    (vm()->emailVerifyRequired() || !vm()->emailSuffixWhitelist().isEmpty()));
+    }
+
+    // Lets the window lay out and draw what changed, so that items sit where
+    // the next click goes.
+    void settle()
+    {
+        QSignalSpy frames(m_view->window(), &QQuickWindow::frameSwapped);
+        m_view->window()->update();
+        QTRY_VERIFY(!frames.isEmpty());
+    }
+
+    // Clicks a field and types into it, as a user would.
+    void type(const QString& field, const QString& text)
+    {
+        settle();
+        QQuickItem* input = item(field + QStringLiteral("Input"));
+        QVERIFY2(input && input->isVisible(), qPrintable(field));
+        m_view->click(input);
+        QTRY_VERIFY(input->hasActiveFocus());
+        m_view->typeText(text);
+    }
+
+    void clickVisible(const QString& name)
+    {
+        settle();
+        QQuickItem* target = item(name);
+        QVERIFY2(target && target->isVisible(), qPrintable(name));
+        m_view->click(target);
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<PanelFixture>();
+        await(panelClient().setAuthToken(std::nullopt));
+        Clock::instance().setTimeScale(1.0);
+        resetUpdateCheckState();
+        ShellRoutes::instance().buildSignInRoute();
+        m_toasts.clear();
+        connect(&ToastCenter::instance(), &ToastCenter::changed, this, [this] {
+            if (ToastCenter::instance().isShown() &&
+                (m_toasts.isEmpty() || m_toasts.last() != ToastCenter::instance().text()))
+                m_toasts.append(ToastCenter::instance().text());
+        });
+    }
+
+    void cleanup()
+    {
+        m_signedIn.reset();
+        m_view.reset();
+        disconnect(&ToastCenter::instance(), nullptr, this, nullptr);
+        ToastCenter::instance().hide();
+        TOVIRA_VERIFY_NO_QML_WARNINGS();
+    }
+
+    void loginOpensTheShellOnHome()
+    {
+        open();
+        QCOMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("登录"));
+        QVERIFY(!item("codeField")->isVisible());
+        QVERIFY(!item("inviteField")->isVisible());
+        type("emailField", QStringLiteral("user@example.com"));
+        type("passwordField", QStringLiteral("secret12"));
+        // Enter in the password field submits.
+        m_view->key(Qt::Key_Return);
+        QTRY_COMPARE(routedPage(), QStringLiteral("mainShell"));
+        QCOMPARE(m_signedIn->size(), 1);
+        QCOMPARE(m_signedIn->first().at(0).toInt(), 0);
+        QCOMPARE(m_signedIn->first().at(1).toString(), QString());
+        QCOMPARE(panelClient().authToken().value_or(QString()), QStringLiteral("fake-auth-data-1"));
+        const FakeRequest request = panel().requests(apiAt("/passport/auth/login")).first();
+        QCOMPARE(request.field(QStringLiteral("email")), QStringLiteral("user@example.com"));
+        QCOMPARE(request.field(QStringLiteral("password")), QStringLiteral("secret12"));
+        // The update check ran once the first frame was drawn.
+        QTRY_VERIFY(lastUpdateCheckAt().has_value());
+    }
+
+    void registerWithACode()
+    {
+        panel().setAnswer(apiAt("/guest/comm/config"),
+                          FakeAnswer::data(FakePanel::guestConfig(1, FakePanel::mailDomains())));
+        open();
+        Clock::instance().setTimeScale(0.05);  // a second lasts 50 ms
+        clickVisible(QStringLiteral("toggleLink"));
+        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("注册账号"));
+        QVERIFY(item("codeField")->isVisible());
+        QVERIFY(item("inviteField")->isVisible());
+        QCOMPARE(item("domainHint")->property("text").toString(),
+                 QStringLiteral("支持 gmail.com、qq.com、163.com、outlook.com、hotmail.com、"
+                                "126.com 等主流邮箱"));
+
+        type("emailField", QStringLiteral("New@QQ.com"));
+        QQuickItem* send = item("sendCodeButton");
+        QCOMPARE(send->property("text").toString(), QStringLiteral("获取验证码"));
+        // A double click sends one code.
+        m_view->click(send);
+        m_view->click(send);
+        QTRY_VERIFY2(m_view->item(QStringLiteral("spamFolderHint")),
+                     qPrintable(m_toasts.join(QLatin1Char('|'))));
+        QCOMPARE(panel().requestCount(apiAt("/passport/comm/sendEmailVerify")), 1);
+        QVERIFY(m_toasts.contains(QStringLiteral("验证码已发送，请查收邮箱")));
+        QVERIFY(!send->isEnabled());
+        // The button counts the seconds down ("60s", "59s", …) and comes back.
+        const auto seconds = [send] {
+            const QString text = send->property("text").toString();
+            return text.endsWith(QLatin1Char('s')) ? text.chopped(1).toInt() : -1;
+        };
+        QTRY_VERIFY(seconds() > 0 && seconds() <= 60);
+        const int first = seconds();
+        QTRY_VERIFY(seconds() > 0 && seconds() < first);
+        QTRY_COMPARE_WITH_TIMEOUT(send->property("text").toString(), QStringLiteral("获取验证码"),
+                                  10000);
+        QVERIFY(send->isEnabled());
+
+        type("codeField", QStringLiteral("123456"));
+        type("passwordField", QStringLiteral("longenough"));
+        clickVisible(QStringLiteral("submitButton"));
+        QTRY_COMPARE(routedPage(), QStringLiteral("mainShell"));
+        QCOMPARE(m_signedIn->size(), 1);
+        QCOMPARE(m_signedIn->first().at(0).toInt(), 1);
+        QCOMPARE(m_signedIn->first().at(1).toString(),
+                 QStringLiteral("注册成功！去「节点」页就能连接使用"));
+        const FakeRequest request = panel().requests(apiAt("/passport/auth/register")).first();
+        QCOMPARE(request.field(QStringLiteral("email_code")), QStringLiteral("123456"));
+    }
+
+    void codeRowOnlyForTheNumberOne()
+    {
+        panel().setAnswer(apiAt("/guest/comm/config"),
+                          FakeAnswer::data(FakePanel::guestConfig(true, FakePanel::mailDomains())));
+        open("import QtQuick\nimport Tovira\nSignInPage { mode: \"register\" }\n");
+        QCOMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("注册账号"));
+        QVERIFY(!item("codeField")->isVisible());
+        QVERIFY(item("domainHint")->isVisible());
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<bool>("registering");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        const QString fill = QStringLiteral("请填写邮箱和密码");
+        QTest::newRow("empty e-mail") << false << ""
+                                      << "secret12" << fill;
+        QTest::newRow("empty password") << false << "a@b.com"
+                                        << "" << fill;
+        QTest::newRow("no dot") << false << "user@mail"
+                                << "secret12" << QStringLiteral("邮箱格式不正确");
+        QTest::newRow("unlisted domain")
+            << true << "user@example.org"
+            << "secret12" << QStringLiteral("请使用主流邮箱注册（Gmail、QQ、163、Outlook 等）");
+        QTest::newRow("short password") << true << "user@GMAIL.com"
+                                        << "1234567" << QStringLiteral("密码至少 8 位");
+    }
+
+    void validation()
+    {
+        QFETCH(bool, registering);
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        panel().setAnswer(apiAt("/guest/comm/config"),
+                          FakeAnswer::data(FakePanel::guestConfig(0, FakePanel::mailDomains())));
+        open();
+        if (registering)
+            clickVisible(QStringLiteral("toggleLink"));
+        QTRY_COMPARE(vm()->mode(),
+                     registering ? SignInViewModel::Register : SignInViewModel::Login);
+        if (!email.isEmpty())
+            type("emailField", email);
+        if (!password.isEmpty())
+            type("passwordField", password);
+        clickVisible(QStringLiteral("submitButton"));
+        QTRY_COMPARE(m_toasts, QStringList{message});
+        QCOMPARE(authRequests(), 0);
+        QVERIFY(!vm()->busy());
+    }
+
+    void forgetPasswordReturnsToLogin()
+    {
+        open();
+        clickVisible(QStringLiteral("secondLink"));
+        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("重置密码"));
+        QVERIFY(item("codeField")->isVisible());
+        type("emailField", QStringLiteral("user@example.com"));
+        type("codeField", QStringLiteral("654321"));
+        type("passwordField", QStringLiteral("newpassword"));
+        clickVisible(QStringLiteral("submitButton"));
+        QTRY_COMPARE(vm()->mode(), SignInViewModel::Login);
+        QTRY_VERIFY(m_toasts.contains(QStringLiteral("密码已重置，请登录")));
+        QCOMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("登录"));
+        QCOMPARE(item("emailFieldInput")->property("text").toString(),
+                 QStringLiteral("user@example.com"));
+        QCOMPARE(panel()
+                     .requests(apiAt("/passport/auth/forget"))
+                     .first()
+                     .field(QStringLiteral("email_code")),
+                 QStringLiteral("654321"));
+    }
+
+    void failedLoginKeepsThePage()
+    {
+        panel().setAnswer(apiAt("/passport/auth/login"),
+                          FakeAnswer::fail(QStringLiteral("邮箱或密码错误"), 400));
+        open();
+        type("emailField", QStringLiteral("user@example.com"));
+        type("passwordField", QStringLiteral("wrong"));
+        clickVisible(QStringLiteral("submitButton"));
+        QTRY_VERIFY(m_toasts.contains(QStringLiteral("邮箱或密码错误")));
+        QTRY_VERIFY(!vm()->busy());
+        QCOMPARE(routedPage(), QStringLiteral("signIn"));
+        QVERIFY(item("submitButton")->isEnabled());
+    }
+
+    void pageClosedMidRequest()
+    {
+        panel().setAnswerDelay(apiAt("/passport/auth/login"), 300);
+        panel().setAnswerDelay(apiAt("/passport/comm/sendEmailVerify"), 300);
+        open();
+        QSignalSpy answered(&panel(), &FakePanel::answered);
+        clickVisible(QStringLiteral("secondLink"));
+        type("emailField", QStringLiteral("user@example.com"));
+        clickVisible(QStringLiteral("sendCodeButton"));
+        QTRY_COMPARE(panel().requestCount(apiAt("/passport/comm/sendEmailVerify")), 1);
+        clickVisible(QStringLiteral("secondLink"));
+        type("passwordField", QStringLiteral("pw"));
+        clickVisible(QStringLiteral("submitButton"));
+        QTRY_COMPARE(panel().requestCount(apiAt("/passport/auth/login")), 1);
+        m_view.reset();
+        QTRY_VERIFY(answered.size() >= 2);
+        QTest::qWait(50);
+    }
+};
+
+QTEST_MAIN(SignInPageTest)
+#include "tst_signin_page.moc"
