@@ -25,6 +25,28 @@ QQuickItem* findInVisualTree(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+qreal effectiveOpacity(const QQuickItem* item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem()) opacity *= item->opacity();
+    return opacity;
+}
+
+// Sheets slide through `reveal` (0 hidden, 1 fully up).
+bool popupsAtRest(const QQuickWindow& window)
+{
+    // A popup's object parent is whoever made it, not always an item.
+    const auto objects = window.findChildren<QObject*>();
+    for (const QObject* object : objects) {
+        if (!object->inherits("QQuickPopup"))
+            continue;
+        const QVariant reveal = object->property("reveal");
+        if (reveal.isValid() && reveal.toReal() < 1.0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QmlWindow::QmlWindow(QSize size) : m_size(size), m_engine(std::make_unique<QQmlApplicationEngine>())
@@ -154,6 +176,32 @@ QPoint QmlWindow::windowPoint(QQuickItem* item, std::optional<QPointF> at) const
     Q_ASSERT(item);
     const QPointF local = at.value_or(QPointF(item->width() / 2, item->height() / 2));
     return item->mapToScene(local).toPoint();
+}
+
+bool QmlWindow::waitUntilClickable(QQuickItem* item, int timeoutMs)
+{
+    QPointer<QQuickItem> guard(item);
+    std::optional<QPointF> last;
+    int lastFrame = -1;
+    return waitFor(
+        [&] {
+            if (!guard || !m_window || !guard->isEnabled() || !guard->isVisible() ||
+                effectiveOpacity(guard) < 0.999 || !popupsAtRest(*m_window))
+                return false;
+            const QRectF box = guard->mapRectToScene(guard->boundingRect());
+            if (!QRectF(QPointF(), m_window->size()).contains(box.center()))
+                return false;
+            // Compare positions only across frames: one frame may still move it.
+            if (m_frames == lastFrame)
+                return false;
+            const bool still = last && *last == box.topLeft();
+            last = box.topLeft();
+            lastFrame = m_frames;
+            if (!still)
+                m_window->update();
+            return still;
+        },
+        timeoutMs);
 }
 
 void QmlWindow::click(QQuickItem* item, std::optional<QPointF> at)

@@ -58,6 +58,11 @@ public:
         return m_root ? m_root->findChild<T*>(objectName) : nullptr;
     }
 
+    // Waits until a click on the item would land on it: enabled, visible and
+    // fully opaque, its centre inside the window, standing at the same place on two
+    // frames in a row, and no sheet sliding in or out. False after the timeout.
+    bool waitUntilClickable(QQuickItem* item, int timeoutMs = 5000);
+
     // Pointer and key input on the window. Points are in the item's coordinates;
     // without one the item's centre is used.
     void click(QQuickItem* item, std::optional<QPointF> at = std::nullopt);

@@ -81,6 +81,7 @@ Rectangle {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: input.forceActiveFocus()
     }
 }

@@ -108,6 +108,7 @@ Item {
     TapHandler {
         id: tap
 
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.tapped()
     }
 }

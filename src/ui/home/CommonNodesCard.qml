@@ -41,6 +41,7 @@ AppCard {
                 color: "#FF7FB0FF"
 
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: cards.openTab(1)
                 }
             }

@@ -176,6 +176,7 @@ Column {
             Accessible.name: text
 
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: sheet.closeTapped()
             }
         }

@@ -34,6 +34,7 @@ Item {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: view.revealed = !view.revealed
     }
 }

@@ -69,6 +69,7 @@ Item {
                     color: root.view.unusable ? "#FFFF8A65" : "#FF7FB0FF"
 
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: cards.openTab(2)
                     }
                 }

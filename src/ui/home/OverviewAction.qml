@@ -41,6 +41,7 @@ Rectangle {
     TapHandler {
         id: tap
 
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.tapped()
     }
 }

@@ -77,6 +77,7 @@ PressScale {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         enabled: button.enabled
         onTapped: button.tapped()
     }

@@ -40,6 +40,7 @@ Rectangle {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: HomeHandlers.showSupportSheet()
     }
 }

@@ -83,6 +83,14 @@ Popup {
         bottomRightRadius: 0
         borderWidth: 1
         borderColor: sheet.handle.borderColor
+
+        // Takes every press on the sheet that its controls leave, so that
+        // none reaches the page beneath, even while the sheet slides.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+        }
     }
 
     contentItem: Item {

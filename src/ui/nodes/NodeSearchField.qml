@@ -53,6 +53,7 @@ Rectangle {
         }
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: input.forceActiveFocus()
     }
 }

@@ -69,21 +69,11 @@ class SignInPageTest : public QObject {
                     (vm()->emailVerifyRequired() || !vm()->emailSuffixWhitelist().isEmpty()));
     }
 
-    // Lets the window lay out and draw what changed, so that items sit where
-    // the next click goes.
-    void settle()
-    {
-        QSignalSpy frames(m_view->window(), &QQuickWindow::frameSwapped);
-        m_view->window()->update();
-        QTRY_VERIFY(!frames.isEmpty());
-    }
-
     // Clicks a field and types into it, as a user would.
     void type(const QString& field, const QString& text)
     {
-        settle();
         QQuickItem* input = item(field + QStringLiteral("Input"));
-        QVERIFY2(input && input->isVisible(), qPrintable(field));
+        QVERIFY2(input && m_view->waitUntilClickable(input), qPrintable(field));
         m_view->click(input);
         QTRY_VERIFY(input->hasActiveFocus());
         m_view->typeText(text);
@@ -91,9 +81,8 @@ class SignInPageTest : public QObject {
 
     void clickVisible(const QString& name)
     {
-        settle();
         QQuickItem* target = item(name);
-        QVERIFY2(target && target->isVisible(), qPrintable(name));
+        QVERIFY2(target && m_view->waitUntilClickable(target), qPrintable(name));
         m_view->click(target);
     }
 

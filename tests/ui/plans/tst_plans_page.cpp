@@ -94,21 +94,11 @@ class PlansPageTest : public QObject {
         QVERIFY2(m_view->loadData(qml), qPrintable(m_view->errors()));
     }
 
-    // Lets the window lay out and draw what changed, so that items sit where
-    // the next click goes.
-    void settle()
-    {
-        QSignalSpy frames(m_view->window(), &QQuickWindow::frameSwapped);
-        m_view->window()->update();
-        QTRY_VERIFY(!frames.isEmpty());
-    }
-
     void clickVisible(const QString& name)
     {
-        settle();
         QQuickItem* target = nullptr;
-        QTRY_VERIFY2((target = item(name)) && target->isVisible() && target->width() > 0,
-                     qPrintable(name));
+        QTRY_VERIFY2((target = item(name)), qPrintable(name));
+        QVERIFY2(m_view->waitUntilClickable(target), qPrintable(name));
         m_view->click(target);
     }
 
@@ -183,7 +173,7 @@ private slots:
         QTRY_COMPARE(vm()->selectedPeriod(), QStringLiteral("quarter_price"));
         // The plans without a quarter price are dimmed and take no taps.
         QTRY_COMPARE(item("planCard_1")->opacity(), 0.5);
-        clickVisible(QStringLiteral("planCard_1"));
+        m_view->click(item("planCard_1"));
         QCOMPARE(vm()->shownPlan()->plan.id, 2);
         QCOMPARE(vm()->buyLabel(), QStringLiteral("开通标准 VIP · ¥21.99"));
         clickVisible(QStringLiteral("periodChip_month_price"));

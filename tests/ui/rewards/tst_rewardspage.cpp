@@ -61,25 +61,16 @@ class TestRewardsPage : public QObject {
         if (!item || !list)
             return nullptr;
         auto* content = list->property("contentItem").value<QQuickItem*>();
-        // Cards fade and rise into place and the list grows as sections
-        // arrive: wait until the item is fully shown and stands still.
-        auto settled = [&, last = QPointF(-1, -1)]() mutable {
-            qreal opacity = 1;
-            for (QQuickItem* at = item; at; at = at->parentItem()) opacity *= at->opacity();
-            const QPointF now = item->mapToScene(QPointF(0, 0));
-            const bool still = now == last;
-            last = now;
-            return opacity >= 0.999 && still;
-        };
         const bool inView = test::waitFor([&] {
             const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
             // Within the list's bounds: a press would pull it back otherwise.
             const qreal end = list->property("contentHeight").toReal() - list->height();
             list->setProperty("contentY", std::clamp(y - 100, 0.0, std::max(0.0, end)));
             const qreal top = item->mapToItem(list, QPointF(0, 0)).y();
-            return top >= 0 && top + item->height() <= list->height() && settled();
+            return top >= 0 && top + item->height() <= list->height();
         });
-        return inView ? item : nullptr;
+        // Cards fade and rise into place and the list grows as sections arrive.
+        return inView && m_view->waitUntilClickable(item) ? item : nullptr;
     }
 
     int requests(QLatin1String endpoint) const { return m_panel.requestCount(path(endpoint)); }

@@ -85,26 +85,23 @@ class TestShellRoad : public QObject {
         QTRY_VERIFY(state().selectedNode().has_value());
     }
 
-    // No sheet is sliding: every open sheet is fully up.
-    bool sheetsAtRest() const
+    // Clicks the item once it can take the click.
+    void clickWhenReady(const char* name)
     {
-        const auto objects = m_view->window()->contentItem()->findChildren<QObject*>();
-        for (const QObject* object : objects) {
-            if (object->inherits("QQuickPopup") && object->property("reveal").isValid() &&
-                object->property("reveal").toReal() < 1.0)
-                return false;
-        }
-        return true;
+        QQuickItem* target = nullptr;
+        QTRY_VERIFY((target = item(name)));
+        QVERIFY2(m_view->waitUntilClickable(target), name);
+        m_view->click(target);
     }
 
-    // The item can take a click: enabled, wholly inside the window, and no
-    // sheet is sliding over the window.
-    bool settled(QQuickItem* target) const
+    QObject* openSheet() const
     {
-        if (!target || !target->isEnabled() || !target->isVisible())
-            return false;
-        const QRectF box = target->mapRectToScene(target->boundingRect());
-        return QRectF(QPointF(), m_view->window()->size()).contains(box) && sheetsAtRest();
+        const auto objects = m_view->window()->findChildren<QObject*>();
+        for (QObject* object : objects) {
+            if (object->inherits("QQuickPopup") && object->property("reveal").isValid())
+                return object;
+        }
+        return nullptr;
     }
 
     void addPanelDownload(qint64 bytes)
@@ -165,33 +162,39 @@ private slots:
     void connectDisconnectAndClose()
     {
         open(420);
-        QTRY_VERIFY(powerButton());
-        QTRY_VERIFY(settled(powerButton()));
-        m_view->click(powerButton());
+        clickWhenReady("powerButton");
         QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
         QTRY_VERIFY(systemProxyActive());
         QTRY_VERIFY(item("connectedSheet"));
         QCOMPARE(SheetHost::instance().openCount(), 1);
 
-        // The power button stands under the sheet's dim layer: close the sheet
-        // first, once it has slid fully in.
-        QTRY_VERIFY(settled(item("sheetClose")));
-        m_view->click(item("sheetClose"));
+        // A tap on the sheet's close while the sheet slides over the tab bar
+        // closes the sheet and reaches nothing beneath it.
+        QObject* sheet = openSheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->property("reveal").toReal(), 1.0);
+        sheet->setProperty("reveal", 0.19);
+        QQuickItem* close = item("sheetClose");
+        QQuickItem* tab = item("bottomTab4");
+        QTRY_VERIFY(tab->mapRectToScene(tab->boundingRect())
+                        .contains(close->mapToScene(QPointF(close->width(), close->height()) / 2)));
+        m_view->click(close);
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+        QCOMPARE(state().mainTab(), 0);
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
         // The panel counted more download during the session than the rates showed.
         addPanelDownload(64 << 20);
-        QTRY_VERIFY(settled(powerButton()));
-        m_view->click(powerButton());
+        clickWhenReady("powerButton");
         QTRY_COMPARE(engineState(), QStringLiteral("DISCONNECTED"));
         QTRY_VERIFY(item("disconnectedSheet"));
-        QQuickItem* sheet = item("disconnectedSheet");
-        QVERIFY(sheet);
+        QQuickItem* ended = item("disconnectedSheet");
+        QVERIFY(ended);
         // The corrected copy replaces the figures in place: still one sheet.
         const auto firstRecord = state().sessionRecord();
         QTRY_VERIFY_WITH_TIMEOUT(!(state().sessionRecord() == firstRecord),
                                  Clock::instance().scaledMs(3s) + 3000);
         QCOMPARE(SheetHost::instance().openCount(), 1);
-        QCOMPARE(item("disconnectedSheet"), sheet);
+        QCOMPARE(item("disconnectedSheet"), ended);
 
         // Closing the window stops everything.
         m_view->window()->close();
@@ -204,8 +207,7 @@ private slots:
     {
         const qsizetype before = startedCores().size();
         open(420);
-        QTRY_VERIFY(settled(powerButton()));
-        m_view->click(powerButton());
+        clickWhenReady("powerButton");
         m_view->click(powerButton());
         QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
         QTest::qWait(300);
