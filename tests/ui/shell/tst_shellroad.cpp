@@ -1,8 +1,9 @@
-// The user's road through the window: signed in with a stored token against
-// the fake panel, the real engine running the stand-in core and the stand-in
-// system-proxy commands. Connect with the power button, see the connection's
-// sheet, disconnect, see the ended session's sheet take the corrected figures,
-// close the window: no core is left and the system proxy is off.
+// The user's road through the window, in both layouts: signed in through the
+// sign-in page (or with a stored token) against the fake panel, the real
+// engine running the stand-in core and the stand-in system-proxy commands.
+// Connect with the power button, see the connection's sheet (compact layout),
+// disconnect, see the ended session's sheet take the corrected figures, close
+// the window: no core is left and the system proxy is off.
 #include "FakePanel.h"
 #include "app/AppState.h"
 #include "app/Clock.h"
@@ -76,21 +77,40 @@ class TestShellRoad : public QObject {
 
     QQuickItem* item(const char* name) const { return m_view->item(QString::fromLatin1(name)); }
 
-    void open(int width)
+    void open(int width, const StartPage& page = QmlWindow::mainShellPage())
     {
         m_view = std::make_unique<QmlWindow>(QSize(width, 860));
-        QVERIFY2(m_view->loadRootWindow(), qPrintable(m_view->errors()));
+        QVERIFY2(m_view->loadRootWindow(page), qPrintable(m_view->errors()));
+    }
+
+    void waitForAccount()
+    {
         QTRY_VERIFY(state().subscription.has_value());
         QTRY_VERIFY(!state().accountLoading);
         QTRY_VERIFY(state().selectedNode().has_value());
     }
 
+    // Signs in through the sign-in page as a user would.
+    void signIn()
+    {
+        test::await(panelClient().setAuthToken(std::nullopt));
+        open(420, StartPage{});
+        for (const auto& [field, text] : {std::pair("emailFieldInput", "user@example.com"),
+                                          std::pair("passwordFieldInput", "secret12")}) {
+            clickWhenReady(field);
+            QTRY_VERIFY(item(field)->hasActiveFocus());
+            m_view->typeText(QString::fromLatin1(text));
+        }
+        clickWhenReady("submitButton");
+        QTRY_VERIFY(panelClient().authToken().has_value());
+    }
+
     // Clicks the item once it can take the click.
-    void clickWhenReady(const char* name)
+    void clickWhenReady(const QByteArray& name)
     {
         QQuickItem* target = nullptr;
-        QTRY_VERIFY((target = item(name)));
-        QVERIFY2(m_view->waitUntilClickable(target), name);
+        QTRY_VERIFY((target = item(name.constData())));
+        QVERIFY2(m_view->waitUntilClickable(target), name.constData());
         m_view->click(target);
     }
 
@@ -142,11 +162,12 @@ private slots:
         m_commands = std::make_unique<FakeCommands>();
         QVERIFY(m_panel.listen());
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
-        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
         // Outside the mainland: no alternative routes to probe first.
         state().systemLocaleName = QStringLiteral("en_US");
         state().homeCode = QStringLiteral("US");
     }
+
+    void init() { test::await(panelClient().setAuthToken(QStringLiteral("token-1"))); }
 
     void cleanup()
     {
@@ -159,32 +180,53 @@ private slots:
         TOVIRA_VERIFY_NO_QML_WARNINGS();
     }
 
+    void connectDisconnectAndClose_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<QByteArray>("power");
+        QTest::newRow("narrow, signing in") << 420 << true << QByteArray("powerButton");
+        QTest::newRow("wide, signed in") << 1180 << false << QByteArray("overviewPowerButton");
+    }
+
     void connectDisconnectAndClose()
     {
-        open(420);
-        clickWhenReady("powerButton");
+        QFETCH(int, width);
+        QFETCH(bool, signingIn);
+        QFETCH(QByteArray, power);
+        const qsizetype coresBefore = startedCores().size();
+        if (signingIn)
+            signIn();
+        else
+            open(width);
+        waitForAccount();
+        QCOMPARE(state().mainTab(), 0);
+        clickWhenReady(power);
         QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
         QTRY_VERIFY(systemProxyActive());
-        QTRY_VERIFY(item("connectedSheet"));
-        QCOMPARE(SheetHost::instance().openCount(), 1);
-
-        // A tap on the sheet's close while the sheet slides over the tab bar
-        // closes the sheet and reaches nothing beneath it.
-        QObject* sheet = openSheet();
-        QVERIFY(sheet);
-        QTRY_COMPARE(sheet->property("reveal").toReal(), 1.0);
-        sheet->setProperty("reveal", 0.19);
-        QQuickItem* close = item("sheetClose");
         QQuickItem* tab = item("bottomTab4");
-        QTRY_VERIFY(tab->mapRectToScene(tab->boundingRect())
-                        .contains(close->mapToScene(QPointF(close->width(), close->height()) / 2)));
-        m_view->click(close);
+        if (tab && tab->isVisible()) {
+            // The compact home page shows the connection's details.
+            QTRY_VERIFY(item("connectedSheet"));
+            QCOMPARE(SheetHost::instance().openCount(), 1);
+            // A tap on the sheet's close while the sheet slides over the tab
+            // bar closes the sheet and reaches nothing beneath it.
+            QObject* sheet = openSheet();
+            QVERIFY(sheet);
+            QTRY_COMPARE(sheet->property("reveal").toReal(), 1.0);
+            sheet->setProperty("reveal", 0.19);
+            QQuickItem* close = item("sheetClose");
+            QTRY_VERIFY(
+                tab->mapRectToScene(tab->boundingRect())
+                    .contains(close->mapToScene(QPointF(close->width(), close->height()) / 2)));
+            m_view->click(close);
+        }
+        // The overview page opens only the ended session's summary.
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
         QCOMPARE(state().mainTab(), 0);
-        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
         // The panel counted more download during the session than the rates showed.
         addPanelDownload(64 << 20);
-        clickWhenReady("powerButton");
+        clickWhenReady(power);
         QTRY_COMPARE(engineState(), QStringLiteral("DISCONNECTED"));
         QTRY_VERIFY(item("disconnectedSheet"));
         QQuickItem* ended = item("disconnectedSheet");
@@ -200,13 +242,14 @@ private slots:
         m_view->window()->close();
         QTRY_VERIFY(RootApp::instance() == nullptr || RootApp::instance()->exitApproved());
         verifyNoCoreAndProxyOff();
-        QCOMPARE(startedCores().size(), 1);
+        QCOMPARE(startedCores().size(), coresBefore + 1);
     }
 
     void doubleClickMakesOneSession()
     {
         const qsizetype before = startedCores().size();
         open(420);
+        waitForAccount();
         clickWhenReady("powerButton");
         m_view->click(powerButton());
         QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
