@@ -177,7 +177,10 @@ void FakeSpeedTestService::accept()
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (Connection* c = m_connections.take(socket)) {
-                delete c;
+                // A close without bytes to send disconnects at once, inside
+                // the handler that closed it: the state lives on until the
+                // socket goes, so that handler can still read it.
+                connect(socket, &QObject::destroyed, [c] { delete c; });
                 socket->deleteLater();
                 updatePumpTimer();
             }
