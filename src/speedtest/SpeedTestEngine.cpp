@@ -262,9 +262,10 @@ QCoro::Task<> downloadWorker(Run run, TransferPtr transfer, int worker)
         const bool head = co_await waitForResponseHead(reply, -1ms);
         if (!transfer->running || !run->live())
             co_return;
-        // An error page is a failed request, never throughput.
-        if (!head || !reply || !isSuccessStatus(*reply) ||
-            (reply->isFinished() && reply->error() != QNetworkReply::NoError)) {
+        // An error page is a failed request, never throughput. A body cut
+        // short after a good head still counts what arrived, whether or not
+        // the cut is seen before this step resumes.
+        if (!head || !reply || !isSuccessStatus(*reply)) {
             release(reply);
             co_await Clock::instance().sleep(kRetryPause);
             continue;
