@@ -130,6 +130,8 @@ void AppState::setSessionRecord(std::optional<SessionRecord> record)
 
 QCoro::Task<> AppState::refreshAccount()
 {
+    // A state closed while the loads run is gone when they answer.
+    const QPointer<AppState> self(this);
     accountLoading = true;
     loadError.reset();
     notify();
@@ -145,6 +147,8 @@ QCoro::Task<> AppState::refreshAccount()
             subscriptionError = std::current_exception();
         }
         co_await std::move(catalogueLoad);
+        if (!self)
+            co_return;
         if (subscriptionError)
             std::rethrow_exception(subscriptionError);
         subscription = std::move(loaded);
@@ -152,6 +156,8 @@ QCoro::Task<> AppState::refreshAccount()
         QList<NodeInfo> nodes;
         if (hasUsablePlan(*subscription) && !subscription->subscribeUrl.isEmpty())
             nodes = co_await fetchSubscriptionNodes(subscription->subscribeUrl);
+        if (!self)
+            co_return;
 
         SplitNodes split = splitMainlandAlternatives(nodes);
         mainlandAlternatives = std::move(split.alternatives);
@@ -164,12 +170,18 @@ QCoro::Task<> AppState::refreshAccount()
         if (!nodeList.isEmpty())
             refreshNodeStatuses();
     } catch (const PanelError& error) {
+        if (!self)
+            co_return;
         if (error.sessionExpired)
             sessionExpired = true;
         loadError = error.message;
     } catch (const std::exception& error) {
+        if (!self)
+            co_return;
         loadError = QString::fromUtf8(error.what());
     } catch (...) {
+        if (!self)
+            co_return;
         loadError = translate(QStringLiteral("加载失败"));
     }
     accountLoading = false;
@@ -498,6 +510,7 @@ QCoro::Task<> AppState::logout()
 
 QCoro::Task<> AppState::loadCatalog()
 {
+    const QPointer<AppState> self(this);
     auto plansLoad = fetchPlans();
     auto methodsLoad = fetchPaymentMethods();
     auto symbolLoad = fetchCurrencySymbol();
@@ -517,7 +530,7 @@ QCoro::Task<> AppState::loadCatalog()
     } catch (...) {
     }
     // All three or nothing: a plan list without its payment methods is not taken.
-    if (!plans || !methods || !symbol)
+    if (!self || !plans || !methods || !symbol)
         co_return;
 
     QList<PlanInfo> exclusive;
@@ -531,8 +544,10 @@ QCoro::Task<> AppState::loadCatalog()
 
 QCoro::Task<> AppState::reloadCatalog()
 {
+    const QPointer<AppState> self(this);
     co_await loadCatalog();
-    notify();
+    if (self)
+        notify();
 }
 
 QCoro::Task<> AppState::setCoupon(std::optional<QString> code)

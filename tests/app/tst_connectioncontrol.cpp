@@ -406,8 +406,13 @@ private slots:
         m_state->onEngineStatusChanged(status);
         QCOMPARE(notified.size(), 1);
         QCOMPARE(m_state->connectedTicker != nullptr, now == QLatin1String("CONNECTED"));
+        // The refreshes are scheduled at the shrunk scale; the requests they make
+        // run with their real time-outs, which a loaded machine could otherwise
+        // outlast before a request is even sent.
+        const int lastRefreshMs = realMs(75s);
+        Clock::instance().setTimeScale(1.0);
 
-        QTest::qWait(realMs(75s));
+        QTest::qWait(lastRefreshMs);
         QTRY_COMPARE(m_panel->requestCount(trace), homeLookups);
         QTRY_COMPARE(m_panel->requestCount(FakePanel::apiPath(QStringLiteral("/tovira/nodes"))),
                      statusLoads);

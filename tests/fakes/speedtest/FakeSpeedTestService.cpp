@@ -18,6 +18,10 @@ constexpr qint64 kHighWater = 1024 * 1024;
 constexpr qint64 kFillerBytes = 256 * 1024;
 constexpr qint64 kMaxDownloadBytes = qint64(4) * 1000 * 1000 * 1000;
 constexpr int kPumpIntervalMs = 5;
+// How much sending time a capped transfer may save up while the fake is not
+// scheduled. A real capped link never repays time it lost: without this bound,
+// a stall before a measuring window's start would arrive as a burst inside it.
+constexpr qint64 kBurstNs = 50'000'000;
 
 QByteArray reasonPhrase(int status)
 {
@@ -52,6 +56,10 @@ struct FakeSpeedTestService::Connection {
     qint64 stallAt = -1;
     qint64 dropAt = -1;
     bool answered = false;  // an upload answered early: its body is only drained
+    // The cap's token bucket: bytes the transfer may move now, refilled at the
+    // cap and never beyond kBurstNs of it.
+    double credit = 0;
+    qint64 refilledNs = 0;
     QElapsedTimer clock;
 
     // Starts a body transfer under the scripted cap and failures.
@@ -64,6 +72,8 @@ struct FakeSpeedTestService::Connection {
         rateCap = scripted ? config.rateCap : 0;
         stallAt = scripted ? config.stallAfterBytes : -1;
         dropAt = scripted ? config.dropAfterBytes : -1;
+        credit = 0;
+        refilledNs = 0;
         clock.start();
     }
 
@@ -71,17 +81,29 @@ struct FakeSpeedTestService::Connection {
     {
         return rateCap > 0 && (state == State::download || state == State::upload);
     }
-    // How many more bytes the transfer may move now.
-    qint64 allowance() const
+    // How many more bytes the transfer may move now; every byte moved is
+    // taken from it with `moved`.
+    qint64 allowance()
     {
         qint64 allowed = total - done;
-        if (rateCap > 0)
-            allowed = std::min(allowed, rateCap * clock.nsecsElapsed() / 1'000'000'000 - done);
+        if (rateCap > 0) {
+            const qint64 now = clock.nsecsElapsed();
+            const double burst = double(rateCap) * double(kBurstNs) / 1e9;
+            credit = std::min(credit + double(rateCap) * double(now - refilledNs) / 1e9,
+                              std::max(burst, 1.0));
+            refilledNs = now;
+            allowed = std::min(allowed, qint64(credit));
+        }
         if (stallAt >= 0)
             allowed = std::min(allowed, stallAt - done);
         if (dropAt >= 0)
             allowed = std::min(allowed, dropAt - done);
         return std::max<qint64>(allowed, 0);
+    }
+    void moved(qint64 bytes)
+    {
+        done += bytes;
+        credit -= double(bytes);
     }
 };
 
@@ -155,7 +177,10 @@ void FakeSpeedTestService::accept()
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (Connection* c = m_connections.take(socket)) {
-                delete c;
+                // A close without bytes to send disconnects at once, inside
+                // the handler that closed it: the state lives on until the
+                // socket goes, so that handler can still read it.
+                connect(socket, &QObject::destroyed, [c] { delete c; });
                 socket->deleteLater();
                 updatePumpTimer();
             }
@@ -306,7 +331,7 @@ void FakeSpeedTestService::pump(Connection& c)
     while (allowed > 0 && c.socket->bytesToWrite() < kHighWater) {
         const qint64 n = std::min<qint64>(allowed, m_filler.size());
         c.socket->write(m_filler.constData(), n);
-        c.done += n;
+        c.moved(n);
         allowed -= n;
         m_bytesSent += n;
     }
@@ -326,13 +351,13 @@ void FakeSpeedTestService::consumeUpload(Connection& c)
     qint64 allowed = c.allowance();
     const qint64 fromInput = std::min<qint64>(allowed, c.input.size());
     c.input.remove(0, fromInput);
-    c.done += fromInput;
+    c.moved(fromInput);
     allowed -= fromInput;
     while (allowed > 0) {
         const qint64 skipped = c.socket->skip(allowed);
         if (skipped <= 0)
             break;
-        c.done += skipped;
+        c.moved(skipped);
         allowed -= skipped;
     }
     m_bytesReceived += c.done - before;

@@ -331,6 +331,25 @@ private slots:
         QCOMPARE(m_state->mainTab(), 2);
     }
 
+    void stateClosedMidAccountRefresh()
+    {
+        // A paid order refreshes the account; the state closes before the panel answers.
+        PaymentWaitViewModel* dialog = buyToDialog(kTextMethod);
+        panel().setAnswerDelay(apiAt("/user/getSubscribe"), 200);
+        panel().setOrderStatus(dialog->tradeNo(), 3);
+        await(dialog->checkPaymentNow());
+        QTRY_COMPARE(panel().requestCount(apiAt("/user/getSubscribe")), 1);
+        m_toasts.reset();
+        m_page.reset();
+        m_state.reset();
+        // A fresh state's refresh is answered after the closed one's.
+        m_state = makeState();
+        await(m_state->refreshAccount());
+        QCOMPARE(panel().requestCount(apiAt("/user/getSubscribe")), 2);
+        QVERIFY(m_state->subscription.has_value());
+        QVERIFY(!m_state->accountLoading);
+    }
+
     void exclusiveConfirmBuysTheChosenPlan()
     {
         m_page->switchPlanKind(1);
