@@ -11,7 +11,7 @@ run_packages=(
     qml6-module-qtqml-workerscript qt6-qpa-plugins libgl1-mesa-dri
     qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev
     xvfb xauth imagemagick
-    fonts-noto-cjk fonts-noto-color-emoji
+    fonts-noto-cjk fonts-noto-color-emoji fonts-noto-core
 )
 test_packages=(
     qt6-httpserver-dev qt6-websockets-dev

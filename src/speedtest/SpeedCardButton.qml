@@ -15,7 +15,7 @@ Item {
     width: content.width + 28
     height: content.height + 14
 
-    Behavior on label {
+    Behavior on label  {
         SequentialAnimation {
             NumberAnimation {
                 target: content
@@ -23,7 +23,8 @@ Item {
                 to: 0
                 duration: 100
             }
-            PropertyAction {}
+            PropertyAction {
+            }
             NumberAnimation {
                 target: content
                 property: "opacity"
@@ -36,7 +37,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: "transparent"
+        // A transparent colour would hide the gradient too.
+        color: button.secondary ? "transparent" : "#3B82F6"
         border.width: button.secondary ? 1 : 0
         border.color: Qt.rgba(1, 1, 1, 0.14)
         gradient: button.secondary ? null : primaryFill

@@ -145,7 +145,12 @@ private slots:
         QVERIFY2(m_window->loadData(kCard), qPrintable(m_window->errors()));
         QQuickItem* card = m_window->item(QStringLiteral("speedTestCard"));
         QVERIFY(card && card->height() > 0);
-        m_window->click(m_window->item(QStringLiteral("speedCardAction")));
+        // The start button is drawn in its blue-to-cyan gradient.
+        QQuickItem* start = m_window->item(QStringLiteral("speedCardAction"));
+        QTRY_VERIFY(m_window->waitUntilClickable(start));
+        const QColor fill = m_window->pixel(start, QPointF(start->height() / 2, 3));
+        QVERIFY2(fill.blue() > 200 && fill.red() < 100, qPrintable(fill.name()));
+        m_window->click(start);
         QTRY_COMPARE_WITH_TIMEOUT(engine.snapshot().phase(), SpeedPhase::done, 15000);
         QTRY_VERIFY(text("speedMiniGaugeNumber") != QStringLiteral("--"));
         QVERIFY(text("speedTileDownloadValue") != QStringLiteral("--"));

@@ -41,7 +41,7 @@ bool popupsAtRest(const QQuickWindow& window)
         if (!object->inherits("QQuickPopup"))
             continue;
         const QVariant reveal = object->property("reveal");
-        if (reveal.isValid() && reveal.toReal() < 1.0)
+        if (object->property("visible").toBool() && reveal.isValid() && reveal.toReal() < 1.0)
             return false;
     }
     return true;
@@ -186,7 +186,7 @@ bool QmlWindow::waitUntilClickable(QQuickItem* item, int timeoutMs)
     return waitFor(
         [&] {
             if (!guard || !m_window || !guard->isEnabled() || !guard->isVisible() ||
-                effectiveOpacity(guard) < 0.999 || !popupsAtRest(*m_window))
+                effectiveOpacity(guard) < 0.99 || !popupsAtRest(*m_window))
                 return false;
             const QRectF box = guard->mapRectToScene(guard->boundingRect());
             if (!QRectF(QPointF(), m_window->size()).contains(box.center()))

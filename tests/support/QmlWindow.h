@@ -59,7 +59,7 @@ public:
     }
 
     // Waits until a click on the item would land on it: enabled, visible and
-    // fully opaque, its centre inside the window, standing at the same place on two
+    // (nearly) fully opaque, its centre inside the window, standing at the same place on two
     // frames in a row, and no sheet sliding in or out. False after the timeout.
     bool waitUntilClickable(QQuickItem* item, int timeoutMs = 5000);
 

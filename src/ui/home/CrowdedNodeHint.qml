@@ -41,14 +41,16 @@ Rectangle {
             clip: true
 
             AppText {
+                width: Math.min(implicitWidth, parent.width)
                 text: qsTr("当前节点人多，推荐 ")
+                elide: Text.ElideRight
                 size: 13
                 weight: 400
                 color: "#FF94A0BD"
             }
 
             AppText {
-                width: Math.min(implicitWidth, parent.width - x)
+                width: Math.max(0, Math.min(implicitWidth, parent.width - x))
                 text: root.nodeTitle
                 size: 13
                 weight: 600

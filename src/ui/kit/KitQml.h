@@ -27,7 +27,6 @@ class KitQml : public QObject {
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
     static KitQml* create(QQmlEngine*, QJSEngine*);
 
     Q_INVOKABLE void showToast(const QString& message) const;
@@ -40,6 +39,11 @@ public:
     Q_INVOKABLE tovira::SheetHandle* openSheet(const QVariant& component,
                                                const QVariantMap& properties = {},
                                                const QVariantMap& options = {}) const;
+
+private:
+    // Not default-constructible from outside, so that QML calls `create`
+    // (which registers QCoro's task type) instead of making its own.
+    KitQml() = default;
 };
 
 }  // namespace tovira

@@ -25,6 +25,13 @@ Rectangle {
         id: label
 
         anchors.centerIn: parent
+        // A long translation shrinks to fit its chip rather than running
+        // into the next one.
+        width: Math.min(implicitWidth, chip.width - 6)
+        horizontalAlignment: Text.AlignHCenter
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10
+        elide: Text.ElideRight
         text: qsTr(chip.key)
         size: 14
         weight: chip.selected ? 600 : 400

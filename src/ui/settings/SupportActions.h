@@ -49,7 +49,9 @@ public:
     Q_INVOKABLE void openSupportGroup(QObject* page);
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside, so that QML takes the one
+    // instance from `create` instead of making a second one.
+    SupportActions() = default;
 };
 
 }  // namespace tovira

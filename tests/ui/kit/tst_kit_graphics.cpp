@@ -124,9 +124,10 @@ private slots:
         QFETCH(QColor, colour);
         QQuickItem* dot = m_view->item(name);
         const QImage frame = m_view->grab();
-        // Bar j is 3 wide at x = 5j, its bottom pixel row at the foot of the box.
+        // Bar j is 3 wide at x = 5j and at least 4 high from the foot of the
+        // box: sample its middle column, clear of its rounded ends.
         for (int j = 0; j < 4; ++j) {
-            const QColor shown = m_view->pixel(frame, dot, QPointF(5 * j + 1, 11));
+            const QColor shown = m_view->pixel(frame, dot, QPointF(5 * j + 1, 9));
             TOVIRA_COMPARE_COLOR(shown, j < lit ? colour : unlit);
         }
     }

@@ -61,16 +61,29 @@ class TestRewardsPage : public QObject {
         if (!item || !list)
             return nullptr;
         auto* content = list->property("contentItem").value<QQuickItem*>();
-        const bool inView = test::waitFor([&] {
+        const auto scrollIntoView = [&] {
             const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
             // Within the list's bounds: a press would pull it back otherwise.
             const qreal end = list->property("contentHeight").toReal() - list->height();
             list->setProperty("contentY", std::clamp(y - 100, 0.0, std::max(0.0, end)));
             const qreal top = item->mapToItem(list, QPointF(0, 0)).y();
             return top >= 0 && top + item->height() <= list->height();
-        });
-        // Cards fade and rise into place and the list grows as sections arrive.
-        return inView && m_view->waitUntilClickable(item) ? item : nullptr;
+        };
+        // Cards fade and rise into place and the list grows as sections
+        // arrive, which can push the item out again: scroll until it holds.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (test::waitFor(scrollIntoView) && m_view->waitUntilClickable(item, 1000) &&
+                scrollIntoView())
+                return item;
+        }
+        return nullptr;
+    }
+
+    void clickShown(const QString& objectName)
+    {
+        QQuickItem* item = shown(objectName);
+        QVERIFY2(item, qPrintable(objectName));
+        m_view->click(item);
     }
 
     int requests(QLatin1String endpoint) const { return m_panel.requestCount(path(endpoint)); }
@@ -134,7 +147,7 @@ private slots:
     void transferSendsTheWholeBalanceAfterConfirming()
     {
         openPage();
-        m_view->click(shown(QStringLiteral("transferButton")));
+        clickShown(QStringLiteral("transferButton"));
         QTRY_VERIFY(m_view->item(QStringLiteral("transferOk")));
         QQuickItem* ok = m_view->item(QStringLiteral("transferOk"));
         QTRY_VERIFY(ok->isVisible() && ok->window());
@@ -151,7 +164,7 @@ private slots:
     void cancelledTransferSendsNothing()
     {
         openPage();
-        m_view->click(shown(QStringLiteral("transferButton")));
+        clickShown(QStringLiteral("transferButton"));
         QTRY_VERIFY(m_view->item(QStringLiteral("transferCancel")));
         QTest::qWait(250);
         m_view->click(m_view->item(QStringLiteral("transferCancel")));
@@ -163,13 +176,13 @@ private slots:
     void copiesGoToTheClipboardWithTheirToasts()
     {
         openPage();
-        m_view->click(shown(QStringLiteral("copyInviteCode")));
+        clickShown(QStringLiteral("copyInviteCode"));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("K7Q2M9XA"));
         QTRY_VERIFY(m_toasts.contains(QStringLiteral("邀请码已复制")));
-        m_view->click(shown(QStringLiteral("shareInvite")));
+        clickShown(QStringLiteral("shareInvite"));
         QTRY_VERIFY(QGuiApplication::clipboard()->text().endsWith(
             QStringLiteral("注册时填我的邀请码：K7Q2M9XA")));
-        m_view->click(shown(QStringLiteral("copyShareAddress1")));
+        clickShown(QStringLiteral("copyShareAddress1"));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(),
                      m_panel.baseAddress() + QStringLiteral("/i/K7Q2M9XA?code=K7Q2M9XA#android"));
         QTRY_VERIFY(m_toasts.contains(QStringLiteral("安卓版下载 地址已复制")));
