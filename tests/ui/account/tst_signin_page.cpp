@@ -5,6 +5,7 @@
 #include "panel/ServiceTestSupport.h"
 #include "panel/UpdateCheck.h"
 #include "support/QmlWindow.h"
+#include "support/ToastRecorder.h"
 #include "ui/account/SignInViewModel.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/shell/ShellRoutes.h"
@@ -34,7 +35,7 @@ class SignInPageTest : public QObject {
 
     std::unique_ptr<PanelFixture> m_fixture;
     std::unique_ptr<QmlWindow> m_view;
-    QStringList m_toasts;
+    test::ToastRecorder m_toasts;
     std::unique_ptr<QSignalSpy> m_signedIn;
 
     FakePanel& panel() { return m_fixture->panel; }
@@ -95,18 +96,12 @@ private slots:
         resetUpdateCheckState();
         ShellRoutes::instance().buildSignInRoute();
         m_toasts.clear();
-        connect(&ToastCenter::instance(), &ToastCenter::changed, this, [this] {
-            if (ToastCenter::instance().isShown() &&
-                (m_toasts.isEmpty() || m_toasts.last() != ToastCenter::instance().text()))
-                m_toasts.append(ToastCenter::instance().text());
-        });
     }
 
     void cleanup()
     {
         m_signedIn.reset();
         m_view.reset();
-        disconnect(&ToastCenter::instance(), nullptr, this, nullptr);
         ToastCenter::instance().hide();
         TOVIRA_VERIFY_NO_QML_WARNINGS();
     }
@@ -154,9 +149,9 @@ private slots:
         m_view->click(send);
         m_view->click(send);
         QTRY_VERIFY2(m_view->item(QStringLiteral("spamFolderHint")),
-                     qPrintable(m_toasts.join(QLatin1Char('|'))));
+                     qPrintable(m_toasts.texts().join(QLatin1Char('|'))));
         QCOMPARE(panel().requestCount(apiAt("/passport/comm/sendEmailVerify")), 1);
-        QVERIFY(m_toasts.contains(QStringLiteral("验证码已发送，请查收邮箱")));
+        QVERIFY(m_toasts.texts().contains(QStringLiteral("验证码已发送，请查收邮箱")));
         QVERIFY(!send->isEnabled());
         // The button counts the seconds down ("60s", "59s", …) and comes back.
         const auto seconds = [send] {
@@ -230,7 +225,7 @@ private slots:
         if (!password.isEmpty())
             type("passwordField", password);
         clickVisible(QStringLiteral("submitButton"));
-        QTRY_COMPARE(m_toasts, QStringList{message});
+        QTRY_COMPARE(m_toasts.texts(), QStringList{message});
         QCOMPARE(authRequests(), 0);
         QVERIFY(!vm()->busy());
     }
@@ -246,7 +241,7 @@ private slots:
         type("passwordField", QStringLiteral("newpassword"));
         clickVisible(QStringLiteral("submitButton"));
         QTRY_COMPARE(vm()->mode(), SignInViewModel::Login);
-        QTRY_VERIFY(m_toasts.contains(QStringLiteral("密码已重置，请登录")));
+        QTRY_VERIFY(m_toasts.texts().contains(QStringLiteral("密码已重置，请登录")));
         QCOMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("登录"));
         QCOMPARE(item("emailFieldInput")->property("text").toString(),
                  QStringLiteral("user@example.com"));
@@ -265,7 +260,7 @@ private slots:
         type("emailField", QStringLiteral("user@example.com"));
         type("passwordField", QStringLiteral("wrong"));
         clickVisible(QStringLiteral("submitButton"));
-        QTRY_VERIFY(m_toasts.contains(QStringLiteral("邮箱或密码错误")));
+        QTRY_VERIFY(m_toasts.texts().contains(QStringLiteral("邮箱或密码错误")));
         QTRY_VERIFY(!vm()->busy());
         QCOMPARE(routedPage(), QStringLiteral("signIn"));
         QVERIFY(item("submitButton")->isEnabled());

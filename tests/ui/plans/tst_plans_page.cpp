@@ -4,6 +4,7 @@
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
 #include "support/QmlWindow.h"
+#include "support/ToastRecorder.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/plans/OrdersViewModel.h"
@@ -81,7 +82,7 @@ class PlansPageTest : public QObject {
     std::unique_ptr<QmlWindow> m_view;
     QNetworkAccessManager m_browser;
     QList<QUrl> m_opened;
-    QStringList m_toasts;
+    test::ToastRecorder m_toasts;
 
     FakePanel& panel() { return m_fixture->panel; }
     AppState& state() { return AppState::instance(); }
@@ -144,17 +145,11 @@ private slots:
         state().setMainTab(2);
         m_opened.clear();
         m_toasts.clear();
-        connect(&ToastCenter::instance(), &ToastCenter::changed, this, [this] {
-            if (ToastCenter::instance().isShown() &&
-                (m_toasts.isEmpty() || m_toasts.last() != ToastCenter::instance().text()))
-                m_toasts.append(ToastCenter::instance().text());
-        });
     }
 
     void cleanup()
     {
         m_view.reset();
-        disconnect(&ToastCenter::instance(), nullptr, this, nullptr);
         ToastCenter::instance().hide();
         QTest::qWait(0);
         TOVIRA_VERIFY_NO_QML_WARNINGS();
@@ -186,7 +181,7 @@ private slots:
         open();
         buyWith(kPaidMethod);
         QTRY_COMPARE(state().mainTab(), 0);
-        QVERIFY(m_toasts.contains(QStringLiteral("开通成功")));
+        QVERIFY(m_toasts.texts().contains(QStringLiteral("开通成功")));
         QVERIFY(!dialog());
         // The bought plan is the current one now.
         QCOMPARE(state().currentPlanTier()->plan.id, 2);
@@ -217,7 +212,7 @@ private slots:
         clickVisible(QStringLiteral("paymentPaidButton"));
         QTRY_VERIFY(!dialog());
         QTRY_COMPARE(state().mainTab(), 0);
-        QVERIFY(m_toasts.contains(QStringLiteral("支付成功，套餐已开通")));
+        QVERIFY(m_toasts.texts().contains(QStringLiteral("支付成功，套餐已开通")));
         QCOMPARE(state().currentPlanTier()->plan.id, 2);
     }
 
@@ -237,7 +232,7 @@ private slots:
         clickVisible(QStringLiteral("paymentPaidButton"));
         QTRY_VERIFY(!dialog());
         QTRY_COMPARE(state().mainTab(), 0);
-        QVERIFY(m_toasts.contains(QStringLiteral("支付成功，套餐已开通")));
+        QVERIFY(m_toasts.texts().contains(QStringLiteral("支付成功，套餐已开通")));
     }
 
     void addressThatIsNoWebPage()
@@ -247,14 +242,14 @@ private slots:
         QTRY_VERIFY(dialog());
         // Refused by the opener's check before it reaches the browser.
         QVERIFY(m_opened.isEmpty());
-        QVERIFY(m_toasts.contains(QStringLiteral("无法打开支付页面")));
+        QVERIFY(m_toasts.texts().contains(QStringLiteral("无法打开支付页面")));
         QVERIFY(item("paymentReopenButton")->isVisible());
-        const int toasts = int(m_toasts.size());
+        const int toasts = int(m_toasts.texts().size());
         clickVisible(QStringLiteral("paymentLaterButton"));
         QTRY_VERIFY(!dialog());
         QTest::qWait(50);
         QCOMPARE(state().mainTab(), 2);
-        QCOMPARE(m_toasts.size(), toasts);
+        QCOMPARE(m_toasts.texts().size(), toasts);
         QVERIFY(!vm()->busy());
         QVERIFY(item("buyButton")->isEnabled());
     }
@@ -348,7 +343,7 @@ private slots:
         clickVisible(QStringLiteral("ordersRetry"));
         QTRY_VERIFY(item("ordersEmpty")->isVisible());
         QVERIFY(!item("ordersRetry")->isVisible());
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
     }
 
     void ordersPageClosedMidRequest()

@@ -8,6 +8,7 @@
 #include "panel/PanelEndpoints.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
+#include "support/ToastRecorder.h"
 #include "ui/kit/ToastCenter.h"
 
 #include <QClipboard>
@@ -41,7 +42,7 @@ class TestRewardsPage : public QObject {
     FakePanel m_panel;
     std::unique_ptr<FakeRewardsBook> m_book;
     std::unique_ptr<test::QmlWindow> m_view;
-    QStringList m_toasts;
+    test::ToastRecorder m_toasts;
 
     // Loads the page and waits for its first load.
     void openPage()
@@ -95,10 +96,6 @@ private slots:
         QVERIFY(m_panel.listen());
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-        connect(&ToastCenter::instance(), &ToastCenter::changed, this, [this] {
-            if (ToastCenter::instance().isShown())
-                m_toasts.append(ToastCenter::instance().text());
-        });
     }
 
     void init()
@@ -128,7 +125,7 @@ private slots:
         QTRY_COMPARE(requests(endpoint::rewards), 2);
         QTest::qWait(100);
         QCOMPARE(requests(endpoint::checkIn), 1);
-        QVERIFY(m_toasts.contains(QStringLiteral("签到成功，流量 +100 MB 已到账")));
+        QVERIFY(m_toasts.texts().contains(QStringLiteral("签到成功，流量 +100 MB 已到账")));
     }
 
     void transferWithoutBalanceOnlyToasts()
@@ -138,7 +135,7 @@ private slots:
         QQuickItem* button = shown(QStringLiteral("transferButton"));
         QVERIFY(button);
         m_view->click(button);
-        QTRY_COMPARE(m_toasts, QStringList{QStringLiteral("暂时没有可转的佣金")});
+        QTRY_COMPARE(m_toasts.texts(), QStringList{QStringLiteral("暂时没有可转的佣金")});
         QTest::qWait(100);
         QVERIFY(!m_view->item(QStringLiteral("transferConfirm")));
         QCOMPARE(requests(endpoint::transfer), 0);
@@ -157,7 +154,7 @@ private slots:
         QCOMPARE(
             m_panel.requests(path(endpoint::transfer))[0].field(QStringLiteral("transfer_amount")),
             QStringLiteral("1250"));
-        QTRY_VERIFY(m_toasts.contains(QStringLiteral("已转入余额")));
+        QTRY_VERIFY(m_toasts.texts().contains(QStringLiteral("已转入余额")));
         QTRY_VERIFY(!m_view->item(QStringLiteral("transferConfirm")));
     }
 
@@ -178,14 +175,14 @@ private slots:
         openPage();
         clickShown(QStringLiteral("copyInviteCode"));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("K7Q2M9XA"));
-        QTRY_VERIFY(m_toasts.contains(QStringLiteral("邀请码已复制")));
+        QTRY_VERIFY(m_toasts.texts().contains(QStringLiteral("邀请码已复制")));
         clickShown(QStringLiteral("shareInvite"));
         QTRY_VERIFY(QGuiApplication::clipboard()->text().endsWith(
             QStringLiteral("注册时填我的邀请码：K7Q2M9XA")));
         clickShown(QStringLiteral("copyShareAddress1"));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(),
                      m_panel.baseAddress() + QStringLiteral("/i/K7Q2M9XA?code=K7Q2M9XA#android"));
-        QTRY_VERIFY(m_toasts.contains(QStringLiteral("安卓版下载 地址已复制")));
+        QTRY_VERIFY(m_toasts.texts().contains(QStringLiteral("安卓版下载 地址已复制")));
     }
 
     void pageClosedDuringACheckIn()
@@ -201,7 +198,7 @@ private slots:
         m_view.reset();
         QVERIFY(answered.wait(3000));
         QTest::qWait(100);
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
         QCOMPARE(requests(endpoint::rewards), 1);
     }
 };

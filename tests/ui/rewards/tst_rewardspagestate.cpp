@@ -8,7 +8,7 @@
 #include "panel/PanelClient.h"
 #include "panel/PanelEndpoints.h"
 #include "support/TestSupport.h"
-#include "ui/kit/ToastCenter.h"
+#include "support/ToastRecorder.h"
 #include "ui/rewards/RewardsPageState.h"
 
 #include "ScriptedEngine.h"
@@ -40,7 +40,7 @@ class TestRewardsPageState : public QObject {
     std::unique_ptr<FakeRewardsBook> m_book;
     std::unique_ptr<test::TempSettings> m_settings;
     std::unique_ptr<AppState> m_state;
-    QStringList m_toasts;
+    test::ToastRecorder m_toasts;
 
     // A started page with its first load done.
     std::unique_ptr<RewardsPageState> loadedPage()
@@ -58,10 +58,6 @@ private slots:
         setAppLanguage(AppLang::hans);
         QVERIFY(m_panel.listen());
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
-        connect(&ToastCenter::instance(), &ToastCenter::changed, this, [this] {
-            if (ToastCenter::instance().isShown())
-                m_toasts.append(ToastCenter::instance().text());
-        });
     }
 
     void init()
@@ -112,7 +108,7 @@ private slots:
         QCOMPARE(page->inviteRules().size(), 7);
         QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 1);
         QCOMPARE(m_panel.requestCount(path(endpoint::toviraInvite)), 1);
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
     }
 
     void emptyCheckinCycleHidesOnlyTheCheckinCard()
@@ -168,7 +164,7 @@ private slots:
         m_book = std::make_unique<FakeRewardsBook>(m_panel);
         test::await(page->loadRewardsPage());
         QCOMPARE(page->errorText(), QStringLiteral("加载失败"));  // cleared: no text of its own
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
     }
 
     void onlyTheLatestLoadIsApplied()
@@ -222,7 +218,7 @@ private slots:
         page->checkIn();
         QTRY_VERIFY(!page->checkingIn());
         QCOMPARE(m_panel.requestCount(path(endpoint::checkIn)), 1);
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("签到成功，流量 +100 MB 已到账")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("签到成功，流量 +100 MB 已到账")});
         QVERIFY(page->checkin().todayDone);
         QCOMPARE(page->checkin().bannerText, QStringLiteral("今天已签到，明天可领 100 MB"));
         QCOMPARE(page->monthText(), QStringLiteral("700 MB"));
@@ -236,7 +232,7 @@ private slots:
         m_panel.setAnswer(path(endpoint::checkIn),
                           FakeAnswer::fail(QStringLiteral("今天已经签到过了")));
         test::await(page->submitCheckIn());
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("今天已经签到过了")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("今天已经签到过了")});
         QVERIFY(!page->checkingIn());
         QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 1);
     }
@@ -248,7 +244,7 @@ private slots:
         QSignalSpy asked(page.get(), &RewardsPageState::transferConfirmRequested);
         page->requestTransfer();
         QCOMPARE(asked.size(), 0);
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("暂时没有可转的佣金")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("暂时没有可转的佣金")});
         page->confirmTransfer();
         QTest::qWait(50);
         QCOMPARE(m_panel.requestCount(path(endpoint::transfer)), 0);
@@ -271,7 +267,7 @@ private slots:
         const auto sent = m_panel.requests(path(endpoint::transfer));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].field(QStringLiteral("transfer_amount")), QStringLiteral("1250"));
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("已转入余额")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("已转入余额")});
     }
 
     void cancelledOrRefusedTransfer()
@@ -286,7 +282,7 @@ private slots:
         m_book->rewards().balance = 99;  // the panel's balance moved meanwhile
         page->requestTransfer();
         page->confirmTransfer();
-        QTRY_COMPARE(m_toasts, QStringList{QStringLiteral("推广佣金余额不足")});
+        QTRY_COMPARE(m_toasts.texts(), QStringList{QStringLiteral("推广佣金余额不足")});
         QVERIFY(!page->transferring());
         QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 1);
     }
@@ -345,8 +341,8 @@ private slots:
         if (!typed.trimmed().isEmpty())
             page->redeem();  // Enter again while the request runs
         QTRY_VERIFY(!page->redeeming());
-        QTRY_COMPARE(m_toasts.size(), 1);
-        QTEST(m_toasts.first(), "toast");
+        QTRY_COMPARE(m_toasts.texts().size(), 1);
+        QTEST(m_toasts.texts().first(), "toast");
         QTEST(m_panel.requestCount(path(endpoint::redeem)), "requests");
         QTEST(page->redeemText(), "fieldAfter");
         QCOMPARE(finished.size(), page->redeemText().isEmpty() ? 1 : 0);
@@ -384,7 +380,7 @@ private slots:
         QSignalSpy answered(&m_panel, &FakePanel::answered);
         QTRY_VERIFY(answered.size() >= 4);
         QTest::qWait(100);
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
         QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 2);  // no reload after the check-in
     }
 };
