@@ -1,25 +1,38 @@
 // The speed-test engine against the stand-in service (a separate process, as a
 // real server would be): download and upload throughput on loopback next to
-// curl on the same requests, and the memory a 10 s download phase takes.
-//   bench_speedtest [--skip-curl]
-#include "app/Clock.h"
+// curl on the same requests, both timed the engine's way, and the memory a
+// 10 s download phase takes.
+//   bench_speedtest [--skip-curl] [--runs N]
+//
+// The engine's result leaves out the first 1.5 s of a phase (connections
+// opening, slow start). curl is timed the same way: it runs a long series of
+// the same requests on as many connections, and its rate is what the service
+// moved between 1.5 s after curl was started and the end of the phase.
 #include "speedtest/SpeedTestEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryFile>
-#include <QTextStream>
+#include <QThread>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace tovira;
 
 namespace {
+
+constexpr double kPhaseSeconds = 6;
+constexpr double kMarkSeconds = 1.5;
 
 QString startService(QProcess& service)
 {
@@ -41,22 +54,72 @@ qint64 rssKiB()
     return 0;
 }
 
-// Mbit/s of curl moving `bytes` in total with the given arguments; best of `tries`.
-double curlMbps(const QStringList& arguments, qint64 bytes, int tries)
+double median(std::vector<double> values)
 {
-    double best = 0;
-    for (int i = 0; i < tries; ++i) {
-        QProcess curl;
-        QElapsedTimer timer;
-        timer.start();
-        curl.start(QStringLiteral("curl"), arguments);
-        if (!curl.waitForFinished(60000) || curl.exitCode() != 0) {
-            std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
-            return 0;
-        }
-        best = std::max(best, double(bytes) * 8 / (double(timer.nsecsElapsed()) / 1e9) / 1e6);
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString listOf(const std::vector<double>& values)
+{
+    QStringList parts;
+    for (double v : values) parts << QString::number(v, 'f', 0);
+    return parts.join(QStringLiteral(", "));
+}
+
+// The body bytes the service has sent ("sent") or received ("received").
+qint64 serviceBytes(const QUrl& base, const char* key)
+{
+    QTcpSocket socket;
+    socket.connectToHost(base.host(), quint16(base.port()));
+    if (!socket.waitForConnected(2000))
+        return -1;
+    socket.write("GET /__stats HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(2000)) answer += socket.readAll();
+    answer += socket.readAll();
+    const qsizetype body = answer.indexOf("\r\n\r\n");
+    if (body < 0)
+        return -1;
+    return QJsonDocument::fromJson(answer.mid(body + 4))
+        .object()
+        .value(QLatin1String(key))
+        .toInteger();
+}
+
+void sleepUntil(const QElapsedTimer& clock, double seconds)
+{
+    const qint64 left = qint64(seconds * 1000) - clock.elapsed();
+    if (left > 0)
+        QThread::msleep(ulong(left));
+}
+
+// curl's rate in Mbit/s over one phase, timed as the engine times its own.
+double curlMbps(const QUrl& base, const QStringList& arguments, const char* key)
+{
+    QProcess curl;
+    curl.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    curl.start(QStringLiteral("curl"), arguments);
+    if (!curl.waitForStarted(5000))
+        return 0;
+    sleepUntil(clock, kMarkSeconds);
+    const qint64 markBytes = serviceBytes(base, key);
+    const double markT = double(clock.nsecsElapsed()) / 1e9;
+    sleepUntil(clock, kPhaseSeconds);
+    const qint64 endBytes = serviceBytes(base, key);
+    const double endT = double(clock.nsecsElapsed()) / 1e9;
+    const bool ran = curl.state() == QProcess::Running;
+    curl.kill();
+    curl.waitForFinished();
+    if (!ran || markBytes < 0 || endBytes < 0) {
+        std::fprintf(stderr, "curl ended early: %s\n", curl.readAllStandardError().constData());
+        return 0;
     }
-    return best;
+    return double(endBytes - markBytes) * 8 / (endT - markT) / 1e6;
 }
 
 // One engine phase of the given length, the other as short as it goes.
@@ -72,7 +135,10 @@ SpeedTestSnapshot runEngine(double downloadSeconds, double uploadSeconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool skipCurl = app.arguments().contains(QStringLiteral("--skip-curl"));
+    const qsizetype runsAt = app.arguments().indexOf(QStringLiteral("--runs"));
+    const int runs = runsAt > 0 ? std::max(1, app.arguments().value(runsAt + 1).toInt()) : 3;
     QProcess service;
     const QString base = startService(service);
     if (base.isEmpty()) {
@@ -80,46 +146,51 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("TOVIRA_TEST_SPEEDTEST_BASE", base.toUtf8());
-    std::printf("service %s\n", qPrintable(base));
+    std::printf("service %s, %d runs each, %.0f s phases measured after %.1f s\n", qPrintable(base),
+                runs, kPhaseSeconds, kMarkSeconds);
 
-    // Throughput: a 6 s download phase (measured after its 1.5 s mark).
-    const SpeedTestSnapshot down = runEngine(6, 0.3);
-    const SpeedTestSnapshot up = runEngine(0.3, 6);
-    const double engineDown = down.downloadMbps().value_or(0);
-    const double engineUp = up.uploadMbps().value_or(0);
-    std::printf("engine download %.0f Mbit/s (4 connections)\n", engineDown);
-    std::printf("engine upload   %.0f Mbit/s (3 connections)\n", engineUp);
+    std::vector<double> engineDown;
+    std::vector<double> engineUp;
+    for (int i = 0; i < runs; ++i) {
+        engineDown.push_back(runEngine(kPhaseSeconds, 0.3).downloadMbps().value_or(0));
+        engineUp.push_back(runEngine(0.3, kPhaseSeconds).uploadMbps().value_or(0));
+    }
+    std::printf("engine download %.0f Mbit/s median (%s; 4 connections)\n", median(engineDown),
+                qPrintable(listOf(engineDown)));
+    std::printf("engine upload   %.0f Mbit/s median (%s; 3 connections)\n", median(engineUp),
+                qPrintable(listOf(engineUp)));
 
     if (!skipCurl) {
-        QStringList downArgs{QStringLiteral("-s"), QStringLiteral("--parallel"),
-                             QStringLiteral("--parallel-max"), QStringLiteral("4")};
-        for (int w = 0; w < 4; ++w) {
-            downArgs << QStringLiteral("-o") << QStringLiteral("/dev/null")
-                     << base + QStringLiteral("/__down?bytes=25000000&w=%1").arg(w);
-        }
-        const double curlDown = curlMbps(downArgs, 4 * qint64(25'000'000), 5);
-
+        const QUrl url(base);
+        const QStringList downArgs{
+            QStringLiteral("-s"), QStringLiteral("--parallel"), QStringLiteral("--parallel-max"),
+            QStringLiteral("4"), base + QStringLiteral("/__down?bytes=25000000&w=[0-3]&r=[0-499]")};
         QTemporaryFile body;
         body.open();
         body.write(QByteArray(4'194'304, '\x42'));
         body.flush();
-        QStringList upArgs{QStringLiteral("-s"), QStringLiteral("--parallel"),
-                           QStringLiteral("--parallel-max"), QStringLiteral("3"),
-                           QStringLiteral("-H"),
-                           QStringLiteral("content-type: application/octet-stream"),
-                           // Without it curl waits a second for "100 Continue".
-                           QStringLiteral("-H"), QStringLiteral("Expect:")};
-        for (int w = 0; w < 3; ++w) {
-            upArgs << QStringLiteral("-o") << QStringLiteral("/dev/null")
-                   << QStringLiteral("--data-binary") << QLatin1Char('@') + body.fileName()
-                   << base + QStringLiteral("/__up?w=%1").arg(w);
+        const QStringList upArgs{
+            QStringLiteral("-s"), QStringLiteral("--parallel"), QStringLiteral("--parallel-max"),
+            QStringLiteral("3"), QStringLiteral("-H"),
+            QStringLiteral("content-type: application/octet-stream"),
+            // Without it curl waits a second for "100 Continue".
+            QStringLiteral("-H"), QStringLiteral("Expect:"), QStringLiteral("--data-binary"),
+            QLatin1Char('@') + body.fileName(), base + QStringLiteral("/__up?w=[0-2]&r=[0-2999]")};
+        std::vector<double> curlDown;
+        std::vector<double> curlUp;
+        for (int i = 0; i < runs; ++i) {
+            curlDown.push_back(curlMbps(url, downArgs, "sent"));
+            curlUp.push_back(curlMbps(url, upArgs, "received"));
         }
-        const double curlUp = curlMbps(upArgs, 3 * qint64(4'194'304), 5);
-        std::printf("curl download   %.0f Mbit/s (4 x 25 MB, --parallel-max 4)\n", curlDown);
-        std::printf("curl upload     %.0f Mbit/s (3 x 4 MiB POST)\n", curlUp);
+        const double down = median(curlDown);
+        const double up = median(curlUp);
+        std::printf("curl download   %.0f Mbit/s median (%s; 25 MB GETs, --parallel-max 4)\n", down,
+                    qPrintable(listOf(curlDown)));
+        std::printf("curl upload     %.0f Mbit/s median (%s; 4 MiB POSTs, --parallel-max 3)\n", up,
+                    qPrintable(listOf(curlUp)));
         std::printf("ratio download  %.2f (target >= 0.8)\n",
-                    curlDown > 0 ? engineDown / curlDown : 0);
-        std::printf("ratio upload    %.2f\n", curlUp > 0 ? engineUp / curlUp : 0);
+                    down > 0 ? median(engineDown) / down : 0);
+        std::printf("ratio upload    %.2f (target >= 0.8)\n", up > 0 ? median(engineUp) / up : 0);
     }
 
     // Memory: the growth of the resident set over a 10 s download phase.

@@ -5,10 +5,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 
+#include <atomic>
+
 namespace tovira {
 namespace {
 
-bool g_systemProxyActive = false;
+// Read by clients on the speed test's transfer threads too.
+std::atomic<bool> g_systemProxyActive{false};
 
 }  // namespace
 

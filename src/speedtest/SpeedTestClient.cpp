@@ -3,9 +3,11 @@
 #include "app/Clock.h"
 #include "engine/ProxyHttpOverrides.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -15,24 +17,105 @@ namespace tovira {
 namespace {
 
 constexpr auto kConnectionTimeout = 8s;
+constexpr auto kIdleTimeout = 5s;
 constexpr const char* kUserAgent = "Tovira/1.5.5";
-// How much of a body Qt may hold before it stops reading the socket.
-constexpr qint64 kReadBufferBytes = 512 * 1024;
 
-// Relays the first sign of an answer (its head, or the request's end).
+// Drops a request whose connection does not come up in time, and, once it
+// moves, one that stops moving. Qt's own transfer time-out cannot tell the two
+// apart: it would give a connection that takes 6 s the idle allowance of 5 s.
+class RequestGuard : public QObject {
+public:
+    RequestGuard(QNetworkReply* reply, std::chrono::milliseconds connectTimeout,
+                 std::chrono::milliseconds idleTimeout)
+        : QObject(reply), m_reply(reply), m_idleTimeout(idleTimeout)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &RequestGuard::expired);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &RequestGuard::moved);
+        connect(reply, &QNetworkReply::readyRead, this, &RequestGuard::moved);
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent > 0)
+                moved();
+        });
+        connect(reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
+        m_timer.start(connectTimeout);
+    }
+
+private:
+    // Called for every chunk: it only notes the time; the timer looks at it.
+    void moved()
+    {
+        if (!m_lastMove.isValid()) {
+            m_lastMove.start();
+            if (!m_reply->isFinished())
+                m_timer.start(m_idleTimeout);
+            return;
+        }
+        m_lastMove.restart();
+    }
+    void expired()
+    {
+        if (m_lastMove.isValid()) {
+            const auto quiet = std::chrono::milliseconds(m_lastMove.elapsed());
+            if (quiet < m_idleTimeout) {
+                m_timer.start(m_idleTimeout - quiet);
+                return;
+            }
+        }
+        m_reply->abort();
+    }
+
+    QNetworkReply* m_reply;
+    QTimer m_timer;
+    QElapsedTimer m_lastMove;
+    std::chrono::milliseconds m_idleTimeout;
+};
+
+// Resolves once: with true at the answer's head or the request's end, with
+// false at the time-out or when the reply goes. It holds no queued call, so a
+// late signal can never wake a wait that has already ended; it is released
+// with deleteLater, as the wait resumes inside one of its signals.
 class HeadWatch : public QObject {
     Q_OBJECT
 public:
-    explicit HeadWatch(QNetworkReply* reply)
+    HeadWatch(QNetworkReply* reply, std::chrono::milliseconds timeout)
     {
-        connect(reply, &QNetworkReply::metaDataChanged, this, &HeadWatch::ready);
-        connect(reply, &QNetworkReply::finished, this, &HeadWatch::ready);
-        connect(reply, &QObject::destroyed, this, &HeadWatch::ready);
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { resolve(true); });
+        connect(reply, &QNetworkReply::finished, this, [this] { resolve(true); });
+        connect(reply, &QObject::destroyed, this, [this] { resolve(false); });
+        if (timeout.count() >= 0) {
+            m_timer.setSingleShot(true);
+            connect(&m_timer, &QTimer::timeout, this, [this] { resolve(false); });
+            m_timer.start(timeout);
+        }
     }
 
 signals:
-    void ready();
+    void ready(bool arrived);
+
+private:
+    void resolve(bool arrived)
+    {
+        if (m_resolved)
+            return;
+        m_resolved = true;
+        m_timer.stop();
+        emit ready(arrived);
+    }
+
+    QTimer m_timer;
+    bool m_resolved = false;
 };
+
+QNetworkRequest speedTestRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The guard below stands for Qt's transfer time-out.
+    request.setTransferTimeout(0);
+    return request;
+}
 
 }  // namespace
 
@@ -50,31 +133,26 @@ QNetworkReply* SpeedTestClient::get(const QUrl& url, std::chrono::milliseconds s
 {
     if (m_closed)
         return nullptr;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    const auto timeout = stageTimeout.count() > 0 ? stageTimeout : kConnectionTimeout;
-    request.setTransferTimeout(Clock::instance().scaledMs(timeout));
-    return track(m_manager->get(request));
+    const bool staged = stageTimeout.count() > 0;
+    return track(m_manager->get(speedTestRequest(url)), staged ? stageTimeout : kConnectionTimeout,
+                 staged ? stageTimeout : kIdleTimeout);
 }
 
 QNetworkReply* SpeedTestClient::post(const QUrl& url, const QByteArray& body)
 {
     if (m_closed)
         return nullptr;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
+    QNetworkRequest request = speedTestRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Bytes count as they are sent: every progress step, not one per 100 ms.
-    request.setAttribute(QNetworkRequest::EmitAllUploadProgressSignalsAttribute, true);
-    request.setTransferTimeout(Clock::instance().scaledMs(kConnectionTimeout));
-    return track(m_manager->post(request, body));
+    return track(m_manager->post(request, body), kConnectionTimeout, kIdleTimeout);
 }
 
-QNetworkReply* SpeedTestClient::track(QNetworkReply* reply)
+QNetworkReply* SpeedTestClient::track(QNetworkReply* reply,
+                                      std::chrono::milliseconds connectTimeout,
+                                      std::chrono::milliseconds idleTimeout)
 {
-    reply->setReadBufferSize(kReadBufferBytes);
+    new RequestGuard(reply, Clock::instance().scaled(connectTimeout),
+                     Clock::instance().scaled(idleTimeout));
     m_replies.removeIf([](const QPointer<QNetworkReply>& r) { return r.isNull(); });
     m_replies.append(reply);
     return reply;
@@ -108,13 +186,10 @@ QCoro::Task<bool> waitForResponseHead(QPointer<QNetworkReply> reply,
         co_return false;
     if (hasResponseHead(*reply))
         co_return true;
-    HeadWatch watch(reply.data());
-    if (timeout.count() < 0) {
-        co_await qCoro(&watch, &HeadWatch::ready);
-        co_return !reply.isNull();
-    }
-    const auto arrived = co_await qCoro(&watch, &HeadWatch::ready, timeout);
-    co_return arrived.has_value() && !reply.isNull();
+    auto* watch = new HeadWatch(reply.data(), timeout);
+    const bool arrived = co_await qCoro(watch, &HeadWatch::ready);
+    watch->deleteLater();
+    co_return arrived && !reply.isNull();
 }
 
 bool isSuccessStatus(const QNetworkReply& reply)
@@ -133,7 +208,8 @@ QString requestErrorText(const QNetworkReply& reply)
 
 qint64 discardAvailable(QNetworkReply& reply)
 {
-    static char scratch[64 * 1024];
+    // One scratch buffer per thread: the transfers read on a thread of their own.
+    thread_local char scratch[64 * 1024];
     qint64 total = 0;
     if (!reply.isOpen())
         return 0;

@@ -18,6 +18,10 @@ namespace tovira {
 // (so through the tunnel while it is up). Every request stays on HTTP/1.1, so
 // that parallel requests each get a connection of their own instead of sharing
 // one multiplexed stream. Closing it with force aborts every request at once.
+//
+// A request is dropped when its connection has not come up within 8 s, or
+// when, once it moves, nothing moves for 5 s. The client lives in the thread
+// that made it and is used from that thread only.
 class SpeedTestClient : public QObject {
     Q_OBJECT
 public:
@@ -25,9 +29,10 @@ public:
     ~SpeedTestClient() override;
 
     // A started request, or nullptr once the client is closed. The client owns
-    // the reply; callers keep a QPointer to it.
+    // the reply; callers keep a QPointer to it. A stage time-out replaces both
+    // the connection and the idle time-out.
     QNetworkReply* get(const QUrl& url, std::chrono::milliseconds stageTimeout = {});
-    // The body is shared, not copied; `uploadProgress` reports every step.
+    // The body is shared, not copied.
     QNetworkReply* post(const QUrl& url, const QByteArray& body);
 
     // Aborts every request (their replies finish with an error at once) and
@@ -36,7 +41,8 @@ public:
     bool isClosed() const { return m_closed; }
 
 private:
-    QNetworkReply* track(QNetworkReply* reply);
+    QNetworkReply* track(QNetworkReply* reply, std::chrono::milliseconds connectTimeout,
+                         std::chrono::milliseconds idleTimeout);
 
     QNetworkAccessManager* m_manager = nullptr;
     QList<QPointer<QNetworkReply>> m_replies;
@@ -45,8 +51,8 @@ private:
 
 // The answer's head has arrived (or the request has already ended).
 bool hasResponseHead(const QNetworkReply& reply);
-// Waits for the answer's head or the request's end; false on time-out
-// (negative: no time-out of its own).
+// Waits for the answer's head or the request's end; false on time-out or when
+// the reply is gone (negative time-out: none of its own).
 QCoro::Task<bool> waitForResponseHead(QPointer<QNetworkReply> reply,
                                       std::chrono::milliseconds timeout);
 // The answer is a 2xx one.

@@ -6,6 +6,7 @@
 #include "app/Localisation.h"
 #include "speedtest/SpeedMeasures.h"
 #include "speedtest/SpeedTestClient.h"
+#include "speedtest/SpeedTransfer.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -46,6 +47,11 @@ public:
             m_engine->storeSnapshot(copySpeedTestSnapshot(m_engine->m_snapshot, change));
     }
     SpeedTestClient* newClient() { return live() ? m_engine->newSpeedTestClient() : nullptr; }
+    SpeedTransfer* newTransfer(SpeedTransfer::Direction direction, QString base, QByteArray body)
+    {
+        return live() ? m_engine->newSpeedTransfer(direction, std::move(base), std::move(body))
+                      : nullptr;
+    }
     double downloadSeconds() const { return m_engine->m_downloadSeconds; }
     double uploadSeconds() const { return m_engine->m_uploadSeconds; }
     // Closes the run's clients unless a newer run owns them by now.
@@ -68,33 +74,19 @@ constexpr auto kMetaHeadTimeout = 6s;
 constexpr auto kLatencyStageTimeout = 10s;
 constexpr int kLatencyRounds = 10;
 constexpr auto kSampleTick = 250ms;
-constexpr auto kRetryPause = 300ms;
-constexpr int kDownloadWorkers = 4;
-constexpr int kUploadWorkers = 3;
-constexpr qint64 kDownloadBytes = 25'000'000;
 constexpr qint64 kUploadBytes = 4'194'304;
 constexpr qint64 kUploadBlockBytes = 65'536;
 
-// The state of one transfer phase.
-struct Transfer {
-    qint64 bytes = 0;
-    bool running = true;
-    QPointer<SpeedTestClient> client;
-    QByteArray uploadBody;  // shared by every upload request of the phase
-
-    void count(const Run& run, qint64 n)
-    {
-        if (running && run->live())
-            bytes += n;
-    }
-};
-using TransferPtr = std::shared_ptr<Transfer>;
-
-QUrl serviceUrl(const QString& pathAndQuery)
+QString serviceBase()
 {
     QString base = build::speedTestBase();
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    return QUrl(base + pathAndQuery);
+    return base;
+}
+
+QUrl serviceUrl(const QString& pathAndQuery)
+{
+    return QUrl(serviceBase() + pathAndQuery);
 }
 
 QByteArray joinedHeader(const QNetworkReply& reply, const QByteArray& name)
@@ -167,17 +159,13 @@ QCoro::Task<> measureLatency(Run run)
             serviceUrl(QStringLiteral("/__down?bytes=0&r=%1").arg(round)), kLatencyStageTimeout);
         if (!reply)
             break;
-        const bool finished =
-            co_await qCoro(reply.data())
-                .waitForFinished(Clock::instance().scaled(3 * kLatencyStageTimeout));
+        // The client's stage time-outs end every round that hangs.
+        co_await qCoro(reply.data()).waitForFinished();
         if (!run->live())
             co_return;
         double ms = double(Clock::monotonicNs() - start) / 1e6;
-        if (!reply || !finished || reply->error() != QNetworkReply::NoError ||
-            !isSuccessStatus(*reply)) {
-            lastError = !reply      ? QStringLiteral("closed")
-                        : !finished ? QStringLiteral("timed out")
-                                    : requestErrorText(*reply);
+        if (!reply || reply->error() != QNetworkReply::NoError || !isSuccessStatus(*reply)) {
+            lastError = !reply ? QStringLiteral("closed") : requestErrorText(*reply);
         } else {
             reply->readAll();
             ms = correctedRoundMs(ms, joinedHeader(*reply, "server-timing"));
@@ -204,28 +192,26 @@ QCoro::Task<> measureLatency(Run run)
     }
 }
 
-using WorkerStarter = std::function<void(const Run&, const TransferPtr&)>;
-
-// Runs the phase's workers for its length and samples the byte counter every
+// Runs the phase's transfer for its length and samples its byte counter every
 // 250 ms; answers the phase's result in Mbit/s.
-QCoro::Task<double> sampleThroughput(Run run, SpeedPhase phase, WorkerStarter startWorkers,
-                                     TransferPtr transfer, double seconds)
+QCoro::Task<double> sampleThroughput(Run run, SpeedPhase phase, QPointer<SpeedTransfer> transfer,
+                                     double seconds)
 {
     QList<double> samples;
     QElapsedTimer watch;
     watch.start();
-    startWorkers(run, transfer);
+    transfer->begin();
     qint64 prevBytes = 0;
     double prevT = 0;
     double prevV = 0;
     qint64 markBytes = 0;
     double markT = 0;
-    while (run->live() && watch.elapsed() < qint64(1000 * seconds)) {
+    while (run->live() && transfer && watch.elapsed() < qint64(1000 * seconds)) {
         co_await Clock::instance().sleep(kSampleTick);
-        if (!run->live())
+        if (!run->live() || !transfer)
             break;
         const double t = double(watch.nsecsElapsed()) / 1e9;
-        const qint64 bytes = transfer->bytes;
+        const qint64 bytes = transfer->bytes();
         const double instant = double(bytes - prevBytes) * 8 / std::max(t - prevT, 0.001) / 1e6;
         const double v = smoothedMbps(prevV, instant);
         samples.append(v);
@@ -244,100 +230,21 @@ QCoro::Task<double> sampleThroughput(Run run, SpeedPhase phase, WorkerStarter st
         prevV = v;
     }
     const double end = double(watch.nsecsElapsed()) / 1e9;
-    co_return transferResultMbps(transfer->bytes, end, markBytes, markT);
-}
-
-QCoro::Task<> downloadWorker(Run run, TransferPtr transfer, int worker)
-{
-    for (int round = 0; transfer->running && run->live(); ++round) {
-        QPointer<QNetworkReply> reply =
-            transfer->client
-                ? transfer->client->get(serviceUrl(QStringLiteral("/__down?bytes=%1&w=%2&r=%3")
-                                                       .arg(kDownloadBytes)
-                                                       .arg(worker)
-                                                       .arg(round)))
-                : nullptr;
-        if (!reply)
-            co_return;
-        const bool head = co_await waitForResponseHead(reply, -1ms);
-        if (!transfer->running || !run->live())
-            co_return;
-        // An error page is a failed request, never throughput. A body cut
-        // short after a good head still counts what arrived, whether or not
-        // the cut is seen before this step resumes.
-        if (!head || !reply || !isSuccessStatus(*reply)) {
-            release(reply);
-            co_await Clock::instance().sleep(kRetryPause);
-            continue;
-        }
-        QNetworkReply* raw = reply.data();
-        QObject::connect(raw, &QNetworkReply::readyRead, raw,
-                         [raw, run, transfer] { transfer->count(run, discardAvailable(*raw)); });
-        transfer->count(run, discardAvailable(*raw));
-        co_await qCoro(raw).waitForFinished();
-        if (reply)
-            transfer->count(run, discardAvailable(*reply));
-        release(reply);
-    }
-}
-
-QCoro::Task<> uploadWorker(Run run, TransferPtr transfer, int worker)
-{
-    // Bytes count as they are sent. After an error answer, though, the
-    // worker's next body counts only once the service has accepted it: a
-    // service that refuses every upload never shows a speed, not even with a
-    // body in flight when the phase ends.
-    bool trusted = true;
-    while (transfer->running && run->live()) {
-        QPointer<QNetworkReply> reply =
-            transfer->client
-                ? transfer->client->post(serviceUrl(QStringLiteral("/__up?w=%1").arg(worker)),
-                                         transfer->uploadBody)
-                : nullptr;
-        if (!reply)
-            co_return;
-        auto sent = std::make_shared<qint64>(0);
-        QObject::connect(reply.data(), &QNetworkReply::uploadProgress, reply.data(),
-                         [run, transfer, sent, trusted](qint64 bytesSent, qint64) {
-                             if (bytesSent > *sent) {
-                                 if (trusted)
-                                     transfer->count(run, bytesSent - *sent);
-                                 *sent = bytesSent;
-                             }
-                         });
-        co_await qCoro(reply.data()).waitForFinished();
-        if (!transfer->running || !run->live())
-            co_return;
-        const bool ok =
-            reply && reply->error() == QNetworkReply::NoError && isSuccessStatus(*reply);
-        if (reply)
-            reply->readAll();
-        release(reply);
-        if (ok && !trusted)
-            transfer->count(run, *sent);
-        if (!ok && trusted)
-            transfer->bytes -= *sent;
-        trusted = ok;
-        if (!ok)
-            co_await Clock::instance().sleep(kRetryPause);
-    }
+    const qint64 total = transfer ? transfer->bytes() : prevBytes;
+    if (transfer)
+        transfer->stop();
+    co_return transferResultMbps(total, end, markBytes, markT);
 }
 
 QCoro::Task<> measureDownload(Run run)
 {
     run->store({.phase = SpeedPhase::download, .currentMbps = 0.0, .progress = 0.0});
-    auto transfer = std::make_shared<Transfer>();
-    transfer->client = run->newClient();
-    if (!transfer->client)
+    QPointer<SpeedTransfer> transfer =
+        run->newTransfer(SpeedTransfer::Direction::download, serviceBase(), {});
+    if (!transfer)
         co_return;
-    const WorkerStarter start = [](const Run& r, const TransferPtr& t) {
-        for (int w = 0; w < kDownloadWorkers; ++w) downloadWorker(r, t, w);
-    };
-    const double result = co_await sampleThroughput(run, SpeedPhase::download, start, transfer,
-                                                    run->downloadSeconds());
-    transfer->running = false;
-    if (transfer->client)
-        transfer->client->closeForce();
+    const double result =
+        co_await sampleThroughput(run, SpeedPhase::download, transfer, run->downloadSeconds());
     run->store({.downloadMbps = result, .currentMbps = 0.0});
 }
 
@@ -354,19 +261,12 @@ QByteArray makeUploadBody()
 QCoro::Task<> measureUpload(Run run)
 {
     run->store({.phase = SpeedPhase::upload, .currentMbps = 0.0, .progress = 0.0});
-    auto transfer = std::make_shared<Transfer>();
-    transfer->client = run->newClient();
-    if (!transfer->client)
+    QPointer<SpeedTransfer> transfer =
+        run->newTransfer(SpeedTransfer::Direction::upload, serviceBase(), makeUploadBody());
+    if (!transfer)
         co_return;
-    transfer->uploadBody = makeUploadBody();
-    const WorkerStarter start = [](const Run& r, const TransferPtr& t) {
-        for (int w = 0; w < kUploadWorkers; ++w) uploadWorker(r, t, w);
-    };
     const double result =
-        co_await sampleThroughput(run, SpeedPhase::upload, start, transfer, run->uploadSeconds());
-    transfer->running = false;
-    if (transfer->client)
-        transfer->client->closeForce();
+        co_await sampleThroughput(run, SpeedPhase::upload, transfer, run->uploadSeconds());
     run->store({.uploadMbps = result, .currentMbps = 0.0});
 }
 
@@ -479,9 +379,13 @@ void SpeedTestEngine::storeSnapshot(const SpeedTestSnapshot& snapshot)
 
 int SpeedTestEngine::openClientCount() const
 {
-    return int(
+    const auto clients =
         std::count_if(m_openClients.cbegin(), m_openClients.cend(),
-                      [](const QPointer<SpeedTestClient>& c) { return c && !c->isClosed(); }));
+                      [](const QPointer<SpeedTestClient>& c) { return c && !c->isClosed(); });
+    const auto transfers =
+        std::count_if(m_openTransfers.cbegin(), m_openTransfers.cend(),
+                      [](const QPointer<SpeedTransfer>& t) { return t && !t->isStopped(); });
+    return int(clients + transfers);
 }
 
 QCoro::Task<> SpeedTestEngine::runSpeedTest()
@@ -527,6 +431,22 @@ void SpeedTestEngine::closeClients()
             client->deleteLater();
         }
     }
+    // A transfer's own thread drops its requests; this returns once it has.
+    const QList<QPointer<SpeedTransfer>> transfers = std::exchange(m_openTransfers, {});
+    for (const QPointer<SpeedTransfer>& transfer : transfers) {
+        if (transfer) {
+            transfer->stop();
+            transfer->deleteLater();
+        }
+    }
+}
+
+SpeedTransfer* SpeedTestEngine::newSpeedTransfer(SpeedTransfer::Direction direction, QString base,
+                                                 QByteArray body)
+{
+    auto* transfer = new SpeedTransfer(direction, std::move(base), std::move(body), this);
+    m_openTransfers.append(transfer);
+    return transfer;
 }
 
 SpeedTestEngine& sharedSpeedTestEngine()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "speedtest/SpeedTestSnapshot.h"
+#include "speedtest/SpeedTransfer.h"
 
 #include <QList>
 #include <QObject>
@@ -59,6 +60,9 @@ private:
     friend class SpeedTestRun;
 
     SpeedTestClient* newSpeedTestClient();
+    // A transfer phase's requests, on a thread of their own.
+    SpeedTransfer* newSpeedTransfer(SpeedTransfer::Direction direction, QString base,
+                                    QByteArray body);
     void closeClients();
 
     SpeedTestSnapshot m_snapshot;
@@ -70,6 +74,7 @@ private:
     // moves it on, which silences every routine of the old run.
     quint64 m_generation = 0;
     QList<QPointer<SpeedTestClient>> m_openClients;
+    QList<QPointer<SpeedTransfer>> m_openTransfers;
 };
 
 // The engine of the home card (6 s download, 4 s upload), made on first use and

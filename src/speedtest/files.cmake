@@ -13,6 +13,7 @@ target_sources(tovira_core PRIVATE
     speedtest/SpeedTestEngine.cpp speedtest/SpeedTestEngine.h
     speedtest/SpeedTestPageModel.cpp speedtest/SpeedTestPageModel.h
     speedtest/SpeedTestSnapshot.cpp speedtest/SpeedTestSnapshot.h
+    speedtest/SpeedTransfer.cpp speedtest/SpeedTransfer.h
     speedtest/StartPulsePainter.cpp speedtest/StartPulsePainter.h
 )
 list(APPEND TOVIRA_QML_FILES

@@ -258,13 +258,72 @@ private slots:
                     m_service->activeTransfers() >= 4);
         QSignalSpy stores(engine.get(), &SpeedTestEngine::snapshotChanged);
         engine->disposeSpeedTestEngine();
-        QVERIFY(run.finished || true);
-        engine.reset();
+        QCOMPARE(engine->openClientCount(), 0);
+        // The run notices at its next sampling tick and ends without a store.
+        QTRY_VERIFY_WITH_TIMEOUT(run.finished, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
         const int requests = m_service->requestCount();
         QTest::qWait(400);
         QCOMPARE(m_service->requestCount(), requests);
-        QTRY_VERIFY(run.finished);
+        QCOMPARE(stores.count(), 0);
+        // Nor does a caller's store reach anyone now.
+        engine->storeSnapshot(SpeedTestSnapshot::idle());
+        QCOMPARE(stores.count(), 0);
+        engine.reset();
+    }
+
+    // Every upload is cut off before its end: however many of its bytes went
+    // out, a body the service never accepted is no throughput, and the live
+    // rate never dips below zero when such a body fails.
+    void refusedUploadBytesNeverCount()
+    {
+        m_service->config().rateCap = 4'000'000;
+        m_service->config().dropAfterBytes = 3'000'000;
+        SpeedTestEngine engine(0.5, 3);
+        QList<double> live;
+        connect(&engine, &SpeedTestEngine::snapshotChanged, this, [&](const SpeedTestSnapshot& s) {
+            if (s.phase() == SpeedPhase::upload)
+                live.append(s.currentMbps());
+        });
+        test::await(engine.runSpeedTest());
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QVERIFY(m_service->requestCount(QStringLiteral("/__up")) >= 6);
+        QVERIFY(m_service->bytesReceived() > 3 * 3'000'000);
+        for (double v : s.uploadSamples()) QVERIFY2(v >= 0, qPrintable(QString::number(v)));
+        for (double v : std::as_const(live)) QVERIFY2(v >= 0, qPrintable(QString::number(v)));
+        QCOMPARE(*s.uploadMbps(), 0.0);
+        QVERIFY(*s.downloadMbps() > 0);
+    }
+
+    // A connection may take up to 8 s to come up; once a transfer moves, 5 s
+    // without a byte drop it and the worker tries again (at a fifth of the time).
+    void connectionAndIdleTimeOuts_data()
+    {
+        QTest::addColumn<int>("headDelayMs");
+        QTest::addColumn<qint64>("stallAfterBytes");
+        QTest::addColumn<bool>("retried");
+        QTest::newRow("slow head kept") << 1300 << qint64(-1) << false;
+        QTest::newRow("stalled body dropped") << 0 << qint64(1'000'000) << true;
+    }
+    void connectionAndIdleTimeOuts()
+    {
+        QFETCH(int, headDelayMs);
+        QFETCH(qint64, stallAfterBytes);
+        QFETCH(bool, retried);
+        m_service->config().downloadHeadDelayMs = headDelayMs;
+        m_service->config().stallAfterBytes = stallAfterBytes;
+        // No body ends within the phase on its own.
+        m_service->config().rateCap = 2'000'000;
+        Clock::instance().setTimeScale(0.2);
+        SpeedTestEngine engine(3, 0.3);
+        test::await(engine.runSpeedTest());
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QVERIFY(*s.downloadMbps() > 0);
+        const int downloads = m_service->requestCount(QStringLiteral("/__down")) - 10;
+        if (retried)
+            QVERIFY2(downloads >= 2 * 4, qPrintable(QString::number(downloads)));
+        else
+            QCOMPARE(downloads, 4);
     }
 
     void demoRunPlaysTheFixedTest()

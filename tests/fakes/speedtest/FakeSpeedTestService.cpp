@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <limits>
 
 namespace tovira::test {
 namespace {
@@ -53,6 +54,7 @@ struct FakeSpeedTestService::Connection {
     qint64 total = 0;  // body bytes of the running transfer
     qint64 done = 0;
     qint64 rateCap = 0;
+    bool sharedCap = false;
     qint64 stallAt = -1;
     qint64 dropAt = -1;
     bool answered = false;  // an upload answered early: its body is only drained
@@ -70,6 +72,7 @@ struct FakeSpeedTestService::Connection {
         done = 0;
         answered = false;
         rateCap = scripted ? config.rateCap : 0;
+        sharedCap = scripted && config.totalRateCap > 0;
         stallAt = scripted ? config.stallAfterBytes : -1;
         dropAt = scripted ? config.dropAfterBytes : -1;
         credit = 0;
@@ -79,7 +82,7 @@ struct FakeSpeedTestService::Connection {
 
     bool capped() const
     {
-        return rateCap > 0 && (state == State::download || state == State::upload);
+        return (rateCap > 0 || sharedCap) && (state == State::download || state == State::upload);
     }
     // How many more bytes the transfer may move now; every byte moved is
     // taken from it with `moved`.
@@ -232,7 +235,12 @@ void FakeSpeedTestService::readFrom(Connection& c)
             return;
         }
         const qint64 bodyBytes = headers.value("content-length").toLongLong();
-        if (m_config.statusOverride != 0) {
+        if (path == QLatin1String("/__stats")) {
+            // For benchmarks that time another client the same way.
+            answer(c, 200, "application/json",
+                   "{\"sent\":" + QByteArray::number(m_bytesSent) +
+                       ",\"received\":" + QByteArray::number(m_bytesReceived) + "}");
+        } else if (m_config.statusOverride != 0) {
             // Answered before its body: the body is drained, then the
             // connection closes, as a busy front server does.
             const bool drain = bodyBytes > 0;
@@ -303,12 +311,35 @@ void FakeSpeedTestService::answer(Connection& c, int status, const QByteArray& c
         c.socket->disconnectFromHost();
 }
 
+qint64 FakeSpeedTestService::sharedAllowance()
+{
+    if (m_config.totalRateCap <= 0)
+        return std::numeric_limits<qint64>::max();
+    if (!m_sharedClock.isValid())
+        m_sharedClock.start();
+    const qint64 now = m_sharedClock.nsecsElapsed();
+    const double cap = double(m_config.totalRateCap);
+    m_sharedCredit = std::min(m_sharedCredit + cap * double(now - m_sharedRefilledNs) / 1e9,
+                              std::max(cap * double(kBurstNs) / 1e9, 1.0));
+    m_sharedRefilledNs = now;
+    return std::max<qint64>(qint64(m_sharedCredit), 0);
+}
+
 void FakeSpeedTestService::startDownload(Connection& c, qint64 bytes)
 {
     const QList<QByteArray> headers{"Server-Timing: " + m_config.serverTiming,
                                     "CF-RAY: " + m_config.cfRay};
     if (bytes == 0) {
         answer(c, 200, "application/octet-stream", {}, headers);
+        return;
+    }
+    if (m_config.downloadHeadDelayMs > 0 && c.state != Connection::State::waiting) {
+        c.state = Connection::State::waiting;
+        QTcpSocket* socket = c.socket;
+        QTimer::singleShot(m_config.downloadHeadDelayMs, socket, [this, socket, bytes] {
+            if (Connection* later = m_connections.value(socket))
+                startDownload(*later, bytes);
+        });
         return;
     }
     QByteArray head =
@@ -327,11 +358,13 @@ void FakeSpeedTestService::pump(Connection& c)
 {
     if (c.state != Connection::State::download)
         return;
-    qint64 allowed = c.allowance();
+    qint64 allowed = c.sharedCap ? std::min(c.allowance(), sharedAllowance()) : c.allowance();
     while (allowed > 0 && c.socket->bytesToWrite() < kHighWater) {
         const qint64 n = std::min<qint64>(allowed, m_filler.size());
         c.socket->write(m_filler.constData(), n);
         c.moved(n);
+        if (c.sharedCap)
+            m_sharedCredit -= double(n);
         allowed -= n;
         m_bytesSent += n;
     }
@@ -348,7 +381,7 @@ void FakeSpeedTestService::pump(Connection& c)
 void FakeSpeedTestService::consumeUpload(Connection& c)
 {
     const qint64 before = c.done;
-    qint64 allowed = c.allowance();
+    qint64 allowed = c.sharedCap ? std::min(c.allowance(), sharedAllowance()) : c.allowance();
     const qint64 fromInput = std::min<qint64>(allowed, c.input.size());
     c.input.remove(0, fromInput);
     c.moved(fromInput);
@@ -361,6 +394,8 @@ void FakeSpeedTestService::consumeUpload(Connection& c)
         allowed -= skipped;
     }
     m_bytesReceived += c.done - before;
+    if (c.sharedCap)
+        m_sharedCredit -= double(c.done - before);
     if (c.dropAt >= 0 && c.done >= c.dropAt) {
         closeConnection(c);
     } else if (c.stallAt >= 0 && c.done >= c.stallAt) {

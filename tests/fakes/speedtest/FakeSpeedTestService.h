@@ -28,6 +28,12 @@ struct SpeedServiceConfig {
     int statusOverride = 0;
     // Per connection and direction, in bytes per second; 0: as fast as it goes.
     qint64 rateCap = 0;
+    // For all transfer bodies together (a link's capacity), in bytes per
+    // second; 0: none.
+    qint64 totalRateCap = 0;
+    // Milliseconds before a download answer's head goes out (not the latency
+    // probe's).
+    int downloadHeadDelayMs = 0;
     // A transfer body stalls or the connection drops after this many body
     // bytes (sent for downloads, received for uploads); -1: never.
     qint64 stallAfterBytes = -1;
@@ -38,7 +44,8 @@ struct SpeedServiceConfig {
 
 // A stand-in for the public speed-test service on 127.0.0.1: HTTP/1.1 with
 // keep-alive, "/meta", "/__down?bytes=N" (streamed under back-pressure) and the
-// "/__up" sink, with scriptable failures and counters of what it served.
+// "/__up" sink, with scriptable failures and counters of what it served
+// ("/__stats" answers the body bytes sent and received so far).
 class FakeSpeedTestService : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +88,8 @@ private:
     void closeConnection(Connection& connection);
     void pumpAll();
     void updatePumpTimer();
+    // Bytes the shared cap lets the transfers move now.
+    qint64 sharedAllowance();
 
     QTcpServer* m_server = nullptr;
     SpeedServiceConfig m_config;
@@ -92,6 +101,10 @@ private:
     int m_peakConnections = 0;
     qint64 m_bytesSent = 0;
     qint64 m_bytesReceived = 0;
+    // The shared cap's token bucket, as a connection's own.
+    double m_sharedCredit = 0;
+    qint64 m_sharedRefilledNs = 0;
+    QElapsedTimer m_sharedClock;
 };
 
 }  // namespace tovira::test
