@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh run
-tools/build.sh
+# The program alone: the suite's packages need not be installed.
+TOVIRA_TARGET=tovira tools/build.sh
 app=build/src/tovira
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then

@@ -15,7 +15,7 @@ run_packages=(
 )
 test_packages=(
     qt6-httpserver-dev qt6-websockets-dev
-    clang libclang-rt-dev libbenchmark-dev x11-utils openssl v2ray opencc
+    clang libclang-rt-dev libbenchmark-dev x11-utils openssl v2ray opencc iproute2
 )
 
 packages=("${run_packages[@]}")

@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
-tools/build.sh
+TOVIRA_TESTS=ON tools/build.sh
 cd build
-# One private display (Xvfb) for every window test of the suite.
-../tests/support/with-display.sh --private ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# One private display (Xvfb) for every window test of the suite, both inside a
+# network namespace of their own (see isolated.sh).
+../tools/isolated.sh ../tests/support/with-display.sh --private ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 ../tools/fuzz.sh
