@@ -21,6 +21,7 @@ layout(std140, binding = 0) uniform buf {
     vec4 landTo;
     vec4 outline;       // straight alpha, opacity included
     vec4 grid;          // straight alpha, opacity included
+    float landOpacity;  // the land fades in once its mask is there
 };
 
 layout(binding = 1) uniform sampler2D landMask;
@@ -109,14 +110,14 @@ void main()
     float ms = texture(landMask, maskCoord(vs)).r;
     float mland = texture(landMask, maskCoord(v)).r;
     float fw = fwidth(mland);
-    sphere = over(sphere, landShadow, landCoverage(ms, fw));
+    sphere = over(sphere, landShadow, landCoverage(ms, fw) * landOpacity);
 
     // Land with a diagonal gradient, then its outline.
     vec2 from = centre - vec2(radius);
     float tl = clamp(dot(vPos - from, vec2(1.0)) / (4.0 * radius), 0.0, 1.0);
-    sphere = over(sphere, mix(landFrom, landTo, tl), landCoverage(mland, fw));
+    sphere = over(sphere, mix(landFrom, landTo, tl), landCoverage(mland, fw) * landOpacity);
     float edge = abs(mland - 0.5) / max(fw, 1e-4);
-    sphere = over(sphere, outline, lineCoverage(edge, 0.6));
+    sphere = over(sphere, outline, lineCoverage(edge, 0.6) * landOpacity);
 
     // Light from the upper left, darkness towards the lower right.
     vec2 light = centre - vec2(0.45, 0.5) * radius;

@@ -3,6 +3,7 @@
 //   bench_globe          all figures
 #include "ui/globe/GlobeStats.h"
 #include "ui/globe/GlobeView.h"
+#include "ui/globe/LandMask.h"
 #include "ui/globe/LandOutlines.h"
 
 #include <QElapsedTimer>
@@ -10,7 +11,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace tovira;
@@ -90,17 +94,31 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
 
-    // bench_globe --shot FILE [MS]: a picture of the connected globe after MS ms.
+    // bench_globe --shot FILE [MS] [ZOOM] [connected|idle]: a picture of the globe
+    // after MS ms, zoomed in ZOOM times by the mouse wheel (after 500 ms).
     if (argc >= 3 && QByteArray(argv[1]) == "--shot") {
+        const int ms = argc >= 4 ? atoi(argv[3]) : 1500;
+        const double zoom = argc >= 5 ? atof(argv[4]) : 1;
+        const bool connected = argc < 6 || QByteArray(argv[5]) != "idle";
         QQmlApplicationEngine engine;
-        QQuickWindow* window = open(
-            engine,
-            QString::fromLatin1(kGlobeQml).arg(kWidth).arg(kHeight).arg("US", "true", places()));
+        QQuickWindow* window =
+            open(engine, QString::fromLatin1(kGlobeQml).arg(kWidth).arg(kHeight).arg(
+                             connected ? "US" : "", connected ? "true" : "false", places()));
         if (!window)
             return 1;
         QElapsedTimer wait;
         wait.start();
-        const int ms = argc >= 4 ? atoi(argv[3]) : 1500;
+        while (wait.elapsed() < std::min(ms, 500))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (zoom > 1) {
+            // One notch of the wheel zooms by e^0.16.
+            const QPointF at(kWidth / 2.0, kHeight / 2.0);
+            for (int i = 0; i < int(std::lround(std::log(zoom) / 0.16)); ++i) {
+                QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(window, &event);
+            }
+        }
         while (wait.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return window->grabWindow().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
@@ -110,6 +128,12 @@ int main(int argc, char** argv)
     const size_t rings = landOutlines().size();
     const double decodeMs = decode.nsecsElapsed() / 1e6;
     std::printf("land decode at first use: %.2f ms (%zu rings)\n", decodeMs, rings);
+    QElapsedTimer maskTimer;
+    maskTimer.start();
+    const QImage mask = decodeLandMask();
+    std::printf("land mask read (worker thread): %.2f ms, %dx%d, %lld KiB, 8-bit: %s\n",
+                maskTimer.nsecsElapsed() / 1e6, mask.width(), mask.height(),
+                qlonglong(mask.sizeInBytes() / 1024), mask.depth() == 8 ? "yes" : "no");
 
     double effectFps = 0;
     {
@@ -129,17 +153,11 @@ int main(int argc, char** argv)
         if (!window)
             return 1;
         GlobeStats& stats = globeStats();
-        const auto reset = [&stats] {
-            stats.polishNs = 0;
-            stats.overlayNs = 0;
-            stats.layerSyncNs = 0;
-            stats.overlaySyncNs = 0;
-            stats.frames = 0;
-        };
+        stats.enabled = true;
         QElapsedTimer settle;
         settle.start();
         while (settle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        reset();
+        stats.reset();
         const double fps = measureFps(window, 5000);
         const double frames = std::max<int64_t>(1, stats.frames);
         const auto* view = window->findChild<GlobeView*>("globe");

@@ -33,12 +33,11 @@ void paintSuccessBoat(PaintCanvas& canvas, QSizeF size, double time)
     canvas.restore();
 }
 
-void paintFlagPole(PaintCanvas& canvas, QSizeF size, const QString& code, double time,
-                   const std::function<void()>& onReady)
+void paintFlagPole(PaintCanvas& canvas, QSizeF size, const QImage& flag, double time)
 {
     const double w = size.width(), h = size.height();
     canvas.strokeLine({1, 1}, {1, h}, 1.6, QColor::fromRgba(0xFFEEF2F8));
-    drawWavingFlag(canvas, code, {1.5, 2}, w - 3, 0.62 * h, 1, time, onReady);
+    drawWavingFlag(canvas, flag, {1.5, 2}, w - 3, 0.62 * h, 1, time);
 }
 
 double successPillOpacity(double p)
@@ -101,7 +100,20 @@ void ArrivalFlagPainter::setCode(const QString& code)
         return;
     m_code = code;
     emit codeChanged();
+    takeFlag();
     update();
+}
+
+void ArrivalFlagPainter::takeFlag()
+{
+    QPointer<ArrivalFlagPainter> self(this);
+    const QString code = m_code;
+    m_flag = globeFlagImage(m_code, [self, code] {
+        if (self && self->m_code == code) {
+            self->takeFlag();
+            self->update();
+        }
+    });
 }
 
 void ArrivalFlagPainter::setTime(qreal time)
@@ -113,13 +125,8 @@ void ArrivalFlagPainter::setTime(qreal time)
 
 QSGNode* ArrivalFlagPainter::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    QPointer<ArrivalFlagPainter> self(this);
-    const auto ready = [self] {
-        if (self)
-            self->update();
-    };
     return paintInto(this, old,
-                     [&](PaintCanvas& c) { paintFlagPole(c, size(), m_code, m_time, ready); });
+                     [this](PaintCanvas& c) { paintFlagPole(c, size(), m_flag, m_time); });
 }
 
 }  // namespace tovira

@@ -9,10 +9,9 @@ namespace tovira {
 
 // The boat rocking on the water in the arrival pill.
 void paintSuccessBoat(PaintCanvas& canvas, QSizeF size, double time);
-// The node country's flag waving on a pole; an empty or unknown code draws the
-// pole only.
-void paintFlagPole(PaintCanvas& canvas, QSizeF size, const QString& code, double time,
-                   const std::function<void()>& onReady);
+// The node country's flag bitmap waving on a pole; a null bitmap (an empty or
+// unknown code, or one not made yet) draws the pole only.
+void paintFlagPole(PaintCanvas& canvas, QSizeF size, const QImage& flag, double time);
 
 // The pill's opacity and its vertical shift at arrival progress p: it drops in
 // over the first 15 % and fades over the last 20 %.
@@ -61,7 +60,12 @@ protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
 
 private:
+    // Takes the flag from the flag cache, which lives on the GUI thread; the
+    // render thread only paints the bitmap taken here.
+    void takeFlag();
+
     QString m_code;
+    QImage m_flag;
     qreal m_time = 0;
 };
 

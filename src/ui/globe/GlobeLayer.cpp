@@ -3,6 +3,7 @@
 #include "GlobeMaterials.h"
 #include "GlobePainter.h"
 #include "GlobeStats.h"
+#include "LandMaskTexture.h"
 #include "PaintNode.h"
 
 #include <QQuickWindow>
@@ -11,14 +12,6 @@
 namespace tovira {
 
 namespace {
-
-constexpr int kMaskWidth = 4096;
-
-const QImage& landMask()
-{
-    static const QImage mask = buildLandMask(kMaskWidth);
-    return mask;
-}
 
 class QuadNode : public QSGGeometryNode {
 public:
@@ -45,19 +38,22 @@ public:
     SphereNode() : QuadNode(new SphereMaterial) {}
     ~SphereNode() override { delete m_mask; }
     SphereMaterial* sphere() { return static_cast<SphereMaterial*>(material()); }
-    void ensureMask(QQuickWindow* window)
+    // A null mask stands for the sea everywhere.
+    void setMask(const QImage& mask)
     {
-        if (m_mask)
-            return;
-        m_mask = window->createTextureFromImage(landMask());
-        m_mask->setFiltering(QSGTexture::Linear);
-        m_mask->setHorizontalWrapMode(QSGTexture::Repeat);
-        m_mask->setVerticalWrapMode(QSGTexture::ClampToEdge);
+        QImage pixels = mask;
+        if (pixels.isNull()) {
+            pixels = QImage(1, 1, QImage::Format_Grayscale8);
+            pixels.fill(0);
+        }
+        delete m_mask;
+        m_mask = new LandMaskTexture(std::move(pixels));
         sphere()->mask = m_mask;
+        markDirty(DirtyMaterial);
     }
 
 private:
-    QSGTexture* m_mask = nullptr;
+    LandMaskTexture* m_mask = nullptr;
 };
 
 struct LayerRoot : QSGNode {
@@ -73,13 +69,21 @@ GlobeLayer::GlobeLayer(QQuickItem* parent) : QQuickItem(parent)
     setFlag(ItemHasContents);
 }
 
-void GlobeLayer::setFrame(const GlobeCamera& camera, QPointF centre, double glow)
+void GlobeLayer::setFrame(const GlobeCamera& camera, QPointF centre, double glow, double land)
 {
-    if (camera == m_camera && centre == m_centre && glow == m_glow)
+    if (camera == m_camera && centre == m_centre && glow == m_glow && land == m_land)
         return;
     m_camera = camera;
     m_centre = centre;
     m_glow = glow;
+    m_land = land;
+    update();
+}
+
+void GlobeLayer::setLandMask(const QImage& mask)
+{
+    m_mask = mask;
+    m_maskChanged = true;
     update();
 }
 
@@ -98,7 +102,7 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         return nullptr;
     }
     ++m_paintCount;
-    const int64_t started = threadCpuNs();
+    const GlobeTimer timer(globeStats().layerSyncNs);
     if (!root) {
         root = new LayerRoot;
         root->backdrop = new PaintNode;
@@ -107,6 +111,11 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         root->appendChildNode(root->backdrop);
         root->appendChildNode(root->glow);
         root->appendChildNode(root->sphere);
+        m_maskChanged = true;
+    }
+    if (m_maskChanged) {
+        root->sphere->setMask(m_mask);
+        m_maskChanged = false;
     }
     const GlobePalette palette = globePalette(m_glow);
     const double R = m_camera.radius();
@@ -129,7 +138,6 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     root->glow->setRect(QRectF(m_centre - QPointF(1.5 * R, 1.5 * R), QSizeF(3 * R, 3 * R)));
     root->glow->markDirty(QSGNode::DirtyMaterial);
 
-    root->sphere->ensureMask(window());
     auto& u = root->sphere->sphere()->uniforms;
     u.radius = float(R);
     u.centre = m_centre;
@@ -147,10 +155,10 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     u.landTo = palette.landTo;
     u.outline = palette.outline;
     u.grid = palette.grid;
+    u.landOpacity = m_mask.isNull() ? 0.f : float(m_land);
     const double half = R + 2;
     root->sphere->setRect(QRectF(m_centre - QPointF(half, half), QSizeF(2 * half, 2 * half)));
     root->sphere->markDirty(QSGNode::DirtyMaterial);
-    globeStats().layerSyncNs += threadCpuNs() - started;
     return root;
 }
 

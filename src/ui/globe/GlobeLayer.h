@@ -2,6 +2,7 @@
 
 #include "GlobeGeometry.h"
 
+#include <QImage>
 #include <QQuickItem>
 
 namespace tovira {
@@ -14,7 +15,10 @@ class GlobeLayer : public QQuickItem {
 public:
     explicit GlobeLayer(QQuickItem* parent = nullptr);
 
-    void setFrame(const GlobeCamera& camera, QPointF centre, double glow);
+    // land: how far the land has faded in (0 to 1).
+    void setFrame(const GlobeCamera& camera, QPointF centre, double glow, double land);
+    // The land mask (one 8-bit channel); until it is given the sphere has no land.
+    void setLandMask(const QImage& mask);
     const GlobeCamera& camera() const { return m_camera; }
     QPointF centre() const { return m_centre; }
     double glow() const { return m_glow; }
@@ -29,6 +33,9 @@ private:
     GlobeCamera m_camera;
     QPointF m_centre;
     double m_glow = 0;
+    double m_land = 0;
+    QImage m_mask;
+    bool m_maskChanged = false;
     int m_paintCount = 0;
 };
 

@@ -77,7 +77,7 @@ public:
 };
 
 // Layout of the sphere block (std140): matrix 0, opacity 64, radius 68, centre 72,
-// rotation 80, shadowOffset 96, then nine colours from 112, 16 apart.
+// rotation 80, shadowOffset 96, nine colours from 112, 16 apart, landOpacity 256.
 class SphereShader : public QSGMaterialShader {
 public:
     SphereShader()
@@ -100,6 +100,7 @@ public:
         const QColor* colours[] = {&u.glow,     &u.sphere0, &u.sphere1, &u.sphere2, &u.landShadow,
                                    &u.landFrom, &u.landTo,  &u.outline, &u.grid};
         for (int i = 0; i < 9; ++i) putColour(buf, 112 + 16 * i, *colours[i]);
+        putFloat(buf, 256, u.landOpacity);
         return true;
     }
     void updateSampledImage(RenderState& state, int binding, QSGTexture** texture,

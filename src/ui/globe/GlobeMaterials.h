@@ -43,9 +43,10 @@ public:
         float cosYaw = 1, sinYaw = 0, cosPitch = 1, sinPitch = 0;
         QPointF shadowOffset;
         QColor glow, sphere0, sphere1, sphere2, landShadow, landFrom, landTo, outline, grid;
+        float landOpacity = 0;
         bool operator==(const Uniforms&) const = default;
     } uniforms;
-    QSGTexture* mask = nullptr;  // owned by the node
+    QSGTexture* mask = nullptr;  // owned by the node; a blank one until the land is there
 };
 
 }  // namespace tovira

@@ -20,13 +20,12 @@ void GlobeOverlay::setFrame(OverlayFrame frame)
 
 QSGNode* GlobeOverlay::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    const int64_t started = threadCpuNs();
+    const GlobeTimer timer(globeStats().overlaySyncNs);
     auto* node = static_cast<PaintNode*>(old);
     if (!node)
         node = new PaintNode;
     ++m_paintCount;
     node->update(m_canvas.batches(), window());
-    globeStats().overlaySyncNs += threadCpuNs() - started;
     return node;
 }
 

@@ -1,10 +1,5 @@
 #include "GlobePainter.h"
 
-#include "LandOutlines.h"
-
-#include <QPainter>
-#include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -64,52 +59,6 @@ QPointF landShadowOffset(double radius)
 {
     const double k = std::clamp(radius / 160.0, 1.0, 3.0);
     return {1.6 * k, 2.2 * k};
-}
-
-QImage buildLandMask(int width)
-{
-    const int height = width / 2;
-    QImage mask(width, height, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::black);
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    const double sx = width / 360.0, sy = height / 180.0;
-    QPolygonF polygon;
-    for (const LandRecord& ring : landRecords()) {
-        polygon.clear();
-        double offset = 0, previous = 0;
-        for (size_t i = 0; i + 1 < ring.size(); i += 2) {
-            const double lon = ring[i] / 100.0;
-            // Rings that cross the date line continue past +-180 instead of jumping.
-            if (i > 0) {
-                if (lon - previous > 180)
-                    offset -= 360;
-                else if (previous - lon > 180)
-                    offset += 360;
-            }
-            previous = lon;
-            polygon << QPointF((lon + offset + 180) * sx, (90 - ring[i + 1] / 100.0) * sy);
-        }
-        // A ring that runs once round a pole (Antarctica) closes over that pole.
-        if (polygon.size() > 2 && std::abs(polygon.back().x() - polygon.front().x()) > 300 * sx) {
-            double latitudes = 0;
-            for (size_t i = 1; i < ring.size(); i += 2) latitudes += ring[i];
-            const double poleY = latitudes < 0 ? height : 0;
-            polygon << QPointF(polygon.back().x(), poleY) << QPointF(polygon.front().x(), poleY);
-        }
-        // Copies a turn to either side, in the one path so that holes (the
-        // Caspian) cancel the copy of their continent that lies over them.
-        for (const int shift : {-width, 0, width}) {
-            path.addPolygon(polygon.translated(shift, 0));
-            path.closeSubpath();
-        }
-    }
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPath(path);
-    return mask;
 }
 
 }  // namespace tovira

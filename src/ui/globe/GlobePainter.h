@@ -3,7 +3,6 @@
 #include "GlobeGeometry.h"
 
 #include <QColor>
-#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 
@@ -38,8 +37,5 @@ std::vector<Star> starField(QSizeF size, QPointF centre, double radius);
 
 // The land shadow's offset at radius R.
 QPointF landShadowOffset(double radius);
-
-// The land as an equirectangular mask (white land on black), width x width/2.
-QImage buildLandMask(int width);
 
 }  // namespace tovira

@@ -5,11 +5,13 @@
 #include "GlobeLayer.h"
 #include "GlobeOverlay.h"
 #include "GlobeStats.h"
+#include "LandMask.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QStyleHints>
 
 #include <cmath>
@@ -28,6 +30,7 @@ const QEasingCurve kEaseOut = cubicCurve(0, 0, 0.58, 1.0);
 constexpr int kGlowMs = 900;
 constexpr int kArrivalMs = 3200;
 constexpr int kGlideMs = 1300;
+constexpr int kLandFadeMs = 400;
 // Past this a fling moves less than a pixel.
 constexpr int kInertiaMs = 3500;
 
@@ -44,6 +47,7 @@ GlobeView::GlobeView(QQuickItem* parent)
     , m_glow(0)
     , m_arrival(0)
     , m_glide(0)
+    , m_land(0)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptTouchEvents(true);
@@ -60,13 +64,12 @@ GlobeView::GlobeView(QQuickItem* parent)
     if (QObject* layer = m_layer->property("layer").value<QObject*>())
         layer->setProperty("enabled", true);
 
-    for (Tween* t : {&m_route, &m_glow, &m_arrival})
+    for (Tween* t : {&m_route, &m_glow, &m_arrival, &m_land})
         connect(t, &QVariantAnimation::valueChanged, this, &GlobeView::requestFrame);
     connect(&m_glide, &QVariantAnimation::valueChanged, this, &GlobeView::onGlideTick);
     connect(&m_route, &QAbstractAnimation::finished, this, &GlobeView::onRouteFinished);
     connect(&m_route, &QAbstractAnimation::stateChanged, this, [this] { applyClockRule(); });
-    for (QAbstractAnimation* a : std::initializer_list<QAbstractAnimation*>{
-             &m_clock, &m_inertia, &m_route, &m_glow, &m_arrival, &m_glide})
+    for (QAbstractAnimation* a : animations())
         connect(a, &QAbstractAnimation::stateChanged, this, [this] {
             const bool now = animating();
             if (now != m_wasAnimating) {
@@ -81,9 +84,26 @@ GlobeView::GlobeView(QQuickItem* parent)
 
 GlobeView::~GlobeView()
 {
-    for (QAbstractAnimation* a : std::initializer_list<QAbstractAnimation*>{
-             &m_clock, &m_inertia, &m_route, &m_glow, &m_arrival, &m_glide})
+    // Stopping one animation re-runs the clock rule and reports the change of
+    // state; neither may reach this view's members while they are being torn
+    // down, so the animations are cut off from the view before they stop.
+    m_tapTimer.disconnect(this);
+    m_tapTimer.stop();
+    for (QAbstractAnimation* a : animations()) {
+        a->disconnect(this);
         a->stop();
+    }
+    m_overlay->setFlagReady({});
+}
+
+std::array<QAbstractAnimation*, 7> GlobeView::animations()
+{
+    return {&m_clock, &m_inertia, &m_route, &m_glow, &m_arrival, &m_glide, &m_land};
+}
+
+std::array<const QAbstractAnimation*, 7> GlobeView::animations() const
+{
+    return {&m_clock, &m_inertia, &m_route, &m_glow, &m_arrival, &m_glide, &m_land};
 }
 
 // --- Inputs -----------------------------------------------------------------
@@ -161,6 +181,7 @@ void GlobeView::applyInputs()
         m_userMoved = false;
         moveGlobeCamera();
     }
+    holdWhileHidden();
     applyClockRule();
 }
 
@@ -173,14 +194,83 @@ void GlobeView::componentComplete()
         m_route.jumpTo(1);
         m_glow.jumpTo(1);
     }
+    updateShown();
     applyClockRule();
     createSuccessOverlay();
+    takeLandMask();
     requestFrame();
+}
+
+// The land mask is read off the GUI thread the first time a globe is made;
+// until it is there the globe shows its sea, and the land fades in.
+void GlobeView::takeLandMask()
+{
+    const QImage mask = landMaskImage([self = QPointer<GlobeView>(this)] {
+        if (self)
+            self->takeLandMask();
+    });
+    if (mask.isNull())
+        return;
+    m_layer->setLandMask(mask);
+    if (m_frameCount == 0) {
+        m_land.jumpTo(1);
+    } else {
+        m_land.animateTo(1, kLandFadeMs, QEasingCurve::Linear);
+        holdWhileHidden();
+    }
+}
+
+// --- Visibility -------------------------------------------------------------
+
+// A globe that nobody can see (its tab not shown, its window hidden or
+// minimised) takes no frames: its animations hold where they are, the clock
+// stands, and nothing is rebuilt until it is shown again.
+void GlobeView::updateShown()
+{
+    const QQuickWindow* w = window();
+    const bool shown = m_complete && isVisible() && w && w->isVisible() &&
+                       w->visibility() != QWindow::Minimized && w->visibility() != QWindow::Hidden;
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (shown) {
+        for (QAbstractAnimation* a : animations())
+            if (a->state() == QAbstractAnimation::Paused)
+                a->resume();
+    } else {
+        holdWhileHidden();
+    }
+    applyClockRule();
+    if (shown && m_frameWanted)
+        requestFrame();
+}
+
+void GlobeView::holdWhileHidden()
+{
+    if (m_shown)
+        return;
+    for (QAbstractAnimation* a : animations())
+        if (a != &m_clock && a->state() == QAbstractAnimation::Running)
+            a->pause();
+}
+
+void GlobeView::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        QObject::disconnect(m_windowVisibility);
+        if (value.window)
+            m_windowVisibility =
+                connect(value.window, &QWindow::visibilityChanged, this, &GlobeView::updateShown);
+        updateShown();
+    } else if (change == ItemVisibleHasChanged) {
+        updateShown();
+    }
 }
 
 void GlobeView::applyClockRule()
 {
-    const bool run = m_connected || m_connecting || m_route.running();
+    const bool run = m_shown && (m_connected || m_connecting || m_route.running());
     if (run && m_clock.state() != QAbstractAnimation::Running) {
         m_clockMs = 0;
         m_clock.start();
@@ -198,8 +288,7 @@ double GlobeView::clockTime() const
 
 bool GlobeView::animating() const
 {
-    for (const QAbstractAnimation* a : std::initializer_list<const QAbstractAnimation*>{
-             &m_clock, &m_inertia, &m_route, &m_glow, &m_arrival, &m_glide})
+    for (const QAbstractAnimation* a : animations())
         if (a->state() == QAbstractAnimation::Running)
             return true;
     return false;
@@ -280,6 +369,11 @@ void GlobeView::stopMotion()
 
 void GlobeView::requestFrame()
 {
+    if (!m_shown) {
+        m_frameWanted = true;
+        return;
+    }
+    m_frameWanted = false;
     polish();
 }
 
@@ -291,13 +385,18 @@ GlobeStats& globeStats()
 
 void GlobeView::updatePolish()
 {
-    const int64_t started = threadCpuNs();
+    if (!m_shown) {
+        m_frameWanted = true;
+        return;
+    }
+    const GlobeTimer timer(globeStats().polishNs);
+    ++m_frameCount;
     layoutIfResized();
     const QPointF centre = globeCentre();
     m_frameMarkerScale = markerScale(m_camera.radius(), m_baseRadius);
     m_groups = buildMarkerGroups(m_places, m_userCode, m_userName, m_nodeCode, m_camera, centre,
                                  m_frameMarkerScale);
-    m_layer->setFrame(m_camera, centre, kEaseOut.valueForProgress(m_glow.value()));
+    m_layer->setFrame(m_camera, centre, kEaseOut.valueForProgress(m_glow.value()), m_land.value());
 
     OverlayFrame frame;
     frame.userCode = m_userCode;
@@ -311,9 +410,10 @@ void GlobeView::updatePolish()
     frame.progress = m_route.value();
     frame.markerScale = m_frameMarkerScale;
     frame.arrival = m_arrival.value();
-    const int64_t overlayStarted = threadCpuNs();
-    m_overlay->setFrame(std::move(frame));
-    globeStats().overlayNs += threadCpuNs() - overlayStarted;
+    {
+        const GlobeTimer overlayTimer(globeStats().overlayNs);
+        m_overlay->setFrame(std::move(frame));
+    }
 
     if (m_success) {
         const double a = m_arrival.value();
@@ -330,8 +430,8 @@ void GlobeView::updatePolish()
             m_success->setProperty("pillShift", successPillShift(a));
         }
     }
-    globeStats().polishNs += threadCpuNs() - started;
-    globeStats().frames += 1;
+    if (globeStats().enabled)
+        globeStats().frames += 1;
     emit frameDrawn();
 }
 
@@ -419,6 +519,9 @@ QPointF GlobeView::releaseVelocity() const
 
 void GlobeView::mousePressEvent(QMouseEvent* event)
 {
+    // Each press starts a gesture of its own; only the release of the press
+    // that made a double tap is no tap.
+    m_suppressTap = false;
     m_pressed = true;
     m_dragging = false;
     m_pressPos = event->position();
@@ -438,6 +541,7 @@ void GlobeView::mouseMoveEvent(QMouseEvent* event)
         if (std::hypot(d.x(), d.y()) < QGuiApplication::styleHints()->startDragDistance())
             return;
         m_dragging = true;
+        m_suppressTap = false;
         m_tapTimer.stop();
         gestureStart(m_pressPos);
         trackVelocity(m_pressPos, m_pressMs);
@@ -503,15 +607,15 @@ void GlobeView::touchEvent(QTouchEvent* event)
         gestureUpdate(focal, span / m_pinchStartSpan);
         if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel) {
             m_pinching = false;
-            gestureEnd({});
+            gestureEnd(event->type() == QEvent::TouchEnd ? releaseVelocity() : QPointF());
         }
         event->accept();
         return;
     }
     if (m_pinching) {
-        // One finger lifted: the gesture ends without a fling.
+        // One finger lifted: the gesture ends, flinging like a drag would.
         m_pinching = false;
-        gestureEnd({});
+        gestureEnd(releaseVelocity());
         event->accept();
         return;
     }

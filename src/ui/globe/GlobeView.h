@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <array>
 #include <optional>
 
 namespace tovira {
@@ -74,8 +75,14 @@ public:
     qreal baseRadius() const { return m_baseRadius; }
     bool userMoved() const { return m_userMoved; }
     bool animating() const;
+    // Whether the globe can be seen: shown on its page, in a shown window.
+    bool shown() const { return m_shown; }
+    // Frames prepared so far (marker groups and overlay built), for tests.
+    int frameCount() const { return m_frameCount; }
     qreal routeProgress() const { return m_route.value(); }
     qreal arrival() const { return m_arrival.value(); }
+    // How far the land has faded in: 0 until its mask has been read, then up to 1.
+    qreal landOpacity() const { return m_land.value(); }
     // Seconds on the clock; 0 while it stands.
     double clockTime() const;
     const std::vector<MarkerGroup>& markerGroups() const { return m_groups; }
@@ -103,6 +110,7 @@ protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void updatePolish() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -122,6 +130,10 @@ private:
     void inputsChanged();
     void applyInputs();
     void applyClockRule();
+    void updateShown();
+    void holdWhileHidden();
+    std::array<QAbstractAnimation*, 7> animations();
+    std::array<const QAbstractAnimation*, 7> animations() const;
     void requestFrame();
     void layoutIfResized();
     void setCamera(const GlobeCamera& camera);
@@ -130,6 +142,7 @@ private:
     void onRouteFinished();
     void stopMotion();
     void createSuccessOverlay();
+    void takeLandMask();
 
     // One pan-and-zoom gesture: a drag with one pointer or a pinch with two.
     void gestureStart(QPointF focal);
@@ -172,6 +185,7 @@ private:
     Tween m_glow;
     Tween m_arrival;
     Tween m_glide;
+    Tween m_land;
     int m_clockMs = 0;
 
     // Pointer tracking.
@@ -194,6 +208,10 @@ private:
     GlobeOverlay* m_overlay = nullptr;
     QPointer<QQuickItem> m_success;
     bool m_wasAnimating = false;
+    bool m_shown = false;
+    bool m_frameWanted = false;
+    int m_frameCount = 0;
+    QMetaObject::Connection m_windowVisibility;
 };
 
 }  // namespace tovira

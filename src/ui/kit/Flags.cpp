@@ -14,7 +14,6 @@
 #include <QThreadPool>
 
 #include <atomic>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -160,36 +159,6 @@ QImage flagImage(const QString& key, std::function<void()> onReady)
     cache.waiting[key].append(std::move(onReady));
     startMaking(key);
     return {};
-}
-
-void drawWavingFlag(QPainter& painter, const QString& key, QPointF origin,
-                    std::function<void()> onReady, qreal width, qreal height, qreal amplitude,
-                    qreal time)
-{
-    const QImage image = flagImage(key, std::move(onReady));
-    if (image.isNull())
-        return;
-    constexpr int strips = 14;
-    // Neighbouring source strips overlap by half a pixel so no seam shows.
-    constexpr qreal sourceWidth = 92.0 / strips + 0.5;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int j = 0; j < strips; ++j) {
-        const qreal o = qreal(j) / strips;
-        const qreal phase = 6 * time - 5 * o;
-        const QRectF source(flagRect.left() + flagRect.width() * o, flagRect.top(), sourceWidth,
-                            flagRect.height());
-        const QRectF target(origin.x() + o * width,
-                            origin.y() + std::sin(phase) * amplitude * o * height * 0.28,
-                            width / strips + 0.35, height);
-        painter.drawImage(target, image, source);
-        if (amplitude > 0) {
-            const qreal shade = 0.13 * std::sin(phase + 1.2);
-            painter.fillRect(target, shade > 0 ? QColor::fromRgbF(1, 1, 1, shade)
-                                               : QColor::fromRgbF(0, 0, 0, -shade));
-        }
-    }
-    painter.restore();
 }
 
 int flagRasterCount()

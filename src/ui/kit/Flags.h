@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QPainter;
-
 namespace tovira {
 
 // The country codes with a flag picture of their own.
@@ -34,12 +32,6 @@ QImage rasterizeFlag(const QString& code);
 // UI thread once it is stored. A key that failed is never tried again; an empty
 // key draws nothing. Call on the UI thread only.
 QImage flagImage(const QString& key, std::function<void()> onReady = {});
-
-// Draws the key's flag at origin, width by height, waving like cloth hung from
-// a pole on its left edge; nothing while its bitmap is not ready.
-void drawWavingFlag(QPainter& painter, const QString& key, QPointF origin,
-                    std::function<void()> onReady, qreal width, qreal height, qreal amplitude,
-                    qreal time);
 
 // How many flag bitmaps have been made so far (for tests and benchmarks).
 int flagRasterCount();

@@ -5,6 +5,8 @@
 #include "ui/globe/GlobeView.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QPointingDevice>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -48,11 +50,16 @@ import QtQuick.Window
 import Tovira
 Window {
     width: %1; height: %2; visible: true; color: "black"
-    GlobeView {
-        objectName: "globe"
+    // The page the globe lies on, as a tab of the shell.
+    Item {
+        objectName: "tab"
         anchors.fill: parent
-        topInset: 120; bottomInset: 160
-        %3
+        GlobeView {
+            objectName: "globe"
+            anchors.fill: parent
+            topInset: 120; bottomInset: 160
+            %3
+        }
     }
 })")
                                    .arg(kWidth)
@@ -67,6 +74,8 @@ Window {
         QVERIFY(m_view);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(m_view->globeLayer()->paintCount() > 0);
+        // The land mask is read in the background and fades in.
+        QTRY_COMPARE(m_view->landOpacity(), 1.0);
         if (settle)
             QTRY_VERIFY(!m_view->animating());
     }
@@ -90,6 +99,43 @@ Window {
         for (int i = 1; i <= steps; ++i)
             QTest::mouseMove(m_window, from + (to - from) * i / steps, stepMs);
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, to, stepMs);
+    }
+
+    // A mouse event as the window system hands it over, at an explicit time.
+    void mouse(QEvent::Type type, QPoint at, ulong ms)
+    {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && !m_buttonDown)
+                ? Qt::NoButton
+                : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(m_window->mapToGlobal(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        event.setTimestamp(ms);
+        if (type == QEvent::MouseButtonPress)
+            m_buttonDown = true;
+        else if (type == QEvent::MouseButtonRelease)
+            m_buttonDown = false;
+        QCoreApplication::sendEvent(m_window, &event);
+    }
+    bool m_buttonDown = false;
+
+    // Waits until the window has shown no new frame for a while.
+    void waitForStill()
+    {
+        QElapsedTimer sinceFrame;
+        sinceFrame.start();
+        const auto c = connect(m_window, &QQuickWindow::frameSwapped, this,
+                               [&sinceFrame] { sinceFrame.restart(); });
+        QTRY_VERIFY(sinceFrame.elapsed() > 200);
+        disconnect(c);
+    }
+
+    QPoint markerTapPoint()
+    {
+        const MarkerGroup& g = m_view->markerGroups().front();
+        const double s = markerScale(m_view->cameraRadius(), m_view->baseRadius());
+        return (g.point - QPointF(0, 24 * s)).toPoint();
     }
 
     void wheel(QPoint at, int angle)
@@ -207,9 +253,11 @@ private slots:
         const QImage before = grab();
         m_window->resize(kWidth + 100, kHeight + 100);
         QTRY_COMPARE(m_view->width(), double(kWidth + 100));
+        const int paintedLarger = m_view->globeLayer()->paintCount();
         m_window->resize(kWidth, kHeight);
         QTRY_COMPARE(m_view->width(), double(kWidth));
-        QTRY_COMPARE(m_view->globeLayer()->paintCount(), m_view->globeLayer()->paintCount());
+        // Back at the first size, the layer paints the first picture again.
+        QTRY_VERIFY(m_view->globeLayer()->paintCount() > paintedLarger);
         QTRY_VERIFY(grab() == before);
     }
 
@@ -217,16 +265,86 @@ private slots:
     {
         open("places: [{code: \"JP\", name: \"日本\", nodeCount: 2, locked: false}]");
         // Let the frames of the window's first show pass.
-        QElapsedTimer sinceFrame;
-        sinceFrame.start();
-        connect(m_window, &QQuickWindow::frameSwapped, this,
-                [&sinceFrame] { sinceFrame.restart(); });
-        QTRY_VERIFY(sinceFrame.elapsed() > 200);
+        waitForStill();
         QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
         QTest::qWait(600);
         QCOMPARE(frames.count(), 0);
         QVERIFY(!m_view->animating());
         QCOMPARE(m_view->clockTime(), 0.0);
+    }
+
+    void hiddenGlobeTakesNoFrames()
+    {
+        open(
+            "places: [{code: \"JP\", name: \"日本\", nodeCount: 2, locked: false}];"
+            "userCode: \"CN\"; nodeCode: \"JP\"; connected: true",
+            false);
+        QTRY_VERIFY(m_view->clockTime() > 0);
+        auto* tab = m_window->findChild<QQuickItem*>("tab");
+        QVERIFY(tab);
+        const auto noFramesFor = [this](int ms) {
+            waitForStill();
+            const int built = m_view->frameCount();
+            QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+            QTest::qWait(ms);
+            QCOMPARE(frames.count(), 0);
+            QCOMPARE(m_view->frameCount(), built);
+            QVERIFY(!m_view->animating());
+        };
+
+        // Another tab is shown: connected or not, the globe stands.
+        tab->setVisible(false);
+        QVERIFY(!m_view->shown());
+        noFramesFor(500);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_view->clockTime(), 0.0);
+        // A change of the connection while hidden waits for the globe to be seen.
+        m_view->setConnected(false);
+        noFramesFor(400);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Shown again, it animates: the route shrinks, then the clock stands.
+        const int before = m_view->frameCount();
+        tab->setVisible(true);
+        QVERIFY(m_view->shown());
+        QTRY_VERIFY(m_view->frameCount() > before + 3);
+        QVERIFY(m_view->routeProgress() < 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 3000);
+        QCOMPARE(m_view->routeProgress(), 0.0);
+
+        // Connected again, then the window is hidden.
+        m_view->setConnected(true);
+        QTRY_VERIFY(m_view->clockTime() > 0);
+        m_window->hide();
+        QVERIFY(!m_view->shown());
+        noFramesFor(400);
+        if (QTest::currentTestFailed())
+            return;
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        const int hidden = m_view->frameCount();
+        QTRY_VERIFY(m_view->frameCount() > hidden + 3);
+        QTRY_VERIFY(m_view->clockTime() > 0);
+    }
+
+    void destroyedWhileConnecting()
+    {
+        // A sign-out or a change of layout can take the globe away mid-animation.
+        open("userCode: \"CN\"; nodeCode: \"US\"");
+        m_view->setConnecting(true);
+        QTRY_VERIFY(m_view->routeProgress() > 0.05);
+        QVERIFY(m_view->animating());
+        QPointer<GlobeView> view(m_view);
+        delete m_view;
+        m_view = nullptr;
+        QVERIFY(!view);
+        // The window goes on drawing without it.
+        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+        m_window->contentItem()->update();
+        QTRY_VERIFY(frames.count() > 0);
+        QTest::qWait(100);
     }
 
     void connectingThenConnectedRunsTheArrival()
@@ -274,6 +392,62 @@ private slots:
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::qWait(400);
         QCOMPARE(taps.count(), 1);
+    }
+
+    void markerTapAfterADoubleTapDrag()
+    {
+        open(
+            "places: [{code: \"JP\", name: \"日本\", nodeCount: 2, locked: false}];"
+            "userCode: \"JP\"; nodeCode: \"JP\"");
+        QSignalSpy taps(m_view, &GlobeView::placeTap);
+        const double radius = m_view->cameraRadius();
+        // Tap, then press again and drag: the second press is a double tap
+        // that turns into a drag.
+        const QPoint p(60, 60);
+        ulong ms = 1000;
+        mouse(QEvent::MouseButtonPress, p, ms);
+        mouse(QEvent::MouseButtonRelease, p, ms += 60);
+        mouse(QEvent::MouseButtonPress, p, ms += 60);
+        mouse(QEvent::MouseButtonDblClick, p, ms);
+        // The zoom has begun when the finger moves on.
+        QTest::qWait(300);
+        for (int i = 1; i <= 8; ++i) mouse(QEvent::MouseMove, p + QPoint(4 * i, 2 * i), ms += 40);
+        mouse(QEvent::MouseButtonRelease, p + QPoint(32, 16), ms += 40);
+        QVERIFY(m_view->userMoved());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 5000);
+        QVERIFY(m_view->cameraRadius() > radius);
+        QTest::qWait(500);
+        QCOMPARE(taps.count(), 0);
+        // The next tap on the marker selects it.
+        QTRY_VERIFY(!m_view->markerGroups().empty());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, markerTapPoint());
+        QTRY_COMPARE(taps.count(), 1);
+        QCOMPARE(taps.first().first().toMap().value("code").toString(), QString("JP"));
+    }
+
+    void pinchEndsInAFling()
+    {
+        open();
+        const double radius = m_view->cameraRadius();
+        const double yaw = m_view->cameraYaw();
+        QPointingDevice* touch = QTest::createTouchDevice();
+        const QPoint c = m_view->globeCentre().toPoint();
+        QPoint a = c - QPoint(40, 0), b = c + QPoint(40, 0);
+        QTest::touchEvent(m_window, touch).press(0, a).press(1, b);
+        // Two fingers spread a little and sweep to the right, fast.
+        for (int i = 0; i < 6; ++i) {
+            QTest::qWait(16);
+            a += QPoint(22, 0);
+            b += QPoint(30, 0);
+            QTest::touchEvent(m_window, touch).move(0, a).move(1, b);
+        }
+        QTest::touchEvent(m_window, touch).release(0, a).release(1, b);
+        QVERIFY(m_view->cameraRadius() > radius);
+        const double released = m_view->cameraYaw();
+        QVERIFY(released < yaw);
+        QVERIFY(m_view->animating());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 6000);
+        QVERIFY(m_view->cameraYaw() < released - 5);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ui/globe/GlobePainter.h"
+#include "ui/globe/LandMask.h"
 #include "ui/globe/LandOutlines.h"
 
 #include <QElapsedTimer>
@@ -147,6 +148,20 @@ private slots:
         QVERIFY(at(0, -150) < 50);    // the Pacific
         QVERIFY(at(30, -40) < 50);    // the Atlantic
         QVERIFY(at(42, 50) < 50);     // the Caspian Sea stays water
+        QCOMPARE(mask.format(), QImage::Format_Grayscale8);
+        QCOMPARE(mask.size(), QSize(1024, 512));
+    }
+
+    void embeddedMaskIsMadeFromTheOutlines()
+    {
+        // The build draws the mask the program reads; it is the one these
+        // outlines give, one 8-bit channel, twice as wide as it is high.
+        const QImage embedded = decodeLandMask();
+        QVERIFY(!embedded.isNull());
+        QCOMPARE(embedded.format(), QImage::Format_Grayscale8);
+        QCOMPARE(embedded.width(), 2 * embedded.height());
+        QVERIFY(embedded.width() >= 2048);
+        QVERIFY(embedded == buildLandMask(embedded.width()));
     }
 };
 

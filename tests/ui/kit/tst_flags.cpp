@@ -2,7 +2,6 @@
 #include "ui/kit/Flags.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QTest>
 
 using namespace tovira;
@@ -121,16 +120,6 @@ private slots:
         QTest::qWait(100);
         QVERIFY(flagImage(QString()).isNull());
         QCOMPARE(ready, 0);
-        QImage canvas(64, 64, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        QPainter painter(&canvas);
-        drawWavingFlag(painter, QString(), {0, 0}, {}, 60, 40, 1, 0.3);
-        painter.end();
-        QCOMPARE(canvas, [] {
-            QImage clear(64, 64, QImage::Format_ARGB32_Premultiplied);
-            clear.fill(Qt::transparent);
-            return clear;
-        }());
     }
 
     void textKeyBecomesLargeText()
@@ -142,41 +131,6 @@ private slots:
         for (int y = 0; y < 96; ++y)
             for (int x = 0; x < 128; ++x) painted += qAlpha(image.pixel(x, y)) > 0;
         QVERIFY(painted > 500);
-    }
-
-    void flatFlagIsTheBitmapStretched()
-    {
-        const QImage flag = waitForFlag(u"FR"_s);
-        QImage canvas(200, 100, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        QPainter painter(&canvas);
-        drawWavingFlag(painter, u"FR"_s, {10, 20}, {}, 140, 60, 0, 2.5);
-        painter.end();
-        // Blue, white and red thirds, unshaded, nothing above or below.
-        QCOMPARE(QColor(canvas.pixel(30, 50)), QColor(flag.pixel(30, 48)));
-        QCOMPARE(QColor(canvas.pixel(80, 50)), QColor(flag.pixel(64, 48)));
-        QCOMPARE(QColor(canvas.pixel(130, 50)), QColor(flag.pixel(98, 48)));
-        QCOMPARE(qAlpha(canvas.pixel(80, 18)), 0);
-        QCOMPARE(qAlpha(canvas.pixel(80, 82)), 0);
-    }
-
-    void wavingFlagHangsFromThePole()
-    {
-        waitForFlag(u"DE"_s);
-        QImage canvas(200, 140, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        QPainter painter(&canvas);
-        // At time 0 the strip at o is offset by sin(-5o) * o * height * 0.28.
-        drawWavingFlag(painter, u"DE"_s, {20, 40}, {}, 140, 60, 1, 0);
-        painter.end();
-        // The pole side stays put: its top edge is at y = 40.
-        QCOMPARE(qAlpha(canvas.pixel(22, 39)), 0);
-        QVERIFY(qAlpha(canvas.pixel(22, 41)) > 0);
-        // Near the free edge (o = 13/14) the cloth hangs about 15.5 pixels lower.
-        const int x = 20 + 140 * 13 / 14 + 2;
-        QCOMPARE(qAlpha(canvas.pixel(x, 50)), 0);
-        QVERIFY(qAlpha(canvas.pixel(x, 58)) > 0);
-        QVERIFY(qAlpha(canvas.pixel(x, 112)) > 0);
     }
 
     void coverKeepsTheFlagAndRoundsItsCorners()

@@ -1,0 +1,114 @@
+#include "LandMask.h"
+
+#include "LandOutlines.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThreadPool>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace tovira {
+
+QImage buildLandMask(int width)
+{
+    const int height = width / 2;
+    QImage mask(width, height, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::black);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const double sx = width / 360.0, sy = height / 180.0;
+    QPolygonF polygon;
+    for (const LandRecord& ring : landRecords()) {
+        polygon.clear();
+        double offset = 0, previous = 0;
+        for (size_t i = 0; i + 1 < ring.size(); i += 2) {
+            const double lon = ring[i] / 100.0;
+            // Rings that cross the date line continue past +-180 instead of jumping.
+            if (i > 0) {
+                if (lon - previous > 180)
+                    offset -= 360;
+                else if (previous - lon > 180)
+                    offset += 360;
+            }
+            previous = lon;
+            polygon << QPointF((lon + offset + 180) * sx, (90 - ring[i + 1] / 100.0) * sy);
+        }
+        // A ring that runs once round a pole (Antarctica) closes over that pole.
+        if (polygon.size() > 2 && std::abs(polygon.back().x() - polygon.front().x()) > 300 * sx) {
+            double latitudes = 0;
+            for (size_t i = 1; i < ring.size(); i += 2) latitudes += ring[i];
+            const double poleY = latitudes < 0 ? height : 0;
+            polygon << QPointF(polygon.back().x(), poleY) << QPointF(polygon.front().x(), poleY);
+        }
+        // Copies a turn to either side, in the one path so that holes (the
+        // Caspian) cancel the copy of their continent that lies over them.
+        for (const int shift : {-width, 0, width}) {
+            path.addPolygon(polygon.translated(shift, 0));
+            path.closeSubpath();
+        }
+    }
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(path);
+    painter.end();
+    return mask.convertToFormat(QImage::Format_Grayscale8);
+}
+
+namespace {
+
+// The mask is decoded once per process on a worker thread; the globes that ask
+// for it meanwhile hear of it on the GUI thread.
+struct MaskStore {
+    QImage image;
+    bool started = false;
+    std::vector<std::function<void()>> waiting;
+};
+
+MaskStore& store()
+{
+    static MaskStore s;
+    return s;
+}
+
+}  // namespace
+
+QImage decodeLandMask()
+{
+    QImage image(QStringLiteral(":/tovira/globe/landmask.png"));
+    if (image.format() != QImage::Format_Grayscale8)
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+    return image;
+}
+
+QImage landMaskImage(std::function<void()> onReady)
+{
+    MaskStore& s = store();
+    if (!s.image.isNull())
+        return s.image;
+    if (onReady)
+        s.waiting.push_back(std::move(onReady));
+    if (s.started)
+        return {};
+    s.started = true;
+    QThreadPool::globalInstance()->start([] {
+        QImage image = decodeLandMask();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [image = std::move(image)]() mutable {
+                MaskStore& s = store();
+                s.image = std::move(image);
+                const auto waiting = std::exchange(s.waiting, {});
+                for (const auto& ready : waiting) ready();
+            },
+            Qt::QueuedConnection);
+    });
+    return {};
+}
+
+}  // namespace tovira
