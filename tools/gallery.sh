@@ -2,7 +2,8 @@
 # Screenshots for review: the demo program on every start route and the kit's
 # page of controls, wide (1280x860) and narrow (420x860), in simplified
 # Chinese, traditional Chinese and English, one PNG per view under
-# build/gallery/ plus a contact sheet (contact-sheet.png).
+# build/gallery/ plus a contact sheet (contact-sheet.png); the result sheets,
+# the pickers and the dialogs are opened over the demo window as scenes.
 # GALLERY_ROUTES="/home /nodes" limits the routes; GALLERY_SETTLE is the wait
 # in seconds after the window appears (default 3).
 set -euo pipefail
@@ -13,6 +14,9 @@ rm -rf "$out"
 mkdir -p "$out"
 app=$PWD/build/src/tovira
 renderer=$PWD/build/tests/ui/kit/kit_gallery
+scene_renderer=$PWD/build/tests/ui/home/gallery_scenes
+# The demo window with one sheet or dialog open (GALLERY_SCENES limits them).
+scenes=${GALLERY_SCENES:-"disconnected region-picker node-picker protocol-picker payment-wait update"}
 routes=${GALLERY_ROUTES:-"/login /register /speed /speedrun /home /connected /nodes /site-anim /upgrade
     /upgrade-free /upgrade-dx /nodes-free /plans /invite /dedicated /me /settings /desktop
     /desktop-on /desktop-nodes"}
@@ -81,6 +85,13 @@ for size in 1280x860 420x860; do
             name=$(basename "$page" .qml)
             DISPLAY=$display QT_QPA_PLATFORM=xcb "$renderer" "$PWD/$page" "$size" "$lang" \
                 "$out/$name-$lang-$size.png"
+        done
+        for scene in $scenes; do
+            # The placeholder panel address puts the renderer in demo mode.
+            DISPLAY=$display QT_QPA_PLATFORM=xcb HOME="$(home_for "$lang")" XDG_RUNTIME_DIR="$work" \
+                TOVIRA_TEST_PANEL_ADDRESS=https://panel.tovira.example \
+                "$scene_renderer" "$scene" "$size" "$lang" "$out/scene-$scene-$lang-$size.png" \
+                || echo "scene $scene ($lang, $size) failed" >&2
         done
         for route in $routes; do
             name=$(echo "${route#/}" | tr '/' '-')
