@@ -49,7 +49,17 @@ home_for() {  # lang -> a fresh home with that interface language
     echo "$home"
 }
 
-shoot_route() {  # route width height lang file
+# The display can go away under a long run (another program ending its own
+# X server of the same number): start it again before the next view.
+ensure_display() {  # width height
+    if [[ -z "${xvfb_pid:-}" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null ||
+        ! DISPLAY=$display xwininfo -root >/dev/null 2>&1; then
+        start_display "$1" "$2"
+    fi
+}
+
+shoot_route() {  # route width height lang file [retry]
+    ensure_display "$2" "$3"
     local home
     home=$(home_for "$4")
     env -i PATH="$PATH" HOME="$home" DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" \
@@ -67,13 +77,20 @@ shoot_route() {  # route width height lang file
     if [[ -n "$shown" ]]; then
         sleep "$settle"
         DISPLAY=$display import -window root "$5"
-    else
-        echo "no window for $1 ($4, $2x$3):" >&2
-        cat "$work/log" >&2
     fi
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
+    if [[ -z "$shown" ]]; then
+        if [[ -z "${6:-}" ]]; then
+            # Once more on a fresh display before giving up on the view.
+            start_display "$2" "$3"
+            shoot_route "$1" "$2" "$3" "$4" "$5" retry
+        else
+            echo "no window for $1 ($4, $2x$3):" >&2
+            cat "$work/log" >&2
+        fi
+    fi
 }
 
 for size in 1280x860 420x860; do
@@ -82,11 +99,15 @@ for size in 1280x860 420x860; do
     start_display "$width" "$height"
     for lang in hans hant en; do
         for page in "${kit_pages[@]}"; do
+            ensure_display "$width" "$height"
             name=$(basename "$page" .qml)
             DISPLAY=$display QT_QPA_PLATFORM=xcb "$renderer" "$PWD/$page" "$size" "$lang" \
                 "$out/$name-$lang-$size.png"
         done
         for scene in $scenes; do
+            # The protocol row stands on the compact home page only.
+            [[ $scene == protocol-picker && $width -ge 900 ]] && continue
+            ensure_display "$width" "$height"
             # The placeholder panel address puts the renderer in demo mode.
             DISPLAY=$display QT_QPA_PLATFORM=xcb HOME="$(home_for "$lang")" XDG_RUNTIME_DIR="$work" \
                 TOVIRA_TEST_PANEL_ADDRESS=https://panel.tovira.example \
