@@ -2,7 +2,8 @@
 # Screenshots for review: the demo program on every start route and the kit's
 # page of controls, wide (1280x860) and narrow (420x860), in simplified
 # Chinese, traditional Chinese and English, one PNG per view under
-# build/gallery/ plus a contact sheet (contact-sheet.png).
+# build/gallery/ plus a contact sheet (contact-sheet.png); the result sheets,
+# the pickers and the dialogs are opened over the demo window as scenes.
 # GALLERY_ROUTES="/home /nodes" limits the routes; GALLERY_SETTLE is the wait
 # in seconds after the window appears (default 3).
 set -euo pipefail
@@ -13,6 +14,9 @@ rm -rf "$out"
 mkdir -p "$out"
 app=$PWD/build/src/tovira
 renderer=$PWD/build/tests/ui/kit/kit_gallery
+scene_renderer=$PWD/build/tests/ui/home/gallery_scenes
+# The demo window with one sheet or dialog open (GALLERY_SCENES limits them).
+scenes=${GALLERY_SCENES:-"disconnected region-picker node-picker protocol-picker payment-wait update"}
 routes=${GALLERY_ROUTES:-"/login /register /speed /speedrun /home /connected /nodes /site-anim /upgrade
     /upgrade-free /upgrade-dx /nodes-free /plans /invite /dedicated /me /settings /desktop
     /desktop-on /desktop-nodes"}
@@ -45,7 +49,17 @@ home_for() {  # lang -> a fresh home with that interface language
     echo "$home"
 }
 
-shoot_route() {  # route width height lang file
+# The display can go away under a long run (another program ending its own
+# X server of the same number): start it again before the next view.
+ensure_display() {  # width height
+    if [[ -z "${xvfb_pid:-}" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null ||
+        ! DISPLAY=$display xwininfo -root >/dev/null 2>&1; then
+        start_display "$1" "$2"
+    fi
+}
+
+shoot_route() {  # route width height lang file [retry]
+    ensure_display "$2" "$3"
     local home
     home=$(home_for "$4")
     env -i PATH="$PATH" HOME="$home" DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" \
@@ -63,13 +77,20 @@ shoot_route() {  # route width height lang file
     if [[ -n "$shown" ]]; then
         sleep "$settle"
         DISPLAY=$display import -window root "$5"
-    else
-        echo "no window for $1 ($4, $2x$3):" >&2
-        cat "$work/log" >&2
     fi
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
+    if [[ -z "$shown" ]]; then
+        if [[ -z "${6:-}" ]]; then
+            # Once more on a fresh display before giving up on the view.
+            start_display "$2" "$3"
+            shoot_route "$1" "$2" "$3" "$4" "$5" retry
+        else
+            echo "no window for $1 ($4, $2x$3):" >&2
+            cat "$work/log" >&2
+        fi
+    fi
 }
 
 for size in 1280x860 420x860; do
@@ -78,9 +99,20 @@ for size in 1280x860 420x860; do
     start_display "$width" "$height"
     for lang in hans hant en; do
         for page in "${kit_pages[@]}"; do
+            ensure_display "$width" "$height"
             name=$(basename "$page" .qml)
             DISPLAY=$display QT_QPA_PLATFORM=xcb "$renderer" "$PWD/$page" "$size" "$lang" \
                 "$out/$name-$lang-$size.png"
+        done
+        for scene in $scenes; do
+            # The protocol row stands on the compact home page only.
+            [[ $scene == protocol-picker && $width -ge 900 ]] && continue
+            ensure_display "$width" "$height"
+            # The placeholder panel address puts the renderer in demo mode.
+            DISPLAY=$display QT_QPA_PLATFORM=xcb HOME="$(home_for "$lang")" XDG_RUNTIME_DIR="$work" \
+                TOVIRA_TEST_PANEL_ADDRESS=https://panel.tovira.example \
+                "$scene_renderer" "$scene" "$size" "$lang" "$out/scene-$scene-$lang-$size.png" \
+                || echo "scene $scene ($lang, $size) failed" >&2
         done
         for route in $routes; do
             name=$(echo "${route#/}" | tr '/' '-')

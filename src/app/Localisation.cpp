@@ -116,6 +116,29 @@ const QHash<QString, QString>& phraseTable(AppLang lang)
     return none;
 }
 
+namespace {
+
+// English counts of one: "1 node", not "1 nodes". After a count of 1, a
+// following plural noun of the tables is copied without its final "s";
+// answers where to go on in `text`.
+qsizetype skipEnglishPluralEnding(const QString& text, qsizetype at, QString& result)
+{
+    static const QStringList nouns{QStringLiteral(" nodes"),   QStringLiteral(" days"),
+                                   QStringLiteral(" devices"), QStringLiteral(" hours"),
+                                   QStringLiteral(" minutes"), QStringLiteral(" seconds")};
+    for (const QString& noun : nouns) {
+        const qsizetype end = at + noun.size();
+        if (QStringView(text).mid(at, noun.size()) == noun &&
+            (end == text.size() || !text[end].isLetter())) {
+            result += QStringView(noun).chopped(1);
+            return end;
+        }
+    }
+    return at;
+}
+
+}  // namespace
+
 // One pass over the text: an argument is inserted as it stands, so a value
 // that holds "{1}" (a name from the panel) is never filled again.
 QString fillPlaceholders(QString text, const QVariantList& args)
@@ -133,8 +156,11 @@ QString fillPlaceholders(QString text, const QVariantList& args)
             index = index * 10 + (text[end++].unicode() - u'0');
         if (end > i + 1 && end < text.size() && text[end] == QLatin1Char('}') &&
             index < args.size()) {
-            result += args[index].toString();
+            const QString value = args[index].toString();
+            result += value;
             i = end + 1;
+            if (value == QLatin1String("1") && g_currentLanguage == AppLang::en)
+                i = skipEnglishPluralEnding(text, i, result);
         } else {
             result += text[i++];
         }

@@ -180,7 +180,7 @@ QString SpeedTestPageModel::gaugeNumber(double shownValue) const
         case SpeedPhase::idle:
             return {};
         default:
-            return QString::number(shownValue, 'f', shownValue >= 100 ? 0 : 1);
+            return formatSpeedNumber(shownValue);
     }
 }
 

@@ -132,6 +132,11 @@ private slots:
         row("seconds", AppLang::en, "{0}|秒", {9}, "9|s");
         row("hant keeps pipes", AppLang::hant, "{0}|小时|{1}|分", {1, 2}, "1|小時|2|分");
         row("expires in", AppLang::en, "{0} 天后到期", {3}, "Expires in 3 days");
+        row("one node", AppLang::en, "{0} 个节点", {1}, "1 node");
+        row("eleven nodes", AppLang::en, "{0} 个节点", {11}, "11 nodes");
+        row("one node of a plan", AppLang::en, "{0} · {1} 个节点", {"Pro", 1}, "Pro · 1 node");
+        row("one day left", AppLang::en, "{0} 天后到期", {1}, "Expires in 1 day");
+        row("hans keeps its count", AppLang::hans, "{0} 个节点", {1}, "1 个节点");
         row("hant keeps 后", AppLang::hant, "{0} 天后到期", {3}, "3 天后到期");
         row("expires on", AppLang::en, "{0}-{1}-{2} 到期", {2025, "01", "31"},
             "Expires 2025-01-31");

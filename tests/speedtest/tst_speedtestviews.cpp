@@ -212,6 +212,8 @@ private slots:
         QCOMPARE(page.gaugeTarget(), 42.0);
         QCOMPARE(page.gaugeNumber(41.96), QStringLiteral("42.0"));
         QCOMPARE(page.gaugeNumber(123.4), QStringLiteral("123"));
+        // Rounded as the cards round it: 99.96 is a whole 100.
+        QCOMPARE(page.gaugeNumber(99.96), QStringLiteral("100"));
         page.engine().storeSnapshot(
             copySpeedTestSnapshot(SpeedTestSnapshot::start(), {.phase = SpeedPhase::ping}));
         QCOMPARE(page.gaugeNumber(0), QStringLiteral("··"));

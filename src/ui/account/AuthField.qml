@@ -21,8 +21,8 @@ Rectangle {
     implicitHeight: 52
     radius: 14
     color: "#141B2E"
-    border.width: 1
-    border.color: input.activeFocus ? "#664C8DFF" : "#12FFFFFF"
+    border.width: input.activeFocus ? Theme.inputFocusBorderWidth : Theme.inputBorderWidth
+    border.color: input.activeFocus ? Theme.inputFocusBorder : Theme.inputBorder
 
     IconView {
         id: glyph
@@ -56,6 +56,7 @@ Rectangle {
         passwordCharacter: "•"
         inputMethodHints: field.inputHints
         selectByMouse: true
+        activeFocusOnTab: true
         onTextEdited: field.edited(text)
         onAccepted: field.accepted()
 

@@ -121,7 +121,13 @@ Item {
                 hint: qsTr("邮箱")
                 text: vm.email
                 inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                // The form starts in its first field, ready for typing.
+                Component.onCompleted: input.forceActiveFocus()
                 onEdited: text => vm.email = text
+                onAccepted: {
+                    if (!vm.busy)
+                        vm.submit();
+                }
             }
 
             AppText {
@@ -147,6 +153,10 @@ Item {
                     text: vm.code
                     inputHints: Qt.ImhDigitsOnly
                     onEdited: text => vm.code = text
+                    onAccepted: {
+                        if (!vm.busy)
+                            vm.submit();
+                    }
                     trailing: TextLink {
                         objectName: "sendCodeButton"
                         text: vm.codeButtonText
@@ -156,9 +166,18 @@ Item {
                     }
                 }
 
-                // A new key makes a new hint, whose motion starts over.
+                // A new key makes a new hint, whose motion starts over. The key
+                // changes only with a sent code, not with whatever else makes
+                // the view-model notify (a change of mode).
                 Repeater {
-                    model: vm.codeSendCount > 0 ? [vm.codeSendCount] : []
+                    id: spamHints
+
+                    readonly property int sendCount: vm.codeSendCount
+                    property var keys: []
+
+                    onSendCountChanged: keys = sendCount > 0 ? [sendCount] : []
+                    Component.onCompleted: keys = sendCount > 0 ? [sendCount] : []
+                    model: keys
 
                     SpamFolderHint {
                         Layout.fillWidth: true
@@ -188,6 +207,10 @@ Item {
                 hint: vm.inviteHint
                 text: vm.invite
                 onEdited: text => vm.invite = text
+                onAccepted: {
+                    if (!vm.busy)
+                        vm.submit();
+                }
             }
 
             PrimaryButton {

@@ -20,7 +20,9 @@ Item {
         from: 0
         to: 14
         duration: 14000
-        running: hint.visible
+        // Once per hint: hiding the code row (another mode) only pauses it.
+        running: true
+        paused: !hint.visible
     }
 
     Rectangle {

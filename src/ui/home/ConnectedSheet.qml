@@ -125,23 +125,30 @@ Column {
             visible: sheet.model.hasLoad
             label: qsTr("线路状态")
 
-            AppText {
-                text: qsTr(Badges.loadLabel(sheet.model.load))
-                color: Badges.loadColor(sheet.model.load)
-                size: 13.5
+            LoadBadge {
+                objectName: "sheetLoadBadge"
+                load: sheet.model.load
             }
         }
 
         DetailLine {
             width: parent.width
             label: qsTr("延迟")
-            value: sheet.model.hasLatency ? "" : qsTr("测量中…")
 
-            AppText {
-                visible: sheet.model.hasLatency
-                text: Badges.latencyText(sheet.model.hasLatency ? sheet.model.latency : null)
-                color: Badges.latencyColor(sheet.model.hasLatency ? sheet.model.latency : null)
-                size: 14
+            // Only one of the two is shown; the row sizes itself to it.
+            Row {
+                AppText {
+                    objectName: "latencyMeasuring"
+                    visible: !sheet.model.hasLatency
+                    text: qsTr("测量中…")
+                    size: 14
+                    color: "#94A0BD"
+                }
+
+                LatencyBadge {
+                    objectName: "sheetLatencyBadge"
+                    latency: sheet.model.hasLatency ? sheet.model.latency : null
+                }
             }
         }
 
@@ -164,12 +171,11 @@ Column {
         text: qsTr("可解锁（实测）")
     }
 
-    AppText {
+    StreamingChips {
+        objectName: "sheetStreamingChips"
         width: parent.width
         visible: sheet.model.services.length > 0
-        text: sheet.model.services.slice(0, 6).join(" · ")
-        size: 13
-        color: "#C9D2E8"
-        wrapMode: Text.Wrap
+        services: sheet.model.services
+        maxVisible: 6
     }
 }

@@ -77,6 +77,14 @@ Item {
 
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("关闭")
+        activeFocusOnTab: true
+        Keys.onReturnPressed: row.closeTapped()
+        Keys.onEnterPressed: row.closeTapped()
+        Keys.onSpacePressed: row.closeTapped()
+
+        FocusRing {
+            controlRadius: 16
+        }
 
         // A rounded cross, 18 wide.
         Repeater {

@@ -79,11 +79,9 @@ Column {
             label: qsTr("平均延迟")
             value: sheet.model.hasAverageLatency ? "" : "—"
 
-            AppText {
-                visible: sheet.model.hasAverageLatency
-                text: Badges.latencyText(sheet.model.hasAverageLatency ? sheet.model.averageLatency : null)
-                color: Badges.latencyColor(sheet.model.hasAverageLatency ? sheet.model.averageLatency : null)
-                size: 14
+            LatencyBadge {
+                objectName: "sheetLatencyBadge"
+                latency: sheet.model.hasAverageLatency ? sheet.model.averageLatency : null
             }
         }
 
@@ -164,21 +162,13 @@ Column {
         width: parent.width
         height: 44
 
-        AppText {
+        TextLink {
             objectName: "laterButton"
             anchors.centerIn: parent
             text: qsTr("稍后再说")
-            size: 14
             weight: 500
             color: "#94A0BD"
-
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-
-            TapHandler {
-                gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: sheet.closeTapped()
-            }
+            onClicked: sheet.closeTapped()
         }
     }
 }

@@ -3,35 +3,47 @@ import Tovira
 
 // The home page's draggable sheet: 0.4 of the page high at rest, dragged
 // between 0.18 and 0.92 and settling on the nearest of 0.18, 0.4 and 0.92.
-// Drags move the sheet first; once it is fully up the list scrolls. Pulling
-// the list down at its top refreshes the account.
+// SheetMotion decides where a drag goes (the sheet first, then the content,
+// and below the smallest size the pull that refreshes the account); the
+// wheel scrolls the content at any height.
 Item {
     id: host
 
     default property alias content: column.data
     readonly property real contentWidth: width - 40
-    property real extent: 0.4
-    readonly property var snaps: [0.18, 0.4, 0.92]
+    readonly property alias extent: motion.extent
     readonly property bool refreshing: AppState.accountLoading && pulled
 
     property bool pulled: false
 
     function settle() {
-        let best = snaps[0];
-        for (const size of snaps) {
-            if (Math.abs(size - extent) < Math.abs(best - extent))
-                best = size;
-        }
-        settleAnimation.to = best;
+        settleAnimation.to = motion.settleTarget();
         settleAnimation.restart();
+    }
+
+    SheetMotion {
+        id: motion
+
+        pageHeight: host.height
+        contentHeight: 10 + column.implicitHeight + 24
     }
 
     NumberAnimation {
         id: settleAnimation
 
-        target: host
+        target: motion
         property: "extent"
         duration: 220
+        easing.type: Easing.OutCubic
+    }
+
+    // The content keeps moving a little after a quick flick at full height.
+    NumberAnimation {
+        id: coastAnimation
+
+        target: motion
+        property: "contentY"
+        duration: 400
         easing.type: Easing.OutCubic
     }
 
@@ -42,7 +54,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: host.extent * host.height
+        height: motion.extent * host.height
         color: "#0B1020"
         topLeftRadius: 26
         topRightRadius: 26
@@ -53,62 +65,81 @@ Item {
         DragHandler {
             id: drag
 
-            property real startExtent: 0
+            property real lastY: 0
 
             target: null
-            yAxis.enabled: true
             xAxis.enabled: false
-            // Fully up, the list takes the drags except on the handle strip.
-            enabled: host.extent < 0.92 || list.atYBeginning
             onActiveChanged: {
                 if (active) {
                     settleAnimation.stop();
-                    startExtent = host.extent;
-                } else {
-                    host.settle();
+                    coastAnimation.stop();
+                    // The distance before the drag was recognised counts too.
+                    lastY = 0;
+                    motion.begin();
+                    return;
                 }
+                const velocity = centroid.velocity.y;
+                if (motion.end()) {
+                    host.pulled = true;
+                    HomeHandlers.refreshAccount();
+                }
+                if (motion.extent >= motion.maxExtent && Math.abs(velocity) > 200) {
+                    coastAnimation.to = Math.max(0, Math.min(motion.maxContentY(), motion.contentY - velocity * 0.3));
+                    coastAnimation.restart();
+                }
+                host.settle();
             }
             onTranslationChanged: {
                 if (!active)
                     return;
-                const next = startExtent - translation.y / host.height;
-                host.extent = Math.max(0.18, Math.min(0.92, next));
+                motion.move(translation.y - lastY);
+                lastY = translation.y;
             }
         }
 
-        Flickable {
-            id: list
-
-            anchors.fill: parent
-            anchors.topMargin: 10
-            clip: true
-            contentWidth: width
-            contentHeight: column.implicitHeight + 24
-            interactive: host.extent >= 0.92
-            boundsBehavior: Flickable.DragOverBounds
-            onDraggingChanged: {
-                if (!dragging && contentY < -60) {
-                    host.pulled = true;
-                    HomeHandlers.refreshAccount();
-                }
+        WheelHandler {
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onWheel: event => {
+                coastAnimation.stop();
+                const pixels = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 60;
+                motion.wheel(-pixels);
             }
+        }
 
-            Spinner {
+        Item {
+            id: viewport
+
+            objectName: "homeSheetViewport"
+            anchors.fill: parent
+            clip: true
+
+            // The refresh spinner, lowered with the pull.
+            Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: -34
-                width: 22
-                height: 22
-                color: "#4C8DFF"
-                strokeWidth: 2.5
-                running: visible
-                visible: host.refreshing || list.contentY < -20
+                y: Math.min(Math.max(motion.pull, host.refreshing ? 50 : 0), 70) - 36
+                width: 34
+                height: 34
+                radius: 17
+                color: "#141B2E"
+                visible: host.refreshing || motion.pull > 20
+
+                Spinner {
+                    anchors.centerIn: parent
+                    width: 22
+                    height: 22
+                    color: "#4C8DFF"
+                    strokeWidth: 2.5
+                    running: parent.visible
+                }
             }
 
             Column {
                 id: column
 
+                objectName: "homeSheetColumn"
                 x: 20
-                width: list.width - 40
+                y: 10 - motion.contentY + Math.min(motion.pull, 70) * 0.5
+                width: viewport.width - 40
                 spacing: 12
 
                 // The drag handle.

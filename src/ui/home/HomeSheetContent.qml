@@ -41,8 +41,9 @@ Column {
     }
 
     MyPlanCard {
+        objectName: "homePlanCard"
         width: parent.width
-        visible: !content.model.connected
+        hidden: content.model.connected
     }
 
     SpeedTestCard {

@@ -40,7 +40,8 @@ Item {
                     "rows": rows,
                     "actions": sheets.actions
                 }, {
-                    "maxHeightRatio": 0.8
+                    "maxHeightRatio": 0.8,
+                    "radius": 24
                 });
         }
 
@@ -50,13 +51,16 @@ Item {
                     "rows": rows,
                     "actions": sheets.actions
                 }, {
-                    "maxHeightRatio": 0.8
+                    "maxHeightRatio": 0.8,
+                    "radius": 24
                 });
         }
 
         function onSessionSheetRequested(token, live) {
             const handle = Kit.openSheet(sessionSheet, {
                     "actions": sheets.actions
+                }, {
+                    "radius": 26
                 });
             if (!handle) {
                 sheets.actions.sessionSheetClosed(token);

@@ -7,9 +7,13 @@ Item {
     id: root
 
     readonly property var view: cards.plan
+    // Set by the page that does not want the card now (connected, or another
+    // card in its place); the card also stays away without a subscription.
+    property bool hidden: false
+    readonly property bool shown: !hidden && view.kind !== "none"
 
-    implicitHeight: root.view.kind === "none" ? 0 : (root.view.kind === "offer" ? offer.implicitHeight : plan.implicitHeight)
-    visible: root.view.kind !== "none"
+    implicitHeight: !shown ? 0 : (root.view.kind === "offer" ? offer.implicitHeight : plan.implicitHeight)
+    visible: shown
 
     HomeCards {
         id: cards

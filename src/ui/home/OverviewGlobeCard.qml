@@ -37,6 +37,7 @@ Rectangle {
         anchors.right: parent.right
         height: 170
         accent: root.model.statusColor
+        fromBackground: false
     }
 
     StatusCard {

@@ -18,20 +18,48 @@ PressScale {
     Accessible.role: Accessible.Button
     Accessible.name: model.powerLabel
 
+    // The two faces cross-fade, so that fill, border and glow change together.
     RoundedBox {
         anchors.fill: parent
         radius: 18
-        color: button.look === "idle" ? "transparent" : "#141B2E"
-        gradient: button.look === "idle" ? brand : null
+        opacity: button.look === "idle" ? 1 : 0
+        visible: opacity > 0
+        gradient: brand
         gradientAngle: 0
-        borderWidth: button.look === "idle" ? 0 : 1
-        borderColor: button.look === "connected" ? "#73FF8A65" : "#14FFFFFF"
-        shadowColor: button.look === "idle" ? "#594C8DFF" : "transparent"
+        shadowColor: "#594C8DFF"
         shadowBlur: 24
         shadowOffsetY: 8
 
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: 350
+            }
+        }
+
         BrandGradient {
             id: brand
+        }
+    }
+
+    RoundedBox {
+        anchors.fill: parent
+        radius: 18
+        opacity: button.look === "idle" ? 0 : 1
+        visible: opacity > 0
+        color: "#141B2E"
+        borderWidth: 1
+        borderColor: button.look === "connected" ? "#73FF8A65" : "#14FFFFFF"
+
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: 350
+            }
+        }
+
+        Behavior on borderColor  {
+            ColorAnimation {
+                duration: 350
+            }
         }
     }
 
@@ -61,6 +89,12 @@ PressScale {
                 size: 20
                 strokeWidth: 2.4
                 color: button.look === "connected" ? "#FF8A65" : "#06121F"
+
+                Behavior on color  {
+                    ColorAnimation {
+                        duration: 350
+                    }
+                }
             }
         }
 
@@ -71,6 +105,12 @@ PressScale {
             size: 17
             weight: 700
             color: button.look === "connected" ? "#FFB199" : button.look === "busy" ? "#C9D2E8" : "#06121F"
+
+            Behavior on color  {
+                ColorAnimation {
+                    duration: 350
+                }
+            }
             elide: Text.ElideRight
             width: Math.min(implicitWidth, button.width - 60)
         }

@@ -17,7 +17,8 @@ AppCard {
     onTapped: Kit.openSheet(picker, {
             "model": row.model
         }, {
-            "maxHeightRatio": 0.8
+            "maxHeightRatio": 0.8,
+            "radius": 26
         })
 
     Component {

@@ -54,9 +54,27 @@ QPainterPath RateChart::linePath(const QList<double>& samples, QSizeF size)
     return path;
 }
 
+void RateChart::setBottomRadius(qreal radius)
+{
+    if (qFuzzyCompare(m_bottomRadius, radius))
+        return;
+    m_bottomRadius = radius;
+    emit bottomRadiusChanged();
+    update();
+}
+
 void RateChart::paint(QPainter* painter)
 {
     const QSizeF canvas = size();
+    if (m_bottomRadius > 0) {
+        // A rounded rectangle reaching above the canvas keeps only the bottom
+        // corners round.
+        QPainterPath clip;
+        clip.addRoundedRect(
+            QRectF(0, -m_bottomRadius, canvas.width(), canvas.height() + m_bottomRadius),
+            m_bottomRadius, m_bottomRadius);
+        painter->setClipPath(clip);
+    }
     const QPainterPath line = linePath(m_samples, canvas);
     QColor stroke = m_color;
     if (line.isEmpty()) {

@@ -16,6 +16,10 @@ class RateChart : public QQuickPaintedItem {
     QML_ELEMENT
     Q_PROPERTY(QList<double> samples READ samples WRITE setSamples NOTIFY samplesChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    // The tile's corner radius: the chart fills the tile's bottom edge and is
+    // cut to its rounded corners there.
+    Q_PROPERTY(
+        qreal bottomRadius READ bottomRadius WRITE setBottomRadius NOTIFY bottomRadiusChanged)
 
 public:
     explicit RateChart(QQuickItem* parent = nullptr);
@@ -24,6 +28,8 @@ public:
     void setSamples(const QList<double>& samples);
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
+    qreal bottomRadius() const { return m_bottomRadius; }
+    void setBottomRadius(qreal radius);
 
     void paint(QPainter* painter) override;
 
@@ -34,10 +40,12 @@ public:
 signals:
     void samplesChanged();
     void colorChanged();
+    void bottomRadiusChanged();
 
 private:
     QList<double> m_samples;
     QColor m_color{0xFF4C8DFF};
+    qreal m_bottomRadius = 0;
 };
 
 }  // namespace tovira

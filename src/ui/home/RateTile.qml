@@ -20,12 +20,12 @@ Rectangle {
     clip: true
 
     RateChart {
-        x: 1
         y: 70
-        width: root.width - 2
-        height: root.height - 71
+        width: root.width
+        height: root.height - 70
         samples: root.history
         color: root.tint
+        bottomRadius: root.radius
     }
 
     Column {
@@ -57,7 +57,7 @@ Rectangle {
             width: parent.width
             clip: true
 
-            AppText {
+            EqualDigitsText {
                 id: number
 
                 objectName: "rateNumber"

@@ -30,6 +30,9 @@ Item {
         anchors.topMargin: 18
         anchors.bottomMargin: 16
         contentHeight: body.item ? body.item.implicitHeight : 0
+        // Only a sheet too tall for the window scrolls; otherwise drags on it
+        // reach the sheet, which a drag down closes.
+        interactive: contentHeight > height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 

@@ -30,14 +30,30 @@ Column {
             }
         }
 
+        Behavior on border.color  {
+            ColorAnimation {
+                duration: 400
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        // The glow, only while connected, fading with the fill.
         RoundedBox {
             anchors.fill: parent
             z: -1
             radius: pill.radius
-            visible: card.model.connected
+            opacity: card.model.connected ? 1 : 0
+            visible: opacity > 0
             color: "transparent"
             shadowColor: Qt.rgba(pill.accent.r, pill.accent.g, pill.accent.b, 0.25)
             shadowBlur: 18
+
+            Behavior on opacity  {
+                NumberAnimation {
+                    duration: 400
+                    easing.type: Easing.OutCubic
+                }
+            }
         }
 
         SwitchingText {
@@ -141,14 +157,46 @@ Column {
         }
     }
 
-    Loader {
-        anchors.horizontalCenter: parent.horizontalCenter
+    // The banner grows in and shrinks away; it stays loaded until it has.
+    Item {
+        id: bannerSlot
+
+        readonly property bool showing: card.model.showBanner
+
+        objectName: "bannerSlot"
         width: card.width
-        active: card.model.showBanner
-        sourceComponent: Component {
+        height: card.model.showBanner && banner.item ? banner.item.implicitHeight : 0
+        clip: true
+        // Shown again before the old banner has shrunk away: a new banner
+        // with a new run.
+        onShowingChanged: {
+            if (showing && banner.item) {
+                banner.sourceComponent = null;
+                banner.sourceComponent = bannerComponent;
+            }
+        }
+
+        Behavior on height  {
+            NumberAnimation {
+                duration: 300
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        Component {
+            id: bannerComponent
+
             SecurityBanner {
                 mainland: card.model.bannerMainland
             }
+        }
+
+        Loader {
+            id: banner
+
+            width: card.width
+            active: card.model.showBanner || bannerSlot.height > 0
+            sourceComponent: bannerComponent
         }
     }
 }

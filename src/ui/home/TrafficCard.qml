@@ -9,6 +9,7 @@ Item {
     readonly property var view: cards.traffic
 
     implicitHeight: root.view.showPlanCard ? planCard.implicitHeight : card.implicitHeight
+    visible: !root.view.showPlanCard || planCard.shown
 
     HomeCards {
         id: cards
@@ -18,7 +19,7 @@ Item {
         id: planCard
 
         width: root.width
-        visible: root.view.showPlanCard
+        hidden: !root.view.showPlanCard
     }
 
     AppCard {

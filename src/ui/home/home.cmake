@@ -8,6 +8,7 @@ target_sources(tovira_core PRIVATE
     ui/home/HomeViewModel.cpp ui/home/HomeViewModel.h
     ui/home/RegionEntry.cpp ui/home/RegionEntry.h
     ui/home/SessionSheetModel.cpp ui/home/SessionSheetModel.h
+    ui/home/SheetMotion.cpp ui/home/SheetMotion.h
 )
 list(APPEND TOVIRA_QML_FILES
     ui/home/BrandGradient.qml

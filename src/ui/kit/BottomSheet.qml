@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Tovira
 
 // A modal bottom sheet around one content view: sized by the content up to
-// its height cap, rounded top corners, closed by Escape, a tap outside, the
-// handle's close() or the content's `closeRequested`.
+// its height cap, rounded top corners, closed by Escape, a tap outside, a drag
+// down, the handle's close() or the content's `closeRequested`.
 Popup {
     id: sheet
 
@@ -12,6 +12,8 @@ Popup {
     property Item content: null
     // 0 below the window's edge, 1 fully up; the entrance and exit slide it.
     property real reveal: 1
+    // How far a drag has pulled the sheet down.
+    property real dragOffset: 0
 
     parent: Overlay.overlay
     modal: true
@@ -21,7 +23,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(parent ? parent.width : 0, 640)
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height * reveal : 0
+    y: parent ? parent.height - height * reveal + dragOffset : 0
     height: Math.min(content ? content.implicitHeight : 0, (parent ? parent.height : 0) * handle.maxHeightRatio)
     onClosed: {
         handle.markClosed();
@@ -52,6 +54,16 @@ Popup {
         target: sheet.handle
     }
 
+    NumberAnimation {
+        id: settleBack
+
+        target: sheet
+        property: "dragOffset"
+        to: 0
+        duration: 180
+        easing.type: Easing.OutCubic
+    }
+
     Overlay.modal: Rectangle {
         color: "#99000000"
     }
@@ -77,19 +89,40 @@ Popup {
 
     background: RoundedBox {
         color: "#141B2E"
-        topLeftRadius: 28
-        topRightRadius: 28
+        topLeftRadius: sheet.handle.radius
+        topRightRadius: sheet.handle.radius
         bottomLeftRadius: 0
         bottomRightRadius: 0
         borderWidth: 1
         borderColor: sheet.handle.borderColor
 
         // Takes every press on the sheet that its controls leave, so that
-        // none reaches the page beneath, even while the sheet slides.
+        // none reaches the page beneath, even while the sheet slides. A drag
+        // that starts there pulls the sheet down; far or fast enough, it closes.
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
             onWheel: wheel => wheel.accepted = true
+
+            DragHandler {
+                target: null
+                xAxis.enabled: false
+                onTranslationChanged: {
+                    if (active)
+                        sheet.dragOffset = Math.max(0, translation.y);
+                }
+                onActiveChanged: {
+                    if (active) {
+                        settleBack.stop();
+                        return;
+                    }
+                    if (sheet.dragOffset > sheet.height * 0.3 || centroid.velocity.y > 900) {
+                        sheet.close();
+                    } else {
+                        settleBack.restart();
+                    }
+                }
+            }
         }
     }
 

@@ -54,6 +54,8 @@ SheetHandle* KitQml::openSheet(const QVariant& component, const QVariantMap& pro
             std::clamp(options.value(QStringLiteral("maxHeightRatio")).toReal(), 0.1, 1.0);
     if (options.contains(QStringLiteral("borderColor")))
         look.borderColor = options.value(QStringLiteral("borderColor")).value<QColor>();
+    if (options.contains(QStringLiteral("radius")))
+        look.radius = std::max(0.0, options.value(QStringLiteral("radius")).toReal());
     auto* qmlComponent = qvariant_cast<QQmlComponent*>(component);
     const QUrl source = qmlComponent ? QUrl() : component.toUrl();
     return SheetHost::instance().open(qmlComponent, source, properties, look);

@@ -35,7 +35,8 @@ public:
     Q_INVOKABLE bool openExternalUrl(const QString& url) const;
     Q_INVOKABLE QCoro::QmlTask showUnlockSheet(const QString& nodeName) const;
     // `component` is a Component or the address of a QML file. Options:
-    // maxHeightRatio (of the window height, default 1) and borderColor.
+    // maxHeightRatio (of the window height, default 1), borderColor and radius
+    // (of the top corners, default 28).
     Q_INVOKABLE tovira::SheetHandle* openSheet(const QVariant& component,
                                                const QVariantMap& properties = {},
                                                const QVariantMap& options = {}) const;

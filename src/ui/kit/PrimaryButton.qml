@@ -15,6 +15,22 @@ Item {
     implicitHeight: 52
     implicitWidth: labelText.implicitWidth + 48
     opacity: enabled || busy ? 1 : 0.5
+    activeFocusOnTab: enabled
+    Keys.onReturnPressed: press()
+    Keys.onEnterPressed: press()
+    Keys.onSpacePressed: press()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    function press() {
+        if (button.active)
+            button.clicked();
+    }
+
+    FocusRing {
+        controlRadius: 16
+    }
 
     Rectangle {
         anchors.fill: parent

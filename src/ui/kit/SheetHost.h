@@ -26,12 +26,14 @@ class SheetHandle : public QObject {
     Q_PROPERTY(QVariantMap properties READ properties CONSTANT)
     Q_PROPERTY(qreal maxHeightRatio READ maxHeightRatio CONSTANT)
     Q_PROPERTY(QColor borderColor READ borderColor CONSTANT)
+    Q_PROPERTY(qreal radius READ radius CONSTANT)
     Q_PROPERTY(bool open READ isOpen NOTIFY closed)
 
 public:
     struct Look {
         qreal maxHeightRatio = 1.0;  // of the window's height
         QColor borderColor = Qt::transparent;
+        qreal radius = 28;  // of the two top corners
     };
 
     SheetHandle(QQmlComponent* component, QUrl source, QVariantMap properties, Look look,
@@ -42,6 +44,7 @@ public:
     QVariantMap properties() const { return m_properties; }
     qreal maxHeightRatio() const { return m_look.maxHeightRatio; }
     QColor borderColor() const { return m_look.borderColor; }
+    qreal radius() const { return m_look.radius; }
     bool isOpen() const { return m_open; }
 
     Q_INVOKABLE void close();

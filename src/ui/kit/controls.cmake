@@ -14,6 +14,8 @@ target_sources(tovira_core PRIVATE
 list(APPEND TOVIRA_QML_FILES
     ui/kit/AppCard.qml
     ui/kit/AppText.qml
+    ui/kit/EqualDigitsText.qml
+    ui/kit/FocusRing.qml
     ui/kit/BottomSheet.qml
     ui/kit/KitRipple.qml
     ui/kit/MenuRow.qml
@@ -43,4 +45,10 @@ qt_add_resources(tovira_core "kit_fonts"
         "${PROJECT_SOURCE_DIR}/assets/fonts/sora/Sora_600SemiBold.ttf"
         "${PROJECT_SOURCE_DIR}/assets/fonts/sora/Sora_700Bold.ttf"
         "${PROJECT_SOURCE_DIR}/assets/fonts/sora/Sora_800ExtraBold.ttf"
+)
+# The program's icon picture, which the side bar shows beside the name.
+qt_add_resources(tovira_core "app_icon"
+    PREFIX "/qt/qml/Tovira"
+    BASE "${PROJECT_SOURCE_DIR}"
+    FILES "${PROJECT_SOURCE_DIR}/assets/icon.png"
 )

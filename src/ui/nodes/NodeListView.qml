@@ -35,6 +35,23 @@ ListView {
         pageState: list.pageState
     }
 
+    // Until the user scrolls, the list stays at its top while the header and
+    // the rows above the fold take their final heights (a ListView keeps its
+    // place by the first row otherwise and opens scrolled past the header).
+    property bool pinnedToTop: true
+
+    function keepTop() {
+        if (pinnedToTop && !moving)
+            contentY = originY - topMargin;
+    }
+
+    onOriginYChanged: keepTop()
+    onContentHeightChanged: keepTop()
+    onHeightChanged: keepTop()
+    onMovementStarted: pinnedToTop = false
+    onMovementEnded: pinnedToTop = contentY <= originY - topMargin + 0.5
+    Component.onCompleted: keepTop()
+
     onDragEnded: {
         if (pullDistance > 72 && !pageState.refreshing)
             pageState.refresh();

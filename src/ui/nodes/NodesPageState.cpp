@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Localisation.h"
 #include "engine/ConnectionStatus.h"
+#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeSeams.h"
 
 #include <QPointer>
@@ -41,7 +42,8 @@ QString uniqueKey(QSet<QString>& used, const QString& key)
 QString emptyStateTextOf(const AppState& state)
 {
     if (!state.subscription)
-        return state.loadError.value_or(translate(QStringLiteral("加载中…")));
+        return state.loadError ? translateServerMessage(*state.loadError)
+                               : translate(QStringLiteral("加载中…"));
     const SubscriptionInfo& subscription = *state.subscription;
     if (!subscription.hasPlan)
         return translate(QStringLiteral("购买套餐后即可使用节点"));
@@ -367,6 +369,10 @@ void NodesPageState::openSupport()
 
 QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> nodes)
 {
+    // Another connect is under way (from any page): this one does nothing,
+    // not even choose another node under it.
+    if (connectInFlight())
+        co_return;
     const QPointer<NodesPageState> self(this);
     AppState& state = m_state;
     const std::optional<NodeInfo> best = co_await state.pickBestNode(std::move(nodes));
@@ -377,7 +383,7 @@ QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> 
     if (!self)
         co_return;
     if (!engineConnected(state)) {
-        const std::optional<QString> error = co_await state.requestConnect();
+        const std::optional<QString> error = co_await requestConnectOnce(state);
         if (!self)
             co_return;
         if (error)

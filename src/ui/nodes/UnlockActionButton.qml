@@ -10,6 +10,15 @@ RoundedBox {
 
     signal tapped
 
+    activeFocusOnTab: enabled
+    Keys.onReturnPressed: tapped()
+    Keys.onEnterPressed: tapped()
+    Keys.onSpacePressed: tapped()
+
+    FocusRing {
+        controlRadius: 16
+    }
+
     implicitHeight: 54
     radius: 16
     gradientAngle: 45

@@ -12,6 +12,15 @@ Rectangle {
 
     signal tapped
 
+    activeFocusOnTab: enabled
+    Keys.onReturnPressed: tapped()
+    Keys.onEnterPressed: tapped()
+    Keys.onSpacePressed: tapped()
+
+    FocusRing {
+        controlRadius: 18
+    }
+
     implicitHeight: Math.max(icon.height, texts.implicitHeight, price.implicitHeight) + 26
     radius: 18
     opacity: tile.option.includesNode ? 1 : 0.45

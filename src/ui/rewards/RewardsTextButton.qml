@@ -16,6 +16,17 @@ Item {
     implicitWidth: row.implicitWidth + 16
     implicitHeight: Math.max(32, row.implicitHeight + 12)
     opacity: enabled ? 1 : 0.4
+    activeFocusOnTab: enabled
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    FocusRing {
+        controlRadius: 8
+    }
 
     Row {
         id: row

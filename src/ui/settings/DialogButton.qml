@@ -13,6 +13,17 @@ Item {
 
     implicitWidth: caption.implicitWidth + 32
     implicitHeight: 42
+    activeFocusOnTab: enabled
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    FocusRing {
+        controlRadius: 12
+    }
 
     Rectangle {
         anchors.fill: parent

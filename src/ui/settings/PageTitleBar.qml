@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tovira
 
 // A page's title bar: the title and, on a pushed page, a back button.
@@ -28,6 +29,16 @@ Item {
             size: 22
             color: "#EEF2FF"
             strokeWidth: 2
+        }
+
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("返回")
+        ToolTip.visible: backHover.hovered
+        ToolTip.delay: 500
+        ToolTip.text: qsTr("返回")
+
+        HoverHandler {
+            id: backHover
         }
 
         TapHandler {

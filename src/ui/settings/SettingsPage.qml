@@ -49,7 +49,8 @@ Item {
                     Kit.openSheet(picker, {
                             "model": protocolModel
                         }, {
-                            "maxHeightRatio": 0.8
+                            "maxHeightRatio": 0.8,
+                            "radius": 26
                         });
             }
             onBackupDialogRequested: backupDialog.open()

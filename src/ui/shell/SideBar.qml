@@ -66,6 +66,13 @@ Rectangle {
                     sourceSize: Qt.size(72, 72)
                     visible: status === Image.Ready
                     layer.enabled: visible
+                    // The picture's corners are cut round like the tile it replaces.
+                    layer.effect: ShaderEffect {
+                        readonly property real radius: 11
+                        readonly property size size: Qt.size(icon.width, icon.height)
+
+                        fragmentShader: "qrc:/shaders/roundmask.frag.qsb"
+                    }
                     smooth: true
                 }
             }

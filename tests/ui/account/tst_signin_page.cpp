@@ -177,6 +177,67 @@ private slots:
         QCOMPARE(request.field(QStringLiteral("email_code")), QStringLiteral("123456"));
     }
 
+    void signsInWithTheKeyboardAlone()
+    {
+        open();
+        // The e-mail field has the focus when the page opens; Tab moves on in
+        // reading order and Shift+Tab back.
+        QQuickItem* email = item("emailFieldInput");
+        QTRY_VERIFY(email->hasActiveFocus());
+        m_view->typeText(QStringLiteral("user@example.com"));
+        m_view->key(Qt::Key_Tab);
+        QQuickItem* password = item("passwordFieldInput");
+        QTRY_VERIFY(password->hasActiveFocus());
+        m_view->typeText(QStringLiteral("secret12"));
+        QCOMPARE(email->property("text").toString(), QStringLiteral("user@example.com"));
+        QCOMPARE(password->property("text").toString(), QStringLiteral("secret12"));
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(item("submitButton")->hasActiveFocus());
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(item("toggleLink")->hasActiveFocus());
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(item("secondLink")->hasActiveFocus());
+        m_view->key(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_view->key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(item("submitButton")->hasActiveFocus());
+        // The focused button shows its ring.
+        QQuickItem* ring = nullptr;
+        for (QQuickItem* child : item("submitButton")->childItems()) {
+            if (child->inherits("QQuickRectangle") && child->property("border").isValid() &&
+                child->x() < 0)
+                ring = child;
+        }
+        QVERIFY(ring && ring->isVisible());
+        m_view->key(Qt::Key_Space);
+        QTRY_COMPARE(routedPage(), QStringLiteral("mainShell"));
+        QCOMPARE(m_signedIn->size(), 1);
+    }
+
+    void spamHintDoesNotReplayOnAModeChange()
+    {
+        open();
+        clickVisible(QStringLiteral("secondLink"));
+        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("重置密码"));
+        type("emailField", QStringLiteral("user@example.com"));
+        clickVisible(QStringLiteral("sendCodeButton"));
+        QTRY_VERIFY(item("spamFolderHint"));
+        QObject* motion = nullptr;
+        for (QObject* child : item("spamFolderHint")->parentItem()->children()) {
+            if (child->property("elapsed").isValid())
+                motion = child;
+        }
+        QVERIFY(motion);
+        QTRY_VERIFY(motion->property("elapsed").toDouble() > 1.0);
+        // Away to login and back: the same hint, its motion not started over.
+        clickVisible(QStringLiteral("secondLink"));
+        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("登录"));
+        clickVisible(QStringLiteral("secondLink"));
+        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("重置密码"));
+        QTest::qWait(100);
+        QVERIFY2(motion->property("elapsed").toDouble() > 1.0,
+                 qPrintable(QString::number(motion->property("elapsed").toDouble())));
+    }
+
     void codeRowOnlyForTheNumberOne()
     {
         panel().setAnswer(apiAt("/guest/comm/config"),

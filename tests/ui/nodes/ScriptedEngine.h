@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 namespace tovira::test {
 
@@ -16,11 +19,15 @@ public:
     QStringList connects;
     std::optional<QString> connectError;
     int disconnects = 0;
+    // When set, a connect waits for this timer's timeout before it answers.
+    QTimer* connectGate = nullptr;
 
     QCoro::Task<> prepare() override { co_return; }
     QCoro::Task<std::optional<QString>> connect(const QString& link) override
     {
         connects.append(link);
+        if (connectGate)
+            co_await qCoro(connectGate, &QTimer::timeout);
         if (connectError)
             co_return connectError;
         publish(ConnectionStatus::connected(0, 0, 0));

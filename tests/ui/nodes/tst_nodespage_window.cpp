@@ -205,6 +205,41 @@ private slots:
                  QStringLiteral("标准 VIP · 可用 5/8"));
     }
 
+    // The list opens at its top, the title and the search field in view,
+    // also when the account arrives after the page was made.
+    void opensAtItsTop_data()
+    {
+        QTest::addColumn<bool>("loadAfter");
+        QTest::newRow("loaded before") << false;
+        QTest::newRow("loaded after") << true;
+    }
+    void opensAtItsTop()
+    {
+        QFETCH(bool, loadAfter);
+        if (loadAfter) {
+            m_view.reset();
+            const QList<NodeInfo> nodes = state().nodeList;
+            state().nodeList.clear();
+            state().notify();
+            m_view = std::make_unique<test::QmlWindow>(QSize(1280, 860));
+            QVERIFY2(m_view->loadData(kPage), qPrintable(m_view->errors()));
+            QTest::qWait(100);
+            await(state().refreshAccount());
+            QCOMPARE(state().nodeList.size(), nodes.size());
+            QTRY_VERIFY(!state().pingingAll);
+        }
+        QQuickItem* list = item(QStringLiteral("nodeList"));
+        QTest::qWait(300);
+        QCOMPARE(list->property("contentY").toReal(),
+                 list->property("originY").toReal() - list->property("topMargin").toReal());
+        QQuickItem* pill = item(QStringLiteral("tierPill"));
+        QQuickItem* search = item(QStringLiteral("nodeSearchField"));
+        QVERIFY(pill && search);
+        QVERIFY(pill->mapToScene(QPointF(0, 0)).y() >= 0);
+        QVERIFY(search->mapToScene(QPointF(0, 0)).y() >= pill->mapToScene(QPointF(0, 0)).y());
+        QVERIFY(search->mapToScene(QPointF(0, 0)).y() < 200);
+    }
+
     void searchByCountryAndService()
     {
         typeSearch(QStringLiteral("日本"));

@@ -3,11 +3,13 @@
 #include "app/AppState.h"
 #include "app/Localisation.h"
 #include "support/TestSupport.h"
+#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeSeams.h"
 #include "ui/nodes/NodesPageState.h"
 #include "ui/nodes/TierStyle.h"
 
 #include "ScriptedEngine.h"
+#include "ui/home/ConnectGuard.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -412,6 +414,8 @@ private slots:
         QTest::newRow("usable") << 3 << "暂时没有可用节点，下拉刷新试试" << false;
         QTest::newRow("used up") << 4 << "本月流量已用完" << true;
         QTest::newRow("no plan") << 5 << "购买套餐后即可使用节点" << true;
+        // The panel's message in the interface's language, as the home pages show it.
+        QTest::newRow("server message in English") << 6 << "You already checked in today" << false;
     }
 
     void emptyState()
@@ -443,6 +447,11 @@ private slots:
             case 5:
                 state.subscription->hasPlan = false;
                 break;
+            case 6:
+                state.subscription.reset();
+                state.loadError = QStringLiteral("今天已经签到过了");
+                setAppLanguage(AppLang::en);
+                break;
         }
         state.notify();
         NodesPageState page(state);
@@ -456,6 +465,7 @@ private slots:
         state.notify();
         QVERIFY(!page.showEmptyState());
 
+        setAppLanguage(AppLang::hans);
         page.openPlans();
         QCOMPARE(state.mainTab(), 2);
     }
@@ -575,6 +585,27 @@ private slots:
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first().first().toString(), QStringLiteral("核心启动失败"));
         QCOMPARE(m_state->mainTab(), 0);
+    }
+
+    void smartConnectWaitsForTheConnectUnderWay()
+    {
+        m_engine->latencyOf = {{node(kUs).link, 20}, {node(kJapan).link, 200}};
+        QTimer gate;
+        gate.setSingleShot(true);
+        m_engine->connectGate = &gate;
+        m_state->selectedNodeName = kJapan;
+        QCoro::Task<std::optional<QString>> first = requestConnectOnce(*m_state);
+        QTRY_COMPARE(m_engine->connects.size(), 1);
+        QVERIFY(connectInFlight());
+        // A smart connect meanwhile neither picks another node nor connects.
+        NodesPageState page(*m_state);
+        await(page.connectFastestNode(std::nullopt));
+        QCOMPARE(m_state->selectedNodeName, kJapan);
+        QCOMPARE(m_engine->connects.size(), 1);
+        QVERIFY(m_engine->probed.isEmpty());
+        gate.start(0);
+        QCOMPARE(await(std::move(first)), std::nullopt);
+        m_engine->connectGate = nullptr;
     }
 
     void smartConnectWhileConnectedSwitchesOnce()

@@ -1,0 +1,250 @@
+// The home pages in the program's real window, signed in to the fake panel:
+// the compact sheet's gestures, and the connection result sheets clicked
+// control by control in the wide and the narrow window.
+#include "FakePanel.h"
+#include "app/AppState.h"
+#include "engine/ConnectionEngine.h"
+#include "engine/FakeCommands.h"
+#include "panel/PanelClient.h"
+#include "support/QmlWindow.h"
+#include "support/TestSupport.h"
+#include "ui/home/ConnectGuard.h"
+#include "ui/kit/SheetHost.h"
+#include "ui/kit/ToastCenter.h"
+
+#include <QQuickItem>
+#include <QWheelEvent>
+#include <QtTest>
+
+using namespace tovira;
+using namespace std::chrono_literals;
+using tovira::test::FakePanel;
+using tovira::test::QmlWindow;
+
+namespace {
+
+const QString kSubscribe = FakePanel::apiPath(QStringLiteral("/user/getSubscribe"));
+
+// Each ended session lasts a little longer than the one before, so that none
+// counts as the corrected copy of the last.
+SessionRecord endedRecord()
+{
+    static int seconds = 60;
+    return SessionRecord::make({.live = false,
+                                .nodeName = QStringLiteral("日本 东京 01"),
+                                .duration = std::chrono::seconds(++seconds),
+                                .averageLatency = -1,
+                                .upBytes = 1'500'000,
+                                .downBytes = 150'000'000});
+}
+
+SessionRecord liveRecord()
+{
+    return SessionRecord::make({.live = true, .nodeName = QStringLiteral("日本 东京 01")});
+}
+
+}  // namespace
+
+class TestHomeWindow : public QObject {
+    Q_OBJECT
+
+    FakePanel m_panel;
+    QTemporaryDir m_home;
+    std::unique_ptr<test::TempSettings> m_settings;
+    std::unique_ptr<FakeCommands> m_commands;
+    std::unique_ptr<QmlWindow> m_view;
+
+    AppState& state() { return AppState::instance(); }
+    QQuickItem* item(const QString& name) const { return m_view->item(name); }
+
+    void open(QSize size)
+    {
+        m_view = std::make_unique<QmlWindow>(size);
+        QVERIFY2(m_view->loadRootWindow(), qPrintable(m_view->errors()));
+        QTRY_VERIFY(item(QStringLiteral("mainShell")));
+        QTRY_VERIFY(state().subscription.has_value());
+        QTRY_VERIFY(!state().accountLoading);
+    }
+
+    void drag(QPoint from, QPoint to, int steps = 12)
+    {
+        QTest::mousePress(m_view->window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(m_view->window(), from + (to - from) * i / steps, 16);
+        QTest::mouseRelease(m_view->window(), Qt::LeftButton, {}, to, 16);
+    }
+
+    void wheel(QPoint at, int angle)
+    {
+        QWheelEvent event(QPointF(at), QPointF(m_view->window()->mapToGlobal(at)), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_view->window(), &event);
+    }
+
+    // A point of the compact home sheet's handle strip, in window coordinates.
+    QPoint sheetTop() const
+    {
+        QQuickItem* sheet = item(QStringLiteral("homeSheet"));
+        return sheet->mapToScene(QPointF(sheet->width() / 2, 8)).toPoint();
+    }
+
+    qreal sheetHeight() const { return item(QStringLiteral("homeSheet"))->height(); }
+    // The page the sheet stands on (the window less the tab bar).
+    qreal pageHeight() const { return item(QStringLiteral("homeSheet"))->parentItem()->height(); }
+
+    // Opens the result sheet for a record and waits until it has slid in.
+    QQuickItem* showSheet(const SessionRecord& record, const QString& name)
+    {
+        state().setSessionRecord(record);
+        QQuickItem* sheet = nullptr;
+        if (!test::waitFor([&] { return (sheet = item(name)) != nullptr; }))
+            return nullptr;
+        return sheet;
+    }
+
+    // Clicks a control of the open sheet as a user would: once it can be hit.
+    void clickControl(const QString& name)
+    {
+        QQuickItem* control = item(name);
+        QVERIFY2(control, qPrintable(name));
+        QVERIFY2(m_view->waitUntilClickable(control), qPrintable(name));
+        const QRectF box =
+            control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+        QVERIFY2(box.bottom() <= m_view->window()->height() + 0.5,
+                 qPrintable(name + QStringLiteral(" lies below the window")));
+        m_view->click(control);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::installQmlWarningTrap();
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        m_commands = std::make_unique<FakeCommands>();
+        QVERIFY(m_panel.listen());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
+        m_settings = std::make_unique<test::TempSettings>();
+        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        state().setSessionRecord(std::nullopt);
+        ToastCenter::instance().hide();
+        TOVIRA_VERIFY_NO_QML_WARNINGS();
+    }
+
+    void pullPastTheThresholdRefreshesOnce()
+    {
+        open({420, 860});
+        const qreal rest = sheetHeight();
+        QVERIFY(rest > 300);
+        const int before = m_panel.requestCount(kSubscribe);
+
+        // A pull that lowers the sheet to its smallest size and stops short of
+        // the threshold only moves the sheet.
+        const QPoint top = sheetTop();
+        const qreal page = pageHeight();
+        QCOMPARE(rest, 0.4 * page);
+        const int toSmallest = int(rest - 0.18 * page);
+        drag(top, top + QPoint(0, toSmallest + 30));
+        QTest::qWait(300);
+        QCOMPARE(m_panel.requestCount(kSubscribe), before);
+        QTRY_COMPARE(sheetHeight(), 0.18 * page);
+
+        // From the smallest size, a pull past the threshold refreshes once.
+        drag(sheetTop(), sheetTop() + QPoint(0, 90));
+        QTRY_COMPARE(m_panel.requestCount(kSubscribe), before + 1);
+        QTRY_VERIFY(!state().accountLoading);
+        QTest::qWait(200);
+        QCOMPARE(m_panel.requestCount(kSubscribe), before + 1);
+        QCOMPARE(sheetHeight(), 0.18 * page);
+
+        // And in one drag from rest.
+        drag(sheetTop(), sheetTop() - QPoint(0, int(0.22 * page)));
+        QTRY_COMPARE(sheetHeight(), 0.4 * page);
+        drag(sheetTop(), sheetTop() + QPoint(0, toSmallest + 100), 20);
+        QTRY_COMPARE(m_panel.requestCount(kSubscribe), before + 2);
+    }
+
+    void wheelScrollsTheSheetAtRest()
+    {
+        open({420, 860});
+        QQuickItem* column = item(QStringLiteral("homeSheetColumn"));
+        QQuickItem* viewport = item(QStringLiteral("homeSheetViewport"));
+        QVERIFY(column && viewport);
+        const qreal page = pageHeight();
+        QVERIFY2(column->height() > viewport->height(), "the cards fit the sheet at rest");
+        const qreal top = column->y();
+        const QPoint inside = viewport->mapToScene(QPointF(viewport->width() / 2, 60)).toPoint();
+        for (int i = 0; i < 4; ++i) wheel(inside, -120);
+        QTRY_VERIFY(column->y() < top - 100);
+        // The sheet stayed where it was.
+        QCOMPARE(sheetHeight(), 0.4 * page);
+        // Far down, the last card is reached and no further.
+        for (int i = 0; i < 40; ++i) wheel(inside, -120);
+        QTRY_VERIFY(column->y() + column->height() <= viewport->height() + 1);
+        QVERIFY(column->y() + column->height() >= viewport->height() - 40);
+        for (int i = 0; i < 60; ++i) wheel(inside, 120);
+        QTRY_COMPARE(column->y(), top);
+    }
+
+    void everyControlOfTheResultSheets_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide, default size") << QSize(1180, 780);
+        QTest::newRow("narrow") << QSize(420, 860);
+    }
+    void everyControlOfTheResultSheets()
+    {
+        QFETCH(QSize, size);
+        open(size);
+        const bool narrow = size.width() < 900;
+
+        if (narrow) {
+            // The connected sheet: its IP text reveals, × closes it.
+            state().homeIp = IpLocation(QStringLiteral("203.0.113.7"), QStringLiteral("美国"),
+                                        QStringLiteral("US"));
+            QVERIFY(showSheet(liveRecord(), QStringLiteral("connectedSheet")));
+            clickControl(QStringLiteral("maskedIp"));
+            QTRY_VERIFY(item(QStringLiteral("maskedIp"))->property("revealed").toBool());
+            clickControl(QStringLiteral("sheetClose"));
+            QTRY_VERIFY(!item(QStringLiteral("connectedSheet")));
+            QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+        }
+
+        // The ended session's sheet: the IP reveals; "later" and × close it.
+        QVERIFY(showSheet(endedRecord(), QStringLiteral("disconnectedSheet")));
+        clickControl(QStringLiteral("laterButton"));
+        QTRY_VERIFY(!item(QStringLiteral("disconnectedSheet")));
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+
+        QVERIFY(showSheet(endedRecord(), QStringLiteral("disconnectedSheet")));
+        clickControl(QStringLiteral("sheetClose"));
+        QTRY_VERIFY(!item(QStringLiteral("disconnectedSheet")));
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+
+        // A drag down on the sheet closes it.
+        QQuickItem* sheet = showSheet(endedRecord(), QStringLiteral("disconnectedSheet"));
+        QVERIFY(sheet);
+        QQuickItem* title = item(QStringLiteral("durationTile"));
+        QVERIFY(m_view->waitUntilClickable(title));
+        const QPoint from = title->mapToScene(QPointF(title->width() / 2, 4)).toPoint();
+        drag(from, from + QPoint(0, 320));
+        QTRY_VERIFY(!item(QStringLiteral("disconnectedSheet")));
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+
+        // Reconnect closes the sheet and asks for a connection.
+        QVERIFY(showSheet(endedRecord(), QStringLiteral("disconnectedSheet")));
+        clickControl(QStringLiteral("reconnectButton"));
+        QTRY_VERIFY(!item(QStringLiteral("disconnectedSheet")));
+        QTRY_VERIFY(!connectInFlight());
+        state().stopRequested = true;
+        test::await(state().connectionEngine().disconnect());
+    }
+};
+
+QTEST_MAIN(TestHomeWindow)
+#include "tst_homewindow.moc"
