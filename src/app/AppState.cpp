@@ -485,15 +485,17 @@ std::optional<NodeInfo> AppState::crowdedNodeSuggestion() const
 
 QCoro::Task<> AppState::logout()
 {
+    // All or nothing. A token that stays stored would sign the user in again
+    // at the next start, so while it cannot be removed nothing else changes
+    // (the connection stays up) and the failure goes to the caller.
+    co_await panelClient().removeAuthToken();
     stopRequested = true;
-    co_await connectionEngine().disconnect();
-    // The user is signed out in this process whatever the store answers; a
-    // removal that failed is reported after that.
-    std::exception_ptr removalFailure;
+    // Signed out from here on, also when the engine fails to stop.
+    std::exception_ptr stopFailure;
     try {
-        co_await panelClient().setAuthToken(std::nullopt);
+        co_await connectionEngine().disconnect();
     } catch (...) {
-        removalFailure = std::current_exception();
+        stopFailure = std::current_exception();
     }
     // Favourites, the chosen node, the catalogue and the statuses stay.
     subscription.reset();
@@ -502,8 +504,8 @@ QCoro::Task<> AppState::logout()
     sessionExpired = false;
     setMainTab(0);
     notify();
-    if (removalFailure)
-        std::rethrow_exception(removalFailure);
+    if (stopFailure)
+        std::rethrow_exception(stopFailure);
 }
 
 // ---- Catalogue, coupon, exit IP ---------------------------------------------------

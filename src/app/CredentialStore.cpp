@@ -1,9 +1,16 @@
 #include "app/CredentialStore.h"
 
+#include "app/Clock.h"
 #include "app/JsonFile.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
+
+#include <coroutine>
 
 namespace tovira {
 
@@ -39,6 +46,77 @@ QCoro::Task<QKeychain::Error> runJob(QKeychain::Job& job)
     job.start();
     co_await qCoro(&job, &QKeychain::Job::finished);
     co_return job.error();
+}
+
+// A keychain read that may never answer (a locked or hung Secret Service)
+// against a deadline: whichever comes first settles it, once. The waiter is
+// resumed from a fresh event-loop turn, never from inside the timer's signal
+// or the read's own completion, and a late answer finds nobody waiting.
+struct BoundedRead {
+    std::optional<QString> value;
+    bool settled = false;
+    std::coroutine_handle<> waiter;
+    QPointer<QTimer> deadline;
+
+    ~BoundedRead()
+    {
+        if (deadline)
+            deadline->deleteLater();
+    }
+
+    void settle(std::optional<QString> answer)
+    {
+        if (settled)
+            return;
+        settled = true;
+        value = std::move(answer);
+        if (deadline)
+            deadline->stop();
+        if (waiter)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handle = waiter] { handle.resume(); },
+                Qt::QueuedConnection);
+    }
+};
+
+struct BoundedReadAwaiter {
+    std::shared_ptr<BoundedRead> read;
+
+    bool await_ready() const noexcept { return read->settled; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { read->waiter = handle; }
+    std::optional<QString> await_resume() { return std::move(read->value); }
+};
+
+// Owns the read on a frame of its own, so it can outlive the wait.
+QCoro::Task<> settleWhenAnswered(std::shared_ptr<BoundedRead> race,
+                                 QCoro::Task<std::optional<QString>> answer)
+{
+    std::optional<QString> value;
+    try {
+        value = co_await std::move(answer);
+    } catch (...) {
+    }
+    race->settle(std::move(value));
+}
+
+// The keychain's answer, or none when it has not come within `limit`; the read
+// then goes on alone and frees itself if it ever ends.
+QCoro::Task<std::optional<QString>> readWithin(CredentialStore& keychain, QString key,
+                                               std::chrono::milliseconds limit)
+{
+    auto race = std::make_shared<BoundedRead>();
+    auto* timer = new QTimer;
+    race->deadline = timer;
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, [weak = std::weak_ptr(race)] {
+        if (const auto read = weak.lock())
+            read->settle(std::nullopt);
+    });
+    timer->start(Clock::instance().scaled(limit));
+    settleWhenAnswered(race, keychain.read(std::move(key)));
+    // Named first: GCC 12 destroys a braced temporary inside co_await twice.
+    BoundedReadAwaiter settled{race};
+    co_return co_await settled;
 }
 
 }  // namespace
@@ -97,7 +175,9 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
             writeFallback(key, std::nullopt);
         co_return std::nullopt;
     }
-    co_return co_await m_keychain->read(key);
+    // Start-up waits for this read before any window shows: a keychain that
+    // does not answer counts as one that cannot be read.
+    co_return co_await readWithin(*m_keychain, key, m_readLimit);
 }
 
 QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)

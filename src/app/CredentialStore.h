@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -52,7 +53,8 @@ private:
 // does not answer (a headless machine, a locked keyring). The two hold one
 // truth: an entry in the file is newer than the keychain (a value written
 // while the keychain failed, or a removal it still owes, kept as null and
-// retried on every read); without an entry the keychain holds the secret.
+// retried on every read); without an entry the keychain holds the secret. A
+// keychain that does not answer a read within 3 s counts as unreadable.
 class KeychainCredentialStore : public CredentialStore {
 public:
     KeychainCredentialStore(QString service, QString fallbackFile);
@@ -68,6 +70,8 @@ private:
 
     std::unique_ptr<CredentialStore> m_keychain;
     QString m_fallbackFile;
+    // How long a read waits for the keychain before it counts as unreadable.
+    std::chrono::milliseconds m_readLimit{3000};
 };
 
 }  // namespace tovira

@@ -41,8 +41,8 @@ QString GnomeSystemProxy::ignoreHostsValue()
 
 QCoro::Task<ErrorText> GnomeSystemProxy::runGsettings(QStringList arguments)
 {
-    if (ProcessRunner::resolve(kCommand).isEmpty())
-        co_return std::nullopt;
+    // A missing "gsettings" is a failure like any other: nothing would point
+    // the desktop at the tunnel, so the connect must not pass as done.
     const ProcessResult result = co_await ProcessRunner::run(kCommand, arguments);
     if (result.succeeded())
         co_return std::nullopt;

@@ -6,8 +6,8 @@ namespace tovira {
 
 // The GNOME desktop's proxy settings (org.gnome.system.proxy), written with
 // "gsettings". HTTP and HTTPS both go to the local inbound, as the single proxy
-// server of Windows does. A desktop without "gsettings" has no system proxy to
-// follow: setting and clearing then do nothing.
+// server of Windows does. Without "gsettings" setting fails (the connect must
+// not pass as done with no system proxy set) and nothing counts as our own.
 class GnomeSystemProxy : public SystemProxy {
 public:
     QCoro::Task<ErrorText> set() override;

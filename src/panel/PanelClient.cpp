@@ -74,6 +74,13 @@ QCoro::Task<> PanelClient::setAuthToken(std::optional<QString> token)
     throw PanelError(translate(QStringLiteral("退出登录失败，请稍后重试")));
 }
 
+QCoro::Task<> PanelClient::removeAuthToken()
+{
+    if (!co_await SettingsStore::instance().secrets().remove(kAuthDataKey))
+        throw PanelError(translate(QStringLiteral("退出登录失败，请稍后重试")));
+    m_authToken.reset();
+}
+
 QCoro::Task<> PanelClient::restoreAuthToken()
 {
     m_authToken = co_await SettingsStore::instance().secrets().read(kAuthDataKey);

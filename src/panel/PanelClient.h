@@ -39,6 +39,9 @@ public:
     // Sets the token and stores it under `auth_data`, or removes it for none;
     // raises PanelError when the credential store fails.
     QCoro::Task<> setAuthToken(std::optional<QString> token);
+    // Sign-out: removes the stored token first and drops it from memory only
+    // then, so a failure (PanelError) leaves the user signed in as before.
+    QCoro::Task<> removeAuthToken();
     // Takes the stored `auth_data` as the token (start-up).
     QCoro::Task<> restoreAuthToken();
 

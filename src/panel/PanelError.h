@@ -22,8 +22,8 @@ public:
     int status = 0;
 
     // The panel answered and turned the request down (not a transport failure,
-    // not an expired sign-in).
-    bool refused() const { return status > 0 && !sessionExpired; }
+    // not a server fault, not an expired sign-in).
+    bool refused() const { return status > 0 && status < 500 && !sessionExpired; }
 
 private:
     QByteArray m_what;

@@ -785,11 +785,13 @@ private slots:
 
     // ---- Sign-out, coupon, exit IP, observable values --------------------------------------
 
-    // A removal the store refused is reported, after the sign-out in memory.
-    void logoutReportsAFailedRemoval()
+    // A removal the store refused is reported and changes nothing: the token
+    // would sign the user in again at the next start.
+    void logoutReportsAFailedRemovalAndStaysSignedIn()
     {
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
         state().subscription = usableSubscription();
+        engine().comeUp();
         auto& secrets = static_cast<MemoryCredentialStore&>(SettingsStore::instance().secrets());
         secrets.failWrites = true;
         bool reported = false;
@@ -800,8 +802,10 @@ private slots:
         }
         secrets.failWrites = false;
         QVERIFY(reported);
-        QCOMPARE(panelClient().authToken(), std::nullopt);
-        QCOMPARE(state().subscription, std::nullopt);
+        QCOMPARE(panelClient().authToken(), std::optional<QString>(QStringLiteral("token-1")));
+        QVERIFY(state().subscription);
+        QCOMPARE(engine().disconnects, 0);
+        QVERIFY(!state().stopRequested);
     }
 
     void logoutKeepsFavouritesAndChoices()

@@ -1,3 +1,4 @@
+#include "app/Clock.h"
 #include "app/CredentialStore.h"
 #include "app/JsonFile.h"
 #include "app/SettingsStore.h"
@@ -6,9 +7,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <qcoro/qcorosignal.h>
+
 using namespace tovira;
+
+namespace {
+
+// A keychain whose reads answer only when the test lets them (a locked or hung
+// Secret Service).
+class SilentKeychain : public MemoryCredentialStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++asked;
+        co_await qCoro(&m_answer, &QTimer::timeout);
+        ++answered;
+        co_return values.value(key);
+    }
+    void answerNow() { m_answer.start(0); }
+
+    int asked = 0;
+    int answered = 0;
+
+private:
+    QTimer m_answer;
+};
+
+}  // namespace
 
 class TestSettingsStore : public QObject {
     Q_OBJECT
@@ -193,6 +221,29 @@ private slots:
         QCOMPARE(test::await(store.read(key)).value_or(QStringLiteral("-")), expected);
         if (expected == QLatin1String("-"))
             QVERIFY(!keychain.values.contains(key));
+    }
+
+    // Start-up waits for this read: a keychain that does not answer counts as
+    // one that cannot be read once a few seconds have passed.
+    void keychainThatDoesNotAnswerIsGivenUp()
+    {
+        Clock::instance().setTimeScale(0.01);
+        auto keychainOwned = std::make_unique<SilentKeychain>();
+        SilentKeychain& keychain = *keychainOwned;
+        keychain.values.insert(QStringLiteral("auth_data"), QStringLiteral("tok"));
+        KeychainCredentialStore store(std::move(keychainOwned),
+                                      file(QStringLiteral("silent.json")));
+        std::optional<std::optional<QString>> read;
+        auto reading = store.read(QStringLiteral("auth_data"));
+        auto done = reading.then([&read](std::optional<QString> value) { read = value; });
+        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 2000);
+        Clock::instance().setTimeScale(1.0);
+        QCOMPARE(*read, std::nullopt);
+        QCOMPARE(keychain.asked, 1);
+        // The late answer finds nobody waiting and its read ends.
+        keychain.answerNow();
+        QTRY_COMPARE(keychain.answered, 1);
+        QCOMPARE(*read, std::nullopt);
     }
 
     void keychainWithoutBackendFallsBackToTheFile()

@@ -238,13 +238,15 @@ private slots:
         QVERIFY(commands.gsettings(QStringLiteral("org.gnome.system.proxy mode")).isEmpty());
     }
 
-    void desktopWithoutGsettingsHasNothingToSet()
+    // Without "gsettings" nothing points the desktop at the tunnel: that is a
+    // failure, never a quiet success.
+    void desktopWithoutGsettingsFailsToSet()
     {
         FakeCommands commands;
         ProcessRunner::setSearchPath({QDir::tempPath() + QStringLiteral("/no-such-folder")});
         GnomeSystemProxy proxy;
-        QCOMPARE(await(proxy.set()), std::nullopt);
-        QCOMPARE(await(proxy.clear()), std::nullopt);
+        QCOMPARE(await(proxy.set()), QStringLiteral("gsettings: command not found"));
+        QCOMPARE(await(proxy.clear()), QStringLiteral("gsettings: command not found"));
         QVERIFY(!await(proxy.isOwn()));
     }
 

@@ -1,6 +1,7 @@
 #include "FakeCommands.h"
 #include "LocalHttpServer.h"
 #include "app/Clock.h"
+#include "engine/GnomeSystemProxy.h"
 #include "engine/ProcessIds.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/SystemProxy.h"
@@ -325,18 +326,33 @@ private slots:
         QVERIFY(startedCores().isEmpty());
     }
 
+    void aFailingSystemProxyStopsTheCore_data()
+    {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("registry refuses") << true << "设置系统代理失败：ERROR: Access is denied.";
+        QTest::newRow("desktop without gsettings")
+            << false << "设置系统代理失败：gsettings: command not found";
+    }
     void aFailingSystemProxyStopsTheCore()
     {
+        QFETCH(bool, windows);
+        QFETCH(QString, answer);
         WindowsSystemProxy registry;
-        XrayEngine engine(registry);
-        m_commands->failOn(QStringLiteral("ProxyServer"));
-        QCOMPARE(await(engine.connect(kLink)),
-                 QStringLiteral("设置系统代理失败：ERROR: Access is denied."));
+        GnomeSystemProxy gnome;
+        XrayEngine engine(windows ? static_cast<SystemProxy&>(registry) : gnome);
+        if (windows)
+            m_commands->failOn(QStringLiteral("ProxyServer"));
+        else
+            ProcessRunner::setSearchPath({m_home->filePath(QStringLiteral("no-commands"))});
+        QCOMPARE(await(engine.connect(kLink)), answer);
         QCOMPARE(engine.status(), ConnectionStatus::disconnected());
         QVERIFY(!systemProxyActive());
         QVERIFY(!coreRuns(startedCores().first()));
         // The clean-up turned the half-written proxy off again.
-        QCOMPARE(m_commands->registry(QStringLiteral("ProxyEnable")), QStringLiteral("0"));
+        if (windows)
+            QCOMPARE(m_commands->registry(QStringLiteral("ProxyEnable")), QStringLiteral("0"));
+        ProcessRunner::setSearchPath({FakeCommands::folder()});
     }
 
     void aStopWhileConnectingLeavesNoProxyBehind_data()

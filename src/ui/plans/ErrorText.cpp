@@ -20,6 +20,17 @@ QString currentErrorText()
     return translate(QStringLiteral("操作失败，请稍后重试"));
 }
 
+QString currentErrorTextOr(const QString& fallback)
+{
+    try {
+        throw;
+    } catch (const PanelError& error) {
+        return error.message;
+    } catch (...) {
+    }
+    return fallback;
+}
+
 bool currentErrorIsRefusal()
 {
     try {

@@ -8,6 +8,11 @@ namespace tovira {
 // error's own text, or the generic failure text. Call only inside a catch block.
 QString currentErrorText();
 
+// The text a failed load shows: a PanelError's message, else `fallback` (an
+// answer that could not be read has no text fit for the user). Call only
+// inside a catch block.
+QString currentErrorTextOr(const QString& fallback);
+
 // Whether the exception being handled is the panel refusing the request: an
 // answer came, and it was neither a server fault nor an expired sign-in.
 bool currentErrorIsRefusal();

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Country.h"
+#include "app/Localisation.h"
 #include "panel/CatalogService.h"
 #include "ui/plans/ErrorText.h"
 #include "ui/plans/PlansRules.h"
@@ -51,7 +52,7 @@ QCoro::Task<> OrdersViewModel::refreshOrders()
     try {
         orders = co_await fetchOrders();
     } catch (...) {
-        failure = currentErrorText();
+        failure = currentErrorTextOr(translate(QStringLiteral("加载失败")));
     }
     // A newer request owns the page now.
     if (!self || serial != m_requestSerial)

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/Localisation.h"
+#include "panel/PanelClient.h"
 #include "panel/PanelError.h"
 #include "ui/kit/Kit.h"
 #include "ui/settings/ModuleFiles.h"
@@ -97,12 +98,17 @@ QCoro::Task<> ProfilePageModel::confirmSignOut()
         co_await m_state.logout();
     } catch (const PanelError& error) {
         failure = error.message;
+    } catch (...) {
+        failure = translate(QStringLiteral("退出登录失败，请稍后重试"));
     }
     if (!self)
         co_return;
     m_signingOut = false;
     emit signingOutChanged();
-    if (failure) {
+    // A sign-out is whole or not at all: while the token is still there
+    // nothing else changed, the page stays and says so; once it has gone the
+    // user is out, whatever failed after.
+    if (failure && panelClient().authToken()) {
         showToast(*failure);
         co_return;
     }

@@ -196,9 +196,12 @@ bool SettingsPageModel::saveBackupPanel(const QString& typed)
     const auto address = normaliseBackupPanelAddress(typed);
     if (!address)
         return false;
+    // The address serves this run even when it could not be stored; the toast
+    // says it will not be there next time.
     setBackupPanelAddress(*address);
     m_state.notify();
-    SettingsStore::instance().setText(kBackupPanel, *address);
+    if (!SettingsStore::instance().setText(kBackupPanel, *address))
+        showToast(translate(QStringLiteral("设置保存失败，请重试")));
     return true;
 }
 

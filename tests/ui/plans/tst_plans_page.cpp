@@ -353,8 +353,12 @@ private slots:
         QSignalSpy answered(&panel(), &FakePanel::answered);
         QTRY_COMPARE(panel().requestCount(apiAt("/user/order/fetch")), 1);
         m_view.reset();
-        QTRY_VERIFY(answered.size() >= 1);
-        QTest::qWait(50);
+        // Closed while the request was out; its answer then reaches no page.
+        QCOMPARE(answered.size(), 0);
+        QTRY_COMPARE(answered.size(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(m_toasts.texts().isEmpty());
+        QCOMPARE(panel().requestCount(apiAt("/user/order/fetch")), 1);
     }
 };
 

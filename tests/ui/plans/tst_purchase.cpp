@@ -1,5 +1,6 @@
 // The purchase and the waiting dialog against the fake panel over real sockets,
 // and the orders page's requests.
+#include "app/Localisation.h"
 #include "app/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
@@ -251,6 +252,20 @@ private slots:
         QVERIFY(!flow().busy());
     }
 
+    // A server fault says nothing about the coupon: it stays for the next try.
+    void serverFaultKeepsTheCoupon()
+    {
+        panel().setValidCoupons({QStringLiteral("GOOD")});
+        m_state->couponCode = QStringLiteral("GOOD");
+        panel().queueAnswer(apiAt("/user/order/save"),
+                            FakeAnswer::fail(QStringLiteral("服务器繁忙"), 502));
+        QVERIFY(!buyToDialog(kTextMethod));
+        QCOMPARE(saves(), 1);
+        QCOMPARE(m_state->couponCode.value_or(QString()), QStringLiteral("GOOD"));
+        QCOMPARE(toasts(), QStringList{QStringLiteral("服务器繁忙")});
+        QVERIFY(!flow().busy());
+    }
+
     void failedRetryKeepsTheCoupon()
     {
         panel().setValidCoupons({QStringLiteral("GOOD")});
@@ -397,13 +412,39 @@ private slots:
         QCOMPARE(orders.state(), OrdersViewModel::Loaded);
     }
 
+    // An order list that cannot be read shows the translated load failure,
+    // never the decoder's own words.
+    void ordersUnreadableListShowsTheLoadFailure()
+    {
+        OrdersViewModel orders;
+        panel().queueAnswer(apiAt("/user/order/fetch"),
+                            FakeAnswer::data(QJsonArray{QStringLiteral("not an order")}));
+        await(orders.refreshOrders());
+        QCOMPARE(orders.state(), OrdersViewModel::Failed);
+        QCOMPARE(orders.errorText(), QStringLiteral("加载失败"));
+        setAppLanguage(AppLang::en);
+        panel().queueAnswer(apiAt("/user/order/fetch"),
+                            FakeAnswer::data(QJsonArray{QStringLiteral("not an order")}));
+        await(orders.refreshOrders());
+        setAppLanguage(AppLang::hans);
+        QCOMPARE(orders.errorText(), QStringLiteral("Loading failed"));
+    }
+
+    // The page goes while its request is out; the late answer then finds no
+    // page (a sanitizer build shows any touch of the freed one) and the request
+    // still ends.
     void ordersPageClosedMidRequest()
     {
         panel().setAnswerDelay(apiAt("/user/order/fetch"), 200);
+        QSignalSpy answered(&panel(), &FakePanel::answered);
         auto orders = std::make_unique<OrdersViewModel>();
         auto request = orders->refreshOrders();
+        QTRY_COMPARE(panel().requestCount(apiAt("/user/order/fetch")), 1);
         orders.reset();
+        QCOMPARE(answered.size(), 0);
         await(std::move(request));
+        QCOMPARE(answered.size(), 1);
+        QVERIFY(toasts().isEmpty());
     }
 };
 

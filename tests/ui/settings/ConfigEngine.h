@@ -13,6 +13,8 @@
 #include <QByteArrayList>
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace tovira::test {
 
 class ConfigEngine : public ConnectionEngine {
@@ -22,6 +24,7 @@ public:
     int disconnects = 0;
     std::optional<QString> connectError;
     std::chrono::milliseconds disconnectDelay{0};  // a core that takes its time to stop
+    bool disconnectThrows = false;                 // a stop that fails outright
 
     QCoro::Task<> prepare() override { co_return; }
     QCoro::Task<std::optional<QString>> connect(const QString& link) override
@@ -38,6 +41,8 @@ public:
         ++disconnects;
         if (disconnectDelay.count() > 0)
             co_await Clock::instance().sleep(disconnectDelay);
+        if (disconnectThrows)
+            throw std::runtime_error("the core could not be stopped");
         publish(ConnectionStatus::disconnected());
         co_return;
     }

@@ -198,12 +198,41 @@ private slots:
         store.failWrites = true;
         ShellRoutes::instance().showMainShell(4);
 
-        AppState state(std::make_unique<ConfigEngine>());
+        auto engine = std::make_unique<ConfigEngine>();
+        ConfigEngine& core = *engine;
+        AppState state(std::move(engine));
+        state.subscription = plan("标准", std::nullopt, kGB, 0);
+        test::await(core.connect(test::configNode().link));
         ProfilePageModel model(state);
         test::await(model.confirmSignOut());
         QCOMPARE(ShellRoutes::instance().page(), QStringLiteral("mainShell"));
         QCOMPARE(ToastCenter::instance().text(), QStringLiteral("退出登录失败，请稍后重试"));
         QVERIFY(!model.signingOut());
+        // Still wholly signed in: connected, with the account and the token.
+        QCOMPARE(core.disconnects, 0);
+        QCOMPARE(core.status().state(), QStringLiteral("CONNECTED"));
+        QVERIFY(state.subscription);
+        QCOMPARE(panelClient().authToken(), std::optional<QString>(QStringLiteral("token-2")));
+        QCOMPARE(store.values.value(QStringLiteral("auth_data")), QStringLiteral("token-2"));
+    }
+
+    // Any failure ends the busy state; once the token has gone the user is
+    // out, also when stopping the engine failed.
+    void signOutWhoseEngineFailsStillEnds()
+    {
+        auto engine = std::make_unique<ConfigEngine>();
+        engine->disconnectThrows = true;
+        AppState state(std::move(engine));
+        state.subscription = plan("标准", std::nullopt, kGB, 0);
+        test::await(panelClient().setAuthToken(QStringLiteral("token-3")));
+        ShellRoutes::instance().showMainShell(4);
+
+        ProfilePageModel model(state);
+        test::await(model.confirmSignOut());
+        QVERIFY(!model.signingOut());
+        QVERIFY(!panelClient().authToken());
+        QVERIFY(!state.subscription);
+        QCOMPARE(ShellRoutes::instance().page(), QStringLiteral("signIn"));
     }
 
     void pageClosedDuringSignOut()

@@ -132,6 +132,20 @@ private slots:
         QCOMPARE(model.backupAddressText(), QStringLiteral("未设置"));
     }
 
+    void backupAddressThatCannotBeStoredIsReported()
+    {
+        SettingsPageModel model(*m_state);
+        SettingsStore::instance().setFileReader([](const QString&) {
+            return JsonFileContent{JsonFileContent::Kind::Unreadable, {}};
+        });
+        QVERIFY(model.saveBackupPanel(QStringLiteral("backup.example.org")));
+        SettingsStore::instance().setFileReader(readJsonObjectFileChecked);
+        QCOMPARE(test::shownToast(), QStringLiteral("设置保存失败，请重试"));
+        QCOMPARE(backupPanelAddress(), QStringLiteral("https://backup.example.org"));
+        QVERIFY(SettingsStore::instance().text(QStringLiteral("backup_panel")) !=
+                std::optional<QString>(QStringLiteral("https://backup.example.org")));
+    }
+
     void backupAddressTakesOverWhenTheFirstPanelFails()
     {
         qputenv("TOVIRA_TEST_PANEL_ADDRESS",
