@@ -11,9 +11,8 @@ Item {
     implicitHeight: root.view.kind === "none" ? 0 : (root.view.kind === "offer" ? offer.implicitHeight : plan.implicitHeight)
     visible: root.view.kind !== "none"
 
-    HomeCards {
-        id: cards
-    }
+    // The one model all home cards share.
+    readonly property QtObject cards: HomeCards
 
     PlanOfferCard {
         id: offer

@@ -10,9 +10,8 @@ Item {
 
     implicitHeight: root.view.showPlanCard ? planCard.implicitHeight : card.implicitHeight
 
-    HomeCards {
-        id: cards
-    }
+    // The one model all home cards share.
+    readonly property QtObject cards: HomeCards
 
     MyPlanCard {
         id: planCard
