@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Idle benchmark, under Xvfb: per start route, the time until the demo app's
-window settles (its last frame before 3 s without any) and the frames it
+window settles (its last frame before 4 s without any) and the frames it
 draws in the next 5 s, with the GUI thread's CPU time over them. Nothing moves
 once settled, so the target is 0 frames; connected on the home tab the route
 animation runs, and the figures are its frames and CPU time per second.

@@ -16,7 +16,7 @@
 namespace tovira {
 namespace {
 
-constexpr int kQuietMs = 3000;
+constexpr int kQuietMs = 4000;
 constexpr int kSettleLimitMs = 30000;
 constexpr int kCountMs = 5000;
 

@@ -5,7 +5,7 @@ class QQmlApplicationEngine;
 namespace tovira {
 
 // For the idle benchmark only: when TOVIRA_REPORT_IDLE_FRAMES is set, waits
-// until the first window has drawn nothing for 3 s (the demo data answers
+// until the first window has drawn nothing for 4 s (the demo data answers
 // after pauses of up to about 3 s, at most 30 s in all), then
 // counts the frames it draws in the next 5 s and the GUI thread's CPU time
 // over them, prints one line to stderr and ends the program:
