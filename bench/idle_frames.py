@@ -1,18 +1,55 @@
 #!/usr/bin/env python3
-"""Idle benchmark: frames the demo app draws in 5 s after settling, when
-nothing changes, on a few start routes, under Xvfb. The target is 0.
+"""Idle benchmark, under Xvfb: per start route, the time until the demo app's
+window settles (its last frame before 4 s without any) and the frames it
+draws in the next 5 s, with the GUI thread's CPU time over them. Nothing moves
+once settled, so the target is 0 frames; connected on the home tab the route
+animation runs, and the figures are its frames and CPU time per second.
 
-Usage: bench/idle_frames.py [build dir] [routes...]
+Usage: bench/idle_frames.py [build dir] [cases...]
+A case is a route ("/plans"), or a route and a tab shown once connected
+("/connected@2").
 """
 import os
 import subprocess
 import sys
 import tempfile
+import time
+
+CASES = [
+    ("/home", None, "home"),
+    ("/nodes", None, "nodes"),
+    ("/plans", None, "plans"),
+    ("/me", None, "me"),
+    ("/login", None, "login"),
+    ("/connected", 2, "connected, plans tab"),
+    ("/connected", 1, "connected, nodes tab"),
+    ("/connected", None, "connected, home"),
+]
+
+
+def run_case(exe, display, home, route, tab):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+           "DISPLAY": display, "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": home,
+           "TOVIRA_REPORT_IDLE_FRAMES": "1"}
+    if tab is not None:
+        env["TOVIRA_IDLE_TAB"] = str(tab)
+    start = time.monotonic_ns()
+    proc = subprocess.run([exe, "--route", route], env=env, capture_output=True,
+                          text=True, timeout=90)
+    for line in proc.stderr.splitlines():
+        if line.startswith("idle "):
+            return dict(part.split("=") for part in line.split()[1:]), start
+    return None, start
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
-    routes = sys.argv[2:] or ["/home", "/nodes", "/plans", "/me", "/login"]
+    cases = CASES
+    if len(sys.argv) > 2:
+        cases = []
+        for arg in sys.argv[2:]:
+            route, _, tab = arg.partition("@")
+            cases.append((route, int(tab) if tab else None, arg))
     exe = os.path.join(build, "src", "tovira")
     with tempfile.TemporaryDirectory() as home:
         rfd, wfd = os.pipe()
@@ -22,15 +59,19 @@ def main():
         os.close(wfd)
         display = ":" + os.read(rfd, 16).decode().strip()
         try:
-            for route in routes:
-                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-                       "DISPLAY": display, "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": home,
-                       "TOVIRA_REPORT_IDLE_FRAMES": "1"}
-                proc = subprocess.run([exe, "--route", route], env=env, capture_output=True,
-                                      text=True, timeout=60)
-                frames = [line.split("=")[1] for line in proc.stderr.splitlines()
-                          if line.startswith("idle-frames=")]
-                print(f"{route:12s} idle frames in 5 s: {frames[0] if frames else 'no report'}")
+            for route, tab, label in cases:
+                fields, start = run_case(exe, display, home, route, tab)
+                if fields is None:
+                    print(f"{label:22s} no report")
+                    continue
+                settled = int(fields["settled-ns"])
+                frames = int(fields["frames"])
+                span = float(fields["span-ms"]) / 1000
+                cpu = float(fields["cpu-ms"])
+                settle_text = (f"settled after {(settled - start) / 1e6:7.0f} ms" if settled >= 0
+                               else "never settled (30 s)   ")
+                print(f"{label:22s} {settle_text}   frames in next 5 s: {frames:4d}"
+                      f"   ({frames / span:5.1f} fps, GUI thread CPU {cpu / span:6.1f} ms/s)")
         finally:
             xvfb.terminate()
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Start-up benchmark: time to first frame and resident memory of the demo app
-beside a minimal Qt Quick window built the same way, under Xvfb.
+(default start and `--route /home`) beside a minimal Qt Quick window built the
+same way, under Xvfb; then the demo app's peak resident memory once every main
+tab has been shown.
 
 Usage: bench/startup.py [build dir] [runs]
 """
@@ -12,30 +14,34 @@ import tempfile
 import time
 
 
-def run_once(exe, display, home):
+def run_once(cmd, display, home, probe="TOVIRA_REPORT_FIRST_FRAME", key="first-frame-monotonic-ns"):
     env = {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "HOME": home,
         "DISPLAY": display,
         "QT_QPA_PLATFORM": "xcb",
         "XDG_RUNTIME_DIR": home,
-        "TOVIRA_REPORT_FIRST_FRAME": "1",
+        probe: "1",
     }
     start = time.monotonic_ns()
-    proc = subprocess.run([exe], env=env, capture_output=True, text=True, timeout=60)
+    proc = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=90)
     for line in proc.stderr.splitlines():
-        if line.startswith("first-frame-monotonic-ns="):
-            fields = dict(part.split("=") for part in line.split())
-            return (int(fields["first-frame-monotonic-ns"]) - start) / 1e6, int(fields["rss-kb"])
-    raise RuntimeError(f"{exe} printed no first-frame line:\n{proc.stderr}")
+        if line.startswith(key):
+            fields = dict(part.split("=") for part in line.split() if "=" in part)
+            if key in fields:
+                return (int(fields[key]) - start) / 1e6, int(fields["rss-kb"]), int(fields["hwm-kb"])
+            return None, int(fields["rss-kb"]), int(fields["hwm-kb"])
+    raise RuntimeError(f"{cmd[0]} printed no {key} line:\n{proc.stderr}")
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    app = os.path.join(build, "src", "tovira")
     programs = {
-        "tovira (demo)": os.path.join(build, "src", "tovira"),
-        "minimal window": os.path.join(build, "bench", "bench_minimal_window"),
+        "minimal window": [os.path.join(build, "bench", "bench_minimal_window")],
+        "tovira (demo)": [app],
+        "tovira /home": [app, "--route", "/home"],
     }
     with tempfile.TemporaryDirectory() as home:
         rfd, wfd = os.pipe()
@@ -46,14 +52,23 @@ def main():
         display = ":" + os.read(rfd, 16).decode().strip()
         try:
             results = {}
-            for name, exe in programs.items():
-                run_once(exe, display, home)  # warm the caches
-                samples = [run_once(exe, display, home) for _ in range(runs)]
-                results[name] = (statistics.median(s[0] for s in samples),
-                                 statistics.median(s[1] for s in samples))
-                print(f"{name:16s} first frame {results[name][0]:8.1f} ms   rss {results[name][1] / 1024:7.1f} MiB")
-            app, base = results["tovira (demo)"], results["minimal window"]
-            print(f"ratio            first frame {app[0] / base[0]:8.2f} x    rss {app[1] / base[1]:7.2f} x")
+            for name, cmd in programs.items():
+                run_once(cmd, display, home)  # warm the caches
+                samples = [run_once(cmd, display, home) for _ in range(runs)]
+                results[name] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
+                ms, rss, hwm = results[name]
+                print(f"{name:16s} first frame {ms:8.1f} ms   rss {rss / 1024:7.1f} MiB"
+                      f"   peak {hwm / 1024:7.1f} MiB")
+            base = results["minimal window"]
+            for name in ("tovira (demo)", "tovira /home"):
+                ms, rss, hwm = results[name]
+                print(f"ratio {name[7:]:10s} first frame {ms / base[0]:8.2f} x    rss {rss / base[1]:7.2f} x"
+                      f"    peak {hwm / base[2]:7.2f} x")
+            tours = [run_once([app], display, home, "TOVIRA_REPORT_TABS_MEMORY", "tabs-shown")
+                     for _ in range(max(3, runs // 2))]
+            hwm = statistics.median(t[2] for t in tours)
+            print(f"every tab shown  peak rss {hwm / 1024:7.1f} MiB   {hwm / base[2]:5.2f} x the minimal"
+                  f" window's peak (target <= 2 x)")
         finally:
             xvfb.terminate()
 

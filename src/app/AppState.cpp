@@ -229,21 +229,48 @@ std::optional<NodeInfo> AppState::selectedNode() const
     return std::nullopt;
 }
 
+const QList<QString>& AppState::nodeTransports() const
+{
+    // The same list data means the same nodes: the memo's copy shares it, so
+    // any write to nodeList detaches it from the memo first.
+    if (m_transportsKnown && m_transportNodes.size() == nodeList.size() &&
+        m_transportNodes.constData() == nodeList.constData())
+        return m_nodeTransports;
+    m_transportNodes = nodeList;
+    m_nodeTransports.clear();
+    m_transportCounts.clear();
+    m_nodeTransports.reserve(nodeList.size());
+    for (const NodeInfo& node : nodeList) {
+        m_nodeTransports.append(transportOf(node.link));
+        ++m_transportCounts[m_nodeTransports.last()];
+    }
+    m_transportsKnown = true;
+    return m_nodeTransports;
+}
+
+const QHash<QString, int>& AppState::transportCounts() const
+{
+    nodeTransports();
+    return m_transportCounts;
+}
+
 QSet<QString> AppState::availableTransports() const
 {
     QSet<QString> transports;
-    for (const NodeInfo& node : nodeList) transports.insert(transportOf(node.link));
+    for (auto it = transportCounts().cbegin(); it != transportCounts().cend(); ++it)
+        transports.insert(it.key());
     return transports;
 }
 
 QList<NodeInfo> AppState::nodesForProtocol() const
 {
-    if (protocolFilter == QLatin1String("auto") || !availableTransports().contains(protocolFilter))
+    if (protocolFilter == QLatin1String("auto") || !transportCounts().contains(protocolFilter))
         return nodeList;
+    const QList<QString>& transports = nodeTransports();
     QList<NodeInfo> nodes;
-    for (const NodeInfo& node : nodeList) {
-        if (transportOf(node.link) == protocolFilter)
-            nodes.append(node);
+    for (qsizetype i = 0; i < nodeList.size(); ++i) {
+        if (transports[i] == protocolFilter)
+            nodes.append(nodeList[i]);
     }
     return nodes;
 }

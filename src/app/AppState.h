@@ -151,6 +151,9 @@ public:
     void startNodeStatusTimer();
     std::optional<NodeInfo> selectedNode() const;
     QSet<QString> availableTransports() const;
+    // Nodes of `nodeList` per transport class; the links are read once per
+    // node list, not on every call.
+    const QHash<QString, int>& transportCounts() const;
     QList<NodeInfo> nodesForProtocol() const;
     QCoro::Task<> selectNode(NodeInfo node);
     QCoro::Task<> toggleFavoriteNode(NodeInfo node);
@@ -228,6 +231,14 @@ private:
     // The reconnect step the settings setters share: restarts a running
     // connection after `pause`; answers the connect's error text.
     QCoro::Task<std::optional<QString>> restartIfConnected(std::chrono::milliseconds pause);
+
+    // transportCounts' memo: the node list it was made from (a shared copy,
+    // so any change to the list leaves it behind) and its counts.
+    mutable QList<NodeInfo> m_transportNodes;
+    mutable QList<QString> m_nodeTransports;
+    mutable QHash<QString, int> m_transportCounts;
+    mutable bool m_transportsKnown = false;
+    const QList<QString>& nodeTransports() const;
 
     std::unique_ptr<ConnectionEngine> m_connectionEngine;
     int m_mainTab = 0;

@@ -373,8 +373,18 @@ QString stripFlagEmoji(const QString& name)
     return localizeNodeText(kept.trimmed());
 }
 
+namespace {
+quint64 g_transportParses = 0;
+}
+
+quint64 transportParseCount()
+{
+    return g_transportParses;
+}
+
 QString transportOf(const QString& shareLink)
 {
+    ++g_transportParses;
     static const QString other = QStringLiteral("other");
     // Without a query there is no `security` parameter; vmess links land here.
     if (!shareLink.contains(QLatin1Char('?')))

@@ -83,6 +83,10 @@ QString stripFlagEmoji(const QString& name);
 // "cdn" by the link's `security` query parameter, else "other".
 QString transportOf(const QString& shareLink);
 
+// How many share links transportOf has parsed in this process (read by tests
+// and benchmarks that check the parsing is not repeated).
+quint64 transportParseCount();
+
 }  // namespace tovira
 
 Q_DECLARE_METATYPE(tovira::CountryInfo)

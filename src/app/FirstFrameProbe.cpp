@@ -9,21 +9,19 @@
 #include <ctime>
 
 namespace tovira {
-namespace {
 
-long residentKilobytes()
+long statusKilobytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key(field);
     for (const auto& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
 }
-
-}  // namespace
 
 void reportFirstFrameIfAsked(QQmlApplicationEngine& engine)
 {
@@ -37,9 +35,9 @@ void reportFirstFrameIfAsked(QQmlApplicationEngine& engine)
         [] {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
-            std::fprintf(stderr, "first-frame-monotonic-ns=%lld rss-kb=%ld\n",
+            std::fprintf(stderr, "first-frame-monotonic-ns=%lld rss-kb=%ld hwm-kb=%ld\n",
                          static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                         residentKilobytes());
+                         statusKilobytes("VmRSS:"), statusKilobytes("VmHWM:"));
             std::fflush(stderr);
             QCoreApplication::exit(0);
         },

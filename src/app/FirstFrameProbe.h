@@ -9,4 +9,8 @@ namespace tovira {
 // memory to stderr and ends the program.
 void reportFirstFrameIfAsked(QQmlApplicationEngine& engine);
 
+// A figure of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), -1 when
+// it cannot be read.
+long statusKilobytes(const char* field);
+
 }  // namespace tovira

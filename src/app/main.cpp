@@ -85,5 +85,6 @@ int main(int argc, char** argv)
         return 1;
     reportFirstFrameIfAsked(engine);
     reportIdleFramesIfAsked(engine);
+    reportTabsMemoryIfAsked(engine);
     return app.exec();
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Tovira
 
 // The round start button with its pulse rings; the rings run only while the
-// button is shown.
+// button is shown in a shown, unminimised window.
 Item {
     id: button
 
@@ -24,7 +24,7 @@ Item {
             to: 1
             duration: 2000
             loops: Animation.Infinite
-            running: button.visible
+            running: button.visible && button.Window.visibility !== Window.Minimized && button.Window.visibility !== Window.Hidden
         }
     }
 

@@ -19,6 +19,7 @@ public:
     qsizetype size() const { return m_entries.size(); }
     void clear();
     const QList<std::pair<QString, NodeStatus>>& entries() const { return m_entries; }
+    bool operator==(const NodeStatusMap& other) const { return m_entries == other.m_entries; }
 
 private:
     QList<std::pair<QString, NodeStatus>> m_entries;

@@ -22,6 +22,7 @@ PaymentMethod parsePaymentMethod(const QJsonObject& json);
 struct NodeInfo {
     QString name;
     QString link;
+    bool operator==(const NodeInfo&) const = default;
 };
 
 // The live status of one node from "/tovira/nodes" (keyed there by `name`).
@@ -32,6 +33,7 @@ struct NodeStatus {
     bool free = false;
     bool locked = false;
     QString plan;  // the plan that unlocks the node
+    bool operator==(const NodeStatus&) const = default;
 };
 
 // Throws JsonConversionError for a number without an integer value.

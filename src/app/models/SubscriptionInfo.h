@@ -20,6 +20,7 @@ struct SubscriptionInfo {
     bool hasPlan = false;
     QString email;
     std::optional<qint64> deviceLimit;
+    bool operator==(const SubscriptionInfo&) const = default;
 };
 
 // Throws JsonConversionError for a number without an integer value.

@@ -12,9 +12,8 @@ AppCard {
     topPadding: 14
     bottomPadding: 8
 
-    HomeCards {
-        id: cards
-    }
+    // The one model all home cards share.
+    readonly property QtObject cards: HomeCards
 
     Column {
         width: root.width - 32

@@ -16,9 +16,8 @@ AppCard {
     tappable: true
     onTapped: cards.openTab(1)
 
-    HomeCards {
-        id: cards
-    }
+    // The one model all home cards share.
+    readonly property QtObject cards: HomeCards
 
     Column {
         width: root.width - 32

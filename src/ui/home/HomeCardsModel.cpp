@@ -1,6 +1,7 @@
 #include "ui/home/HomeCardsModel.h"
 
 #include "app/Country.h"
+#include "app/Localisation.h"
 
 namespace tovira {
 
@@ -41,11 +42,33 @@ HomeCardsModel::HomeCardsModel(QObject* parent) : HomeCardsModel(AppState::insta
 HomeCardsModel::HomeCardsModel(AppState& state, QObject* parent) : QObject(parent), m_state(state)
 {
     connect(&m_state, &AppState::changed, this, &HomeCardsModel::refresh);
+    connect(&languageNotifier(), &LanguageNotifier::changed, this, &HomeCardsModel::rebuild);
     refresh();
+}
+
+HomeCardsModel::Inputs HomeCardsModel::currentInputs() const
+{
+    const auto tier = m_state.currentPlanTier();
+    return {m_state.subscription,       tier ? tier->level : 0,
+            m_state.nodeList,           m_state.selectedNodeName,
+            m_state.accountLoading,     m_state.latencies,
+            m_state.nodeStatuses,       m_state.favoriteNames,
+            m_state.isMainlandUser(),   m_state.mainlandAlternatives,
+            m_state.alternativeEnabled, QDateTime::currentSecsSinceEpoch() / 3600};
 }
 
 void HomeCardsModel::refresh()
 {
+    Inputs inputs = currentInputs();
+    if (m_inputs && *m_inputs == inputs)
+        return;
+    m_inputs = std::move(inputs);
+    rebuild();
+}
+
+void HomeCardsModel::rebuild()
+{
+    ++m_rebuilds;
     auto plan = buildPlanCard(m_state);
     if (plan != m_plan) {
         m_plan = std::move(plan);

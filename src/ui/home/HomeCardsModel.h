@@ -19,11 +19,14 @@ public:
     void rebuild(const AppState& state);
 };
 
-// What the home cards show, rebuilt from the application state whenever it
-// notifies; each part notifies only when its own values changed.
+// What the home cards show, one per QML engine for all the cards of both home
+// pages. Rebuilt from the application state when what the cards read from it
+// changed (or the language); each part notifies only when its own values
+// changed.
 class HomeCardsModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(HomeCards)
+    QML_SINGLETON
     Q_PROPERTY(tovira::PlanCardView plan READ plan NOTIFY planChanged)
     Q_PROPERTY(tovira::TrafficCardView traffic READ traffic NOTIFY trafficChanged)
     Q_PROPERTY(tovira::CurrentNodeView currentNode READ currentNode NOTIFY currentNodeChanged)
@@ -42,7 +45,10 @@ public:
     Q_INVOKABLE void openTab(int tab);
     Q_INVOKABLE void switchToSuggestion();
 
+    // Rebuilds when the inputs changed since the last build.
     void refresh();
+    // How often the cards were built from the state (read by tests).
+    int rebuildCount() const { return m_rebuilds; }
 
 signals:
     void planChanged();
@@ -50,11 +56,33 @@ signals:
     void currentNodeChanged();
 
 private:
+    // What the cards read from the state; the containers are shared copies,
+    // so comparing an unchanged one costs a pointer comparison.
+    struct Inputs {
+        std::optional<SubscriptionInfo> subscription;
+        int planLevel = 0;
+        QList<NodeInfo> nodeList;
+        std::optional<QString> selectedNodeName;
+        bool accountLoading = false;
+        QHash<QString, int> latencies;
+        NodeStatusMap nodeStatuses;
+        QStringList favoriteNames;
+        bool mainlandUser = false;
+        QHash<QString, NodeInfo> mainlandAlternatives;
+        QSet<QString> alternativeEnabled;
+        qint64 hour = 0;  // the days left follow the clock
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs currentInputs() const;
+    void rebuild();
+
     AppState& m_state;
+    std::optional<Inputs> m_inputs;
     PlanCardView m_plan;
     TrafficCardView m_traffic;
     CurrentNodeView m_currentNode;
     CommonNodesModel m_commonNodes;
+    int m_rebuilds = 0;
 };
 
 }  // namespace tovira

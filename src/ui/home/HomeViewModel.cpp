@@ -80,13 +80,13 @@ QString protocolLabel(const QString& key)
 
 QList<ProtocolOption> protocolOptions(const AppState& state)
 {
-    const QSet<QString> transports = state.availableTransports();
+    const QHash<QString, int>& counts = state.transportCounts();
     const QString fallbackBadge = translate(QStringLiteral("备用"));
     QList<ProtocolOption> options;
     for (const auto& row : kProtocolRows) {
         const QString key = QString::fromUtf16(row.key);
         const bool isAuto = key == QLatin1String("auto");
-        if (!isAuto && !transports.contains(key))
+        if (!isAuto && !counts.contains(key))
             continue;
         ProtocolOption option;
         option.key = key;
@@ -94,14 +94,7 @@ QList<ProtocolOption> protocolOptions(const AppState& state)
         option.badge = translate(QString::fromUtf16(row.badge));
         option.badgeGrey = option.badge == fallbackBadge;
         option.description = translate(QString::fromUtf16(row.description));
-        if (isAuto) {
-            option.nodeCount = int(state.nodeList.size());
-        } else {
-            for (const NodeInfo& node : state.nodeList) {
-                if (transportOf(node.link) == key)
-                    ++option.nodeCount;
-            }
-        }
+        option.nodeCount = isAuto ? int(state.nodeList.size()) : counts.value(key);
         option.selected = key == state.protocolFilter;
         options.append(option);
     }
@@ -194,7 +187,7 @@ HomeViewModel::Values HomeViewModel::compute(const ConnectionStatus& status) con
     }
 
     v.routeMode = s.routeModeName();
-    v.showProtocolRow = s.availableTransports().size() >= 2;
+    v.showProtocolRow = s.transportCounts().size() >= 2;
     v.protocolText = protocolLabel(s.protocolFilter);
     v.protocolOptions = protocolOptions(s);
     v.showNotice = s.loadError && !s.subscription;

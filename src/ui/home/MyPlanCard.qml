@@ -15,9 +15,8 @@ Item {
     implicitHeight: !shown ? 0 : (root.view.kind === "offer" ? offer.implicitHeight : plan.implicitHeight)
     visible: shown
 
-    HomeCards {
-        id: cards
-    }
+    // The one model all home cards share.
+    readonly property QtObject cards: HomeCards
 
     PlanOfferCard {
         id: offer

@@ -26,10 +26,6 @@ Item {
         id: rates
     }
 
-    HomeCards {
-        id: cards
-    }
-
     OverviewHeader {
         id: header
 

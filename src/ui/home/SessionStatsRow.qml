@@ -14,9 +14,8 @@ Row {
 
     spacing: 10
 
-    HomeCards {
-        id: cards
-    }
+    // The one model all home cards share.
+    readonly property QtObject cards: HomeCards
 
     StatTile {
         width: root.tileWidth

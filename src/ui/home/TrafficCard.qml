@@ -11,9 +11,8 @@ Item {
     implicitHeight: root.view.showPlanCard ? planCard.implicitHeight : card.implicitHeight
     visible: !root.view.showPlanCard || planCard.shown
 
-    HomeCards {
-        id: cards
-    }
+    // The one model all home cards share.
+    readonly property QtObject cards: HomeCards
 
     MyPlanCard {
         id: planCard

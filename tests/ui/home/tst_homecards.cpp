@@ -198,6 +198,40 @@ private slots:
         QCOMPARE(reset.size(), 0);
     }
 
+    // The state notifies for many things the cards do not show (a sweep
+    // starting, the route mode, the coupon); only their own inputs rebuild them.
+    void cardsRebuildOnlyWhenTheirInputsChange()
+    {
+        state().nodeList = {{QStringLiteral("日本 01"), QStringLiteral("a")},
+                            {QStringLiteral("美国 01"), QStringLiteral("b")}};
+        state().selectedNodeName = QStringLiteral("日本 01");
+        HomeCardsModel cards(state());
+        const int built = cards.rebuildCount();
+
+        state().pingingAll = true;
+        state().notify();
+        state().couponCode = QStringLiteral("SAVE");
+        state().routeMode = RouteMode::global;
+        state().notify();
+        state().notify();
+        QCOMPARE(cards.rebuildCount(), built);
+
+        state().latencies.insert(QStringLiteral("美国 01"), 90);
+        state().notify();
+        QCOMPARE(cards.rebuildCount(), built + 1);
+        // The measured node now ranks first.
+        QCOMPARE(cards.commonNodes()->valueAt(0, QStringLiteral("name")).toString(),
+                 QStringLiteral("美国 01"));
+        QCOMPARE(cards.commonNodes()->valueAt(0, QStringLiteral("latency")).toInt(), 90);
+        state().selectedNodeName = QStringLiteral("美国 01");
+        state().notify();
+        QCOMPARE(cards.rebuildCount(), built + 2);
+        QCOMPARE(cards.currentNode().latency.toInt(), 90);
+        setAppLanguage(AppLang::en);
+        QCOMPARE(cards.rebuildCount(), built + 3);
+        setAppLanguage(AppLang::hans);
+    }
+
     void currentNodeSuggestsAQuieterNode()
     {
         state().nodeList = {{QStringLiteral("busy"), QStringLiteral("a")},

@@ -1,6 +1,7 @@
 // What the home controls and the result sheets show for a state.
 #include "StepEngine.h"
 #include "app/AppState.h"
+#include "app/Country.h"
 #include "app/Localisation.h"
 #include "support/TestSupport.h"
 #include "ui/home/HomeViewModel.h"
@@ -129,6 +130,31 @@ private slots:
         setAppLanguage(AppLang::en);
         QVERIFY(protocolOptions(state())[2].badgeGrey);
         QVERIFY(!protocolOptions(state())[0].badgeGrey);
+    }
+
+    // The protocol options come from every node's link; a statistics tick or
+    // a change elsewhere in the state must not parse the links again.
+    void linksAreParsedOnlyWhenTheNodesChange()
+    {
+        for (int i = 0; i < 40; ++i)
+            state().nodeList.append(
+                node(QStringLiteral("日本 %1").arg(i),
+                     i % 2 ? QStringLiteral("reality") : QStringLiteral("tls")));
+        HomeViewModel model(state());
+        m_engine->tick(1, 10, 20);
+        const quint64 before = transportParseCount();
+        for (int second = 2; second < 12; ++second) m_engine->tick(second, 10, 20);
+        state().latencies.insert(QStringLiteral("日本 1"), 80);
+        state().notify();
+        QCOMPARE(transportParseCount(), before);
+        QVERIFY(model.showProtocolRow());
+
+        state().nodeList.append(node(QStringLiteral("日本 40"), QStringLiteral("tls")));
+        state().notify();
+        QCOMPARE(model.protocolOptionList().size(), 3);
+        QCOMPARE(protocolOptions(state())[2].nodeCount, 21);
+        // The new list is read once, not once per reader.
+        QVERIFY(transportParseCount() - before <= 41);
     }
 
     void noticeOnlyWithoutSubscription()

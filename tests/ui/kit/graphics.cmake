@@ -17,3 +17,4 @@ foreach(name tst_kit_graphics)
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_FORCE_STDERR_LOGGING=1;LIBGL_ALWAYS_SOFTWARE=1;QSG_RHI_BACKEND=opengl")
 endforeach()
+tovira_add_window_test(tst_silkbackground SOURCES tst_silkbackground.cpp)

@@ -9,6 +9,8 @@
 #include "support/TestSupport.h"
 #include "ui/shell/ShellRoutes.h"
 
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -57,6 +59,14 @@ QStringList overflowingTexts(QQuickItem* root)
         }
         found += overflowingTexts(child);
     }
+    return found;
+}
+
+// Every object under `item`: its items and the objects each of them holds.
+QList<QObject*> objectsUnder(QQuickItem* item)
+{
+    QList<QObject*> found = item->findChildren<QObject*>();
+    for (QQuickItem* child : item->childItems()) found += objectsUnder(child);
     return found;
 }
 
@@ -158,6 +168,23 @@ private slots:
         ShellRoutes::instance().showMainShell(0);
         QTRY_VERIFY(m_view->item(QStringLiteral("mainShell")));
         QCOMPARE(AppState::instance().mainTab(), 0);
+    }
+
+    // The overview's cards (traffic, plan, current and common nodes) read one
+    // shared model; no card builds a model of its own.
+    void overviewCardsShareOneModel()
+    {
+        open({1180, 760});
+        QTRY_VERIFY(m_view->item(QStringLiteral("overviewPage")));
+        int own = 0;
+        for (QObject* object : objectsUnder(m_view->window()->contentItem())) {
+            if (object->inherits("tovira::HomeCardsModel"))
+                ++own;
+        }
+        QCOMPARE(own, 0);
+        QQmlExpression expression(qmlContext(m_view->item(QStringLiteral("overviewPage"))), nullptr,
+                                  QStringLiteral("HomeCards.commonNodes.count"));
+        QVERIFY(expression.evaluate().toInt() > 0);
     }
 
     void nothingOverflowsInAnyLanguage_data()

@@ -1,0 +1,110 @@
+// The shader background in a real window: it draws and moves while it can be
+// seen, and neither draws nor advances its time behind a hidden page or in a
+// hidden window; shown again it moves on from where it stood.
+#include "support/QmlWindow.h"
+#include "support/TestSupport.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace tovira;
+using tovira::test::QmlWindow;
+
+namespace {
+
+const QByteArray kScene = R"(
+import QtQuick
+import Tovira
+
+Item {
+    width: 400
+    height: 300
+
+    Item {
+        objectName: "page"
+        anchors.fill: parent
+
+        SilkBackground {
+            objectName: "silk"
+            anchors.fill: parent
+        }
+    }
+}
+)";
+
+}  // namespace
+
+class TestSilkBackground : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QmlWindow> m_view;
+
+    QQuickItem* silk() const { return m_view->item(QStringLiteral("silk")); }
+    qreal time() const { return silk()->property("time").toReal(); }
+
+    // The time moves while the background can be seen.
+    void verifyMoving()
+    {
+        const qreal before = time();
+        m_view->resetFrameCount();
+        QTRY_VERIFY(time() > before + 0.1);
+        QVERIFY(m_view->frameCount() >= 3);
+    }
+
+    // Nothing is drawn and the time stands still over a stretch in which the
+    // background, were it moving, would draw about twenty frames.
+    void verifyStill()
+    {
+        // Let a frame that was already under way land first.
+        QTest::qWait(100);
+        const qreal before = time();
+        m_view->resetFrameCount();
+        QTest::qWait(700);
+        QCOMPARE(m_view->frameCount(), 0);
+        QCOMPARE(time(), before);
+    }
+
+private slots:
+    // One window for all cases, as in the program (a shader effect in a
+    // second window of the same process never reports its shader compiled
+    // under Qt 6.4).
+    void initTestCase()
+    {
+        test::installQmlWarningTrap();
+        m_view = std::make_unique<QmlWindow>(QSize(400, 300));
+        QVERIFY2(m_view->loadData(kScene), qPrintable(m_view->errors()));
+        QTRY_VERIFY(silk()->property("shaderReady").toBool());
+    }
+
+    void cleanup() { TOVIRA_VERIFY_NO_QML_WARNINGS(); }
+
+    void cleanupTestCase() { m_view.reset(); }
+
+    void movesOnlyWhileItsPageIsShown()
+    {
+        verifyMoving();
+        QQuickItem* page = m_view->item(QStringLiteral("page"));
+        page->setVisible(false);
+        QVERIFY(!silk()->property("animating").toBool());
+        verifyStill();
+        const qreal stood = time();
+        page->setVisible(true);
+        verifyMoving();
+        // It goes on from where it stood instead of jumping by the time hidden.
+        QVERIFY(time() < stood + 2.0);
+    }
+
+    void movesOnlyWhileItsWindowIsShown()
+    {
+        verifyMoving();
+        m_view->window()->hide();
+        QTRY_VERIFY(!silk()->property("animating").toBool());
+        verifyStill();
+        m_view->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view->window()));
+        verifyMoving();
+    }
+};
+
+QTEST_MAIN(TestSilkBackground)
+#include "tst_silkbackground.moc"
