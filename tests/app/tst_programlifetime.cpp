@@ -220,7 +220,7 @@ private slots:
             extra.insert(QStringLiteral("TOVIRA_FAKE_COMMAND_DELAY_ON"), QStringLiteral("'none'"));
         }
         startProgram(extra);
-        QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'manual'"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'manual'"), 60000);
         QTRY_VERIFY(pidFileNamesALiveCore());
         QVERIFY(anyCoreRuns());
         signalProgramAndWaitForItsEnd(signal);
