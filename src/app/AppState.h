@@ -183,6 +183,10 @@ public:
 
     // ---- Stored settings ---------------------------------------------------
     QCoro::Task<> loadSettings();
+    // The engine's start-up clean-up (a system proxy of ours and a core that
+    // a crash left behind); runs once, at start before the first page.
+    QCoro::Task<> prepareEngine();
+    bool enginePrepared = false;
     QCoro::Task<std::optional<QString>> setRouteMode(RouteMode mode);
     QCoro::Task<> setProtocolPreference(QString key);
     QCoro::Task<> setAutoConnect(bool value);
@@ -204,6 +208,9 @@ public:
     // The window's exit request: stops the engine (4 s at most, else clears the
     // system proxy) and answers "exit".
     QCoro::Task<QString> onExitRequested();
+    // The last step of every exit, whichever way it came: no core outlives
+    // the program and the system proxy is off.
+    QCoro::Task<> finishExit();
 
     // ---- QML-facing reads ----------------------------------------------------
     bool isAccountLoading() const { return accountLoading; }

@@ -6,12 +6,12 @@
 
 #include "app/Clock.h"
 #include "app/Localisation.h"
+#include "engine/AsyncWaits.h"
+#include "engine/ProxyHttpOverrides.h"
 #include "engine/SystemProxy.h"
 #include "panel/AccountService.h"
 
 #include <QPointer>
-
-#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -98,25 +98,22 @@ QCoro::Task<> correctTrafficFromPanel(QPointer<AppState> state, SessionRecord re
 QCoro::Task<bool> finishesWithin(QCoro::Task<> task, std::chrono::milliseconds limit)
 {
     struct Race {
-        QTimer wakeUp;
-        std::optional<bool> succeeded;
+        Completion completion;
+        bool succeeded = false;
     };
     auto race = std::make_shared<Race>();
-    race->wakeUp.setSingleShot(true);
-    Clock::instance().start(race->wakeUp, limit);
     [](QCoro::Task<> task, std::shared_ptr<Race> race) -> QCoro::Task<> {
         try {
             co_await std::move(task);
             race->succeeded = true;
         } catch (...) {
-            race->succeeded = false;
         }
-        if (race->wakeUp.isActive())
-            race->wakeUp.start(0);
+        race->completion.end();
     }(std::move(task), race);
-    if (!race->succeeded)
-        co_await race->wakeUp;
-    co_return race->succeeded.value_or(false);
+    if (!race->completion.ended())
+        co_await waitForSignal(&race->completion, &Completion::done,
+                               Clock::instance().scaled(limit));
+    co_return race->completion.ended() && race->succeeded;
 }
 
 }  // namespace
@@ -344,6 +341,19 @@ QCoro::Task<QString> AppState::onExitRequested()
     if (!stopped)
         co_await clearSystemProxy();  // errors ignored: the program ends anyway
     co_return QStringLiteral("exit");
+}
+
+QCoro::Task<> AppState::finishExit()
+{
+    stopRequested = true;
+    // A stop that overran the exit's limit may still be waiting for its core.
+    const bool wasActive = systemProxyActive();
+    m_connectionEngine->endNow();
+    bool own = wasActive;
+    if (!own)
+        own = co_await isOwnSystemProxy();
+    if (own)
+        co_await clearSystemProxy();  // errors ignored: nothing is left to tell
 }
 
 }  // namespace tovira

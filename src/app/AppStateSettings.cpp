@@ -73,10 +73,18 @@ QCoro::Task<> AppState::loadSettings()
     setCoreAdBlock(adBlock);
     setCoreMalwareBlock(malwareBlock);
 
-    co_await m_connectionEngine->prepare();
+    co_await prepareEngine();
     connect(m_connectionEngine.get(), &ConnectionEngine::statusChanged, this,
             &AppState::onEngineStatusChanged);
     refreshHomeRegion();
+}
+
+QCoro::Task<> AppState::prepareEngine()
+{
+    if (enginePrepared)
+        co_return;
+    enginePrepared = true;
+    co_await m_connectionEngine->prepare();
 }
 
 QCoro::Task<std::optional<QString>> AppState::setRouteMode(RouteMode mode)

@@ -5,6 +5,7 @@
 #include "app/Country.h"
 #include "app/DemoMode.h"
 #include "app/Localisation.h"
+#include "engine/AsyncWaits.h"
 #include "engine/ProxyHttpOverrides.h"
 
 #include <QNetworkAccessManager>
@@ -14,8 +15,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <qcoro/qcoronetworkreply.h>
-
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -24,11 +23,6 @@ namespace tovira {
 namespace {
 
 constexpr std::chrono::milliseconds kTraceTimeout = 6s;
-
-// The client is deleted only after control has left the reply's signals.
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
 
 std::optional<IpLocation> demoLocation(bool connected)
 {
@@ -94,16 +88,9 @@ std::optional<IpLocation> parseTraceAnswer(const QString& text)
 
 QCoro::Task<std::optional<IpLocation>> askTraceEndpoint(const QUrl& endpoint)
 {
-    const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(createAppHttpClient());
-    // Deleted with this frame, not later with the client: when the time-out
-    // wins over a `finished` already queued, that queued wake-up is addressed
-    // to the reply and points into the wait that has ended. Deleting the reply
-    // now drops it; kept until the client's deferred delete, it would run on
-    // freed memory.
-    const std::unique_ptr<QNetworkReply> reply(client->get(QNetworkRequest(endpoint)));
-    auto replyWaits = qCoro(reply.get());
-    const bool finished =
-        co_await replyWaits.waitForFinished(Clock::instance().scaled(kTraceTimeout));
+    const LaterPtr<QNetworkAccessManager> client(createAppHttpClient());
+    const LaterPtr<QNetworkReply> reply(client->get(QNetworkRequest(endpoint)));
+    const bool finished = co_await waitForFinished(*reply, Clock::instance().scaled(kTraceTimeout));
     if (!finished) {
         reply->abort();
         co_return std::nullopt;

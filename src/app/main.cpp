@@ -1,5 +1,7 @@
+#include "app/AppState.h"
 #include "app/BuildConfig.h"
 #include "app/DemoMode.h"
+#include "app/ExitSignals.h"
 #include "app/FirstFrameProbe.h"
 #include "app/RootApp.h"
 #include "app/SettingsStore.h"
@@ -53,6 +55,17 @@ int main(int argc, char** argv)
     loadKitFonts();
     const auto route = hostRoute(app);
 
+    // A logout's SIGTERM or a Ctrl+C takes the window's exit road; one that
+    // comes before the window is up takes it as soon as the window is.
+    RootApp* shownRoot = nullptr;
+    bool exitAsked = false;
+    routeExitSignals([&shownRoot, &exitAsked] {
+        if (shownRoot)
+            shownRoot->requestExit();
+        else
+            exitAsked = true;
+    });
+
     // Every HTTP client made from here on follows the tunnel while connected.
     ProxyHttpOverrides::install();
 
@@ -77,6 +90,11 @@ int main(int argc, char** argv)
             QCoro::waitFor(login(build::demoEmail(), build::demoPassword()));
     }
 
+    // A system proxy of ours that a crash left pointing at a dead port, and
+    // that crash's core, go before any page shows, signed in or not.
+    auto& state = AppState::instance();
+    QCoro::waitFor(state.prepareEngine());
+
     const auto firstPage = startPageForRoute(initialRoute(), isSignedIn(client));
     applyStartRouteEffects(firstPage);
     RootApp root(firstPage);
@@ -86,5 +104,13 @@ int main(int argc, char** argv)
     reportFirstFrameIfAsked(engine);
     reportIdleFramesIfAsked(engine);
     reportTabsMemoryIfAsked(engine);
-    return app.exec();
+    shownRoot = &root;
+    if (exitAsked)
+        root.requestExit();
+    const int code = app.exec();
+    shownRoot = nullptr;
+    // However the loop ended (the window, its exit limit passed, a signal),
+    // no core outlives the program and the system proxy is off.
+    QCoro::waitFor(state.finishExit());
+    return code;
 }

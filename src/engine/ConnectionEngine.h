@@ -38,6 +38,9 @@ public:
     virtual QCoro::Task<int> ping(const QString& link) = 0;
     // Milliseconds of a round trip through the running tunnel, -1 on failure.
     virtual QCoro::Task<int> measureLinkLatency(const QString& link) = 0;
+    // The program ends now: whatever is under way, no child process of the
+    // engine may outlive it. Synchronous; the engine is not used afterwards.
+    virtual void endNow() {}
 
 signals:
     void statusChanged(const tovira::ConnectionStatus& status);

@@ -14,9 +14,6 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorosignal.h>
-
 #include <cmath>
 #include <memory>
 
@@ -36,16 +33,20 @@ class HostLookup : public QObject {
 public:
     void start(const QString& host)
     {
-        m_id =
-            QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) { emit done(info); });
+        m_id = QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) {
+            m_info = info;
+            emit done();
+        });
     }
     void abort() const { QHostInfo::abortHostLookup(m_id); }
+    const QHostInfo& info() const { return m_info; }
 
 signals:
-    void done(const QHostInfo& info);
+    void done();
 
 private:
     int m_id = -1;
+    QHostInfo m_info;
 };
 
 QCoro::Task<QList<QHostAddress>> lookUpHost(QString host)
@@ -54,13 +55,14 @@ QCoro::Task<QList<QHostAddress>> lookUpHost(QString host)
         co_return QList<QHostAddress>{literal};
     HostLookup lookup;
     lookup.start(host);
-    const auto info =
-        co_await qCoro(&lookup, &HostLookup::done, Clock::instance().scaled(kDnsTimeout));
-    if (!info) {
+    const bool found =
+        co_await waitForSignal(&lookup, &HostLookup::done, Clock::instance().scaled(kDnsTimeout));
+    if (!found) {
         lookup.abort();
         co_return {};
     }
-    co_return info->error() == QHostInfo::NoError ? info->addresses() : QList<QHostAddress>{};
+    const QHostInfo& info = lookup.info();
+    co_return info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{};
 }
 
 struct HttpAnswer {
@@ -85,10 +87,12 @@ QCoro::Task<std::optional<HttpAnswer>> timedGet(QNetworkAccessManager& client, Q
     QNetworkRequest request(url);
     request.setTransferTimeout(int(scaledStage.count()));
     const qint64 start = Clock::monotonicNs();
-    std::unique_ptr<QNetworkReply> reply(client.get(request));
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(3 * scaledStage);
-    if (!finished)
+    const LaterPtr<QNetworkReply> reply(client.get(request));
+    const bool finished = co_await waitForFinished(*reply, 3 * scaledStage);
+    if (!finished) {
+        reply->abort();
         co_return std::nullopt;
+    }
     HttpAnswer answer;
     answer.elapsedNs = Clock::monotonicNs() - start;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -202,7 +206,7 @@ QCoro::Task<int> probeTlsWsLatency(ShareUri link)
     if (!address.isValid() || host.isEmpty())
         co_return -1;
 
-    const std::unique_ptr<QNetworkAccessManager> client(createAppHttpClient());
+    const LaterPtr<QNetworkAccessManager> client(createAppHttpClient());
     int best = -1;
     for (int attempt = 0; attempt < kHttpTries; ++attempt) {
         const auto answer = co_await timedGet(*client, address, 4s);
@@ -217,7 +221,7 @@ QCoro::Task<int> probeTlsWsLatency(ShareUri link)
 
 QCoro::Task<int> measureTunnelLatency()
 {
-    const std::unique_ptr<QNetworkAccessManager> client(createAppHttpClient());
+    const LaterPtr<QNetworkAccessManager> client(createAppHttpClient());
     double best = -1;
     for (int attempt = 0; attempt < kHttpTries; ++attempt) {
         const auto answer = co_await timedGet(*client, QUrl(speedTestAddress(attempt)), 5s);

@@ -7,8 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <qcoro/qcoroprocess.h>
-
 using namespace std::chrono_literals;
 
 namespace tovira {
@@ -64,11 +62,10 @@ QCoro::Task<ProcessResult> ProcessRunner::run(QString command, QStringList argum
     }
     result.started = true;
     process.closeWriteChannel();
-    const bool finished =
-        co_await qCoro(process).waitForFinished(Clock::instance().scaled(kCommandTimeout));
+    const bool finished = co_await waitForExit(process, Clock::instance().scaled(kCommandTimeout));
     if (!finished) {
         process.kill();
-        co_await qCoro(process).waitForFinished(1s);
+        co_await waitForExit(process, 1s);
         result.crashed = true;
         result.error = QStringLiteral("%1: timed out").arg(command);
         co_return result;

@@ -23,10 +23,6 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 
-#include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcoroprocess.h>
-#include <qcoro/qcorosignal.h>
-
 using namespace std::chrono_literals;
 
 namespace tovira {
@@ -40,6 +36,8 @@ constexpr auto kTerminateGrace = 3s;
 constexpr auto kStaleCorePoll = 50ms;
 constexpr auto kStatsInterval = 1s;
 constexpr auto kMetricsConnectTimeout = 600ms;
+// A metrics request that has not ended by then is given up, stalled or not.
+constexpr auto kMetricsAnswerLimit = 900ms;
 // Only the start of the core's output words a failure; the rest is drained.
 constexpr qsizetype kCoreOutputLimit = 64 * 1024;
 
@@ -113,11 +111,24 @@ XrayEngine::XrayEngine(SystemProxy& systemProxy, QObject* parent)
 
 XrayEngine::~XrayEngine()
 {
-    if (m_coreProcess) {
-        m_coreProcess->disconnect(this);
-        m_coreProcess->kill();
-        m_coreProcess->waitForFinished(1000);
+    endNow();
+}
+
+void XrayEngine::endNow()
+{
+    ++m_connectAttempt;  // a connect still under way starts nothing more
+    setSystemProxyActive(false);
+    m_statsTimer.reset();
+    // Every core is a child of the engine until its deferred delete: the held
+    // one, one that a stop is waiting for, one that is just starting.
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
     }
+    QFile::remove(corePidPath());
 }
 
 QCoro::Task<> XrayEngine::prepare()
@@ -157,7 +168,7 @@ bool XrayEngine::isCoreErrorLine(const QString& line)
 QCoro::Task<> XrayEngine::waitForStops()
 {
     const QPointer<XrayEngine> self(this);
-    while (self && m_stopsUnderWay > 0) co_await qCoro(this, &XrayEngine::stopEnded);
+    while (self && m_stopsUnderWay > 0) co_await waitForSignal(this, &XrayEngine::stopEnded);
 }
 
 QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
@@ -335,10 +346,10 @@ QCoro::Task<> XrayEngine::stopProcess(QProcess* process)
 #else
         process->terminate();
 #endif
-        const bool ended = co_await qCoro(process).waitForFinished(clock.scaled(kTerminateGrace));
+        const bool ended = co_await waitForExit(*process, clock.scaled(kTerminateGrace));
         if (!ended) {
             process->kill();
-            co_await qCoro(process).waitForFinished(clock.scaled(kTerminateGrace));
+            co_await waitForExit(*process, clock.scaled(kTerminateGrace));
         }
     }
     process->deleteLater();
@@ -404,14 +415,23 @@ QCoro::Task<> XrayEngine::refreshXrayStatus()
     std::optional<qint64> upRate;
     std::optional<qint64> downRate;
     {
-        const std::unique_ptr<QNetworkAccessManager> client(createAppHttpClient());
+        // Both go on a later turn of the event loop: a failed request may
+        // still be inside the reply's own signals when the wait ends.
+        const LaterPtr<QNetworkAccessManager> client(createAppHttpClient());
         QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:17893/debug/vars")));
         request.setTransferTimeout(clock.scaledMs(kMetricsConnectTimeout));
-        const std::unique_ptr<QNetworkReply> reply(client->get(request));
-        co_await reply.get();
+        const LaterPtr<QNetworkReply> reply(client->get(request));
+        const bool finished = co_await waitForFinished(*reply, clock.scaled(kMetricsAnswerLimit));
         if (!self)
             co_return;
-        if (const auto traffic = readOutboundTraffic(reply->readAll())) {
+        if (!finished)
+            reply->abort();
+        // A failed sample (an error status, a cut connection, no answer, a
+        // body that is not the metrics) keeps the previous rates.
+        const bool answered =
+            finished && reply->error() == QNetworkReply::NoError &&
+            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        if (const auto traffic = answered ? readOutboundTraffic(reply->readAll()) : std::nullopt) {
             const QDateTime now = clock.now();
             if (m_lastSampleAt) {
                 const qint64 elapsedMs = m_lastSampleAt->msecsTo(now);

@@ -43,6 +43,9 @@ public:
     QCoro::Task<> disconnect() override;
     QCoro::Task<int> ping(const QString& link) override;
     QCoro::Task<int> measureLinkLatency(const QString& link) override;
+    // Kills every core this engine started, also one still being stopped or
+    // started, and removes the process-id file.
+    void endNow() override;
 
     QCoro::Task<std::optional<QString>> connectXray(QString link);
     QCoro::Task<> disconnectXray();

@@ -1,14 +1,12 @@
 #include "panel/HttpRequest.h"
 
 #include "app/Clock.h"
+#include "engine/AsyncWaits.h"
 #include "engine/ProxyHttpOverrides.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -20,14 +18,6 @@ using namespace std::chrono_literals;
 // An abandoned request whose peer stays silent this long is closed, so that it
 // does not hold its socket for the rest of the run.
 constexpr auto kAbandonedRequestLimit = 120s;
-
-// The client and its reply go on the event loop's next turn: the coroutine may
-// resume inside the reply's own signal.
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-template <typename T>
-using LaterPtr = std::unique_ptr<T, DeleteLater>;
 
 bool isSafeHeaderValue(const QByteArray& value)
 {
@@ -44,15 +34,8 @@ bool isTransportFailure(const QNetworkReply& reply)
            (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied);
 }
 
-// Signals the end of a request that someone may have stopped waiting for.
-class Completion : public QObject {
-    Q_OBJECT
-signals:
-    void done();
-};
-
+// The end of a request that someone may have stopped waiting for.
 struct PendingRequest {
-    bool finished = false;
     std::optional<HttpResponse> response;
     std::exception_ptr error;
     Completion completion;
@@ -65,8 +48,7 @@ QCoro::Task<> runToEnd(std::shared_ptr<PendingRequest> pending, QCoro::Task<Http
     } catch (...) {
         pending->error = std::current_exception();
     }
-    pending->finished = true;
-    emit pending->completion.done();
+    pending->completion.end();
 }
 
 }  // namespace
@@ -109,7 +91,7 @@ QCoro::Task<HttpResponse> sendHttpRequest(HttpMethod method, QUrl url, HttpHeade
     const LaterPtr<QNetworkAccessManager> client(createAppHttpClient());
     const LaterPtr<QNetworkReply> reply(method == HttpMethod::post ? client->post(request, body)
                                                                    : client->get(request));
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await waitForFinished(*reply);
 
     if (isTransportFailure(*reply))
         throw HttpTransportError(reply->errorString());
@@ -127,10 +109,11 @@ QCoro::Task<std::optional<HttpResponse>> awaitWithin(QCoro::Task<HttpResponse> r
     auto pending = std::make_shared<PendingRequest>();
     // Destroying an unfinished task lets its coroutine run on to its end.
     auto runner = runToEnd(pending, std::move(request));
-    if (!pending->finished) {
-        co_await qCoro(&pending->completion, &Completion::done, Clock::instance().scaled(timeout));
+    if (!pending->completion.ended()) {
+        co_await waitForSignal(&pending->completion, &Completion::done,
+                               Clock::instance().scaled(timeout));
     }
-    if (!pending->finished)
+    if (!pending->completion.ended())
         co_return std::nullopt;
     if (pending->error)
         std::rethrow_exception(pending->error);
@@ -138,5 +121,3 @@ QCoro::Task<std::optional<HttpResponse>> awaitWithin(QCoro::Task<HttpResponse> r
 }
 
 }  // namespace tovira
-
-#include "HttpRequest.moc"

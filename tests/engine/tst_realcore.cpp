@@ -4,6 +4,7 @@
 // the builder's configuration for the node's share link, and a page fetched
 // through the client's HTTP inbound that the node server must have carried.
 #include "LocalHttpServer.h"
+#include "V2rayConfig.h"
 #include "engine/CoreConfig.h"
 
 #include <QJsonArray>
@@ -61,29 +62,18 @@ QJsonObject json(const char* text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-// The older core lacks the metrics service and the quic sniffer; the client's
-// doors go to free ports and its DNS to the local resolver.
+// The builder's configuration as v2ray takes it, its doors on free ports.
 QByteArray adaptForOlderCore(const QByteArray& config, quint16 httpPort, quint16 socksPort)
 {
-    QJsonObject root = QJsonDocument::fromJson(config).object();
-    root.remove(QStringLiteral("metrics"));
+    QJsonObject root = adaptForV2ray(QJsonDocument::fromJson(config).object());
     QJsonArray inbounds;
     for (const QJsonValue& value : root.value(QStringLiteral("inbounds")).toArray()) {
         QJsonObject inbound = value.toObject();
         const bool http = inbound.value(QStringLiteral("protocol")) == QStringLiteral("http");
         inbound.insert(QStringLiteral("port"), http ? httpPort : socksPort);
-        QJsonObject sniffing = inbound.value(QStringLiteral("sniffing")).toObject();
-        QJsonArray overrides;
-        for (const QJsonValue& entry : sniffing.value(QStringLiteral("destOverride")).toArray())
-            if (entry != QStringLiteral("quic"))
-                overrides.append(entry);
-        sniffing.insert(QStringLiteral("destOverride"), overrides);
-        inbound.insert(QStringLiteral("sniffing"), sniffing);
         inbounds.append(inbound);
     }
     root.insert(QStringLiteral("inbounds"), inbounds);
-    root.insert(QStringLiteral("dns"),
-                QJsonObject{{QStringLiteral("servers"), QJsonArray{QStringLiteral("localhost")}}});
     return QJsonDocument(root).toJson();
 }
 

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -64,6 +65,71 @@ std::optional<QByteArray> get(QNetworkAccessManager& client, const QString& addr
         return std::nullopt;
     return reply->readAll();
 }
+
+// The core's metrics address, served by the test: good samples first, then a
+// failure of the kind the test picks. The core's HTTP inbound carries the
+// requests to it, as it carries all of the program's traffic while connected.
+class MetricsStandIn : public QObject {
+public:
+    enum class Failure { none, unavailable, reset, silent };
+
+    bool listen()
+    {
+        m_server.setProxy(QNetworkProxy::NoProxy);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) serve(socket);
+        });
+        return m_server.listen(QHostAddress::LocalHost, 17893);
+    }
+    void failFromNowOn(Failure failure) { m_failure = failure; }
+    int failedRequests() const { return m_failed; }
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        socket->setParent(this);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            if (!socket->peek(64 * 1024).contains("\r\n\r\n"))
+                return;
+            if (m_failure != Failure::none)
+                ++m_failed;
+            switch (m_failure) {
+                case Failure::none: {
+                    socket->readAll();
+                    m_total += 40'000;
+                    const QByteArray body =
+                        QStringLiteral(
+                            R"({"stats":{"outbound":{"proxy":{"uplink":%1,"downlink":%2}}}})")
+                            .arg(m_total / 4)
+                            .arg(m_total)
+                            .toUtf8();
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                    break;
+                }
+                case Failure::unavailable:
+                    socket->readAll();
+                    socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
+                    socket->disconnectFromHost();
+                    break;
+                case Failure::reset:
+                    socket->abort();  // unread bytes: the kernel resets the connection
+                    break;
+                case Failure::silent:
+                    socket->readAll();  // and never a word back
+                    break;
+            }
+        });
+    }
+
+    QTcpServer m_server;
+    Failure m_failure = Failure::none;
+    qint64 m_total = 0;
+    int m_failed = 0;
+};
 
 }  // namespace
 
@@ -126,7 +192,8 @@ private slots:
         qputenv("TOVIRA_FAKE_CORE_LOG", coreLogPath().toUtf8());
         for (const char* name : {"TOVIRA_FAKE_CORE_START_DELAY_MS", "TOVIRA_FAKE_CORE_NO_HTTP",
                                  "TOVIRA_FAKE_CORE_FAIL_LINES", "TOVIRA_FAKE_CORE_IGNORE_TERM",
-                                 "TOVIRA_FAKE_CORE_EXIT_AFTER_MS", "TOVIRA_FAKE_CORE_METRICS_FILE"})
+                                 "TOVIRA_FAKE_CORE_EXIT_AFTER_MS", "TOVIRA_FAKE_CORE_METRICS_FILE",
+                                 "TOVIRA_FAKE_CORE_NO_METRICS"})
             qunsetenv(name);
         m_commands = std::make_unique<FakeCommands>();
         m_engine = std::make_unique<XrayEngine>(platformSystemProxy());
@@ -444,6 +511,53 @@ private slots:
             QCOMPARE(status.state(), QStringLiteral("CONNECTED"));
             QCOMPARE(status.upRate(), 0);
             QCOMPARE(status.downRate(), 0);
+        }
+    }
+
+    // A failed sample, whatever its kind, repeats the last rates; nothing of
+    // the failed request outlives its tick.
+    void aFailedMetricsSampleRepeatsTheRates_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("listening");
+        using Failure = MetricsStandIn::Failure;
+        QTest::newRow("503 without a body") << int(Failure::unavailable) << true;
+        QTest::newRow("connection reset") << int(Failure::reset) << true;
+        QTest::newRow("never answers") << int(Failure::silent) << true;
+        QTest::newRow("nothing listens") << int(Failure::none) << false;
+    }
+    void aFailedMetricsSampleRepeatsTheRates()
+    {
+        QFETCH(int, failure);
+        QFETCH(bool, listening);
+        qputenv("TOVIRA_FAKE_CORE_NO_METRICS", "1");
+        auto metrics = std::make_unique<MetricsStandIn>();
+        QVERIFY(metrics->listen());
+        QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
+        VERIFY_CONNECTS(*m_engine);
+        QTRY_VERIFY(m_engine->status().downRate().value_or(0) > 0);
+
+        qsizetype failedFrom = 0;
+        if (listening) {
+            metrics->failFromNowOn(MetricsStandIn::Failure(failure));
+            QTRY_VERIFY(metrics->failedRequests() >= 1);
+        } else {
+            metrics.reset();
+        }
+        failedFrom = spy.size();
+        const ConnectionStatus last = m_engine->status();
+        QVERIFY(last.upRate().value_or(0) > 0);
+        // Five ticks' worth, with a new elapsed time at least once.
+        QTest::qWait(int(5 * 1000 * kTimeScale) + 1000);
+        if (listening)
+            QVERIFY(metrics->failedRequests() >= 4);
+        QCOMPARE(m_engine->status().state(), QStringLiteral("CONNECTED"));
+        QVERIFY(spy.size() > failedFrom);
+        for (qsizetype i = failedFrom; i < spy.size(); ++i) {
+            const auto status = spy.at(i).first().value<ConnectionStatus>();
+            QCOMPARE(status.state(), QStringLiteral("CONNECTED"));
+            QCOMPARE(status.upRate(), last.upRate());
+            QCOMPARE(status.downRate(), last.downRate());
         }
     }
 

@@ -7,6 +7,7 @@
 //   TOVIRA_FAKE_COMMAND_FAIL   a call whose "name arg arg..." text contains this
 //                              fails with a message on stderr and exit code 1
 //   TOVIRA_FAKE_COMMAND_DELAY_MS  every call takes this long (after it is recorded)
+//   TOVIRA_FAKE_COMMAND_DELAY_ON  only calls whose "name arg arg..." text contains this do
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -135,7 +136,10 @@ int main(int argc, char** argv)
     QStringList args = app.arguments();
     args.removeFirst();
     logCall(name, args);
-    if (const int delay = qEnvironmentVariableIntValue("TOVIRA_FAKE_COMMAND_DELAY_MS"); delay > 0)
+    const QString delayOn = qEnvironmentVariable("TOVIRA_FAKE_COMMAND_DELAY_ON");
+    if (const int delay = qEnvironmentVariableIntValue("TOVIRA_FAKE_COMMAND_DELAY_MS");
+        delay > 0 && (delayOn.isEmpty() ||
+                      (name + QLatin1Char(' ') + args.join(QLatin1Char(' '))).contains(delayOn)))
         QThread::msleep(ulong(delay));
 
     const QString failOn = qEnvironmentVariable("TOVIRA_FAKE_COMMAND_FAIL");

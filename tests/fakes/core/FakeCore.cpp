@@ -13,6 +13,7 @@
 //   TOVIRA_FAKE_CORE_IGNORE_TERM    "1": ignore the terminate request (SIGTERM)
 //   TOVIRA_FAKE_CORE_EXIT_AFTER_MS  die this long after the start
 //   TOVIRA_FAKE_CORE_METRICS_FILE   answer /debug/vars with this file's bytes
+//   TOVIRA_FAKE_CORE_NO_METRICS     "1": never open the metrics address
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -351,7 +352,9 @@ void startServing(QCoreApplication& app, const QJsonObject& config)
     }
     const QString metrics =
         config.value(QLatin1String("metrics")).toObject().value(QLatin1String("listen")).toString();
-    if (!metrics.isEmpty()) {
+    const bool noMetrics =
+        qEnvironmentVariable("TOVIRA_FAKE_CORE_NO_METRICS") == QLatin1String("1");
+    if (!metrics.isEmpty() && !noMetrics) {
         const qsizetype colon = metrics.lastIndexOf(QLatin1Char(':'));
         listen(app, QStringLiteral("metrics"), metrics.left(colon), metrics.mid(colon + 1).toInt(),
                serveMetrics);

@@ -19,8 +19,13 @@
 #include "ui/kit/SheetHost.h"
 
 #include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace tovira;
@@ -38,6 +43,48 @@ QString readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+// A page on 127.0.0.1 and a GET of it through the core's HTTP inbound.
+class LocalPage {
+public:
+    static QByteArray body() { return QByteArray("carried by the core ").repeated(200); }
+    bool listen()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                if (!socket->peek(4096).contains("\r\n\r\n"))
+                    return;
+                socket->readAll();
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body().size()) +
+                    "\r\nConnection: close\r\n\r\n" + body());
+                socket->disconnectFromHost();
+            });
+        });
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+    QByteArray fetchThroughCore()
+    {
+        QTcpSocket socket;
+        socket.setProxy(QNetworkProxy::NoProxy);
+        QByteArray answer;
+        QObject::connect(&socket, &QTcpSocket::connected, &socket, [&] {
+            socket.write(QStringLiteral("GET http://127.0.0.1:%1/page HTTP/1.1\r\n"
+                                        "Host: 127.0.0.1:%1\r\nConnection: close\r\n\r\n")
+                             .arg(m_server.serverPort())
+                             .toLatin1());
+        });
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                         [&] { answer += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, 17891);
+        QTest::qWaitFor([&] { return answer.endsWith(body()); }, 10000);
+        return answer;
+    }
+
+private:
+    QTcpServer m_server;
+};
 
 }  // namespace
 
@@ -256,6 +303,100 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(engineState(), QStringLiteral("CONNECTED"));
         QCOMPARE(startedCores().size(), before + 1);
+    }
+
+    // The same road with a real proxy core (Debian's v2ray behind the core's
+    // command line) and a real node: a local v2ray node server. v2ray has no
+    // metrics service, so every statistics tick meets an error answer through
+    // the core's own HTTP inbound.
+    void realCoreRoad()
+    {
+        const QString v2ray = QStandardPaths::findExecutable(QStringLiteral("v2ray"));
+        if (v2ray.isEmpty())
+            QSKIP("v2ray is not installed (tools/setup-deps.sh test installs it)");
+        const QString id = QStringLiteral("b831381d-6324-4d53-ad4f-8cda48b30811");
+        quint16 nodePort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            nodePort = probe.serverPort();
+        }
+        const QString nodeConfig = m_home.filePath(QStringLiteral("node.json"));
+        QFile config(nodeConfig);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral(R"({"inbounds":[{"listen":"127.0.0.1","port":%1,)"
+                                    R"("protocol":"vmess","settings":{"clients":[{"id":"%2"}]}}],)"
+                                    R"("outbounds":[{"protocol":"freedom"}]})")
+                         .arg(nodePort)
+                         .arg(id)
+                         .toUtf8());
+        config.close();
+        QProcess node;
+        node.start(v2ray, {QStringLiteral("-config"), nodeConfig});
+        QVERIFY(node.waitForStarted());
+        const auto stopNode = qScopeGuard([&node] {
+            node.kill();
+            node.waitForFinished();
+        });
+        // The first node of the list, now served by the local node server.
+        const QJsonObject vmess{{"v", "2"},           {"ps", "日本 东京 01"},
+                                {"add", "127.0.0.1"}, {"port", nodePort},
+                                {"id", id},           {"aid", 0},
+                                {"net", "tcp"}};
+        QStringList links = FakePanel::defaultShareLinks();
+        links.first() =
+            QStringLiteral("vmess://") +
+            QString::fromLatin1(QJsonDocument(vmess).toJson(QJsonDocument::Compact).toBase64());
+        const QString subscribe = FakePanel::apiPath(QStringLiteral("/client/subscribe"));
+        const auto standing = m_panel.answer(subscribe);
+        QVERIFY(standing);
+        m_panel.setAnswer(subscribe,
+                          FakeAnswer::raw(links.join(QLatin1Char('\n')).toUtf8().toBase64(), 200,
+                                          "text/plain; charset=utf-8"));
+        const QString accessLog = m_home.filePath(QStringLiteral("v2ray-access.log"));
+        qputenv("TOVIRA_V2RAY_ACCESS_LOG", accessLog.toUtf8());
+        const QByteArray standInCore = qgetenv("TOVIRA_XRAY_DIR");
+        qputenv(
+            "TOVIRA_XRAY_DIR",
+            (qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/v2ray-core")).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("TOVIRA_XRAY_DIR", standInCore);
+            m_panel.setAnswer(subscribe, *standing);
+        });
+
+        signIn();
+        waitForAccount();
+        QTRY_VERIFY(state().selectedNode().has_value());
+        QVERIFY(state().selectedNode()->link.startsWith(QLatin1String("vmess://")));
+        clickWhenReady("powerButton");
+        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_VERIFY(systemProxyActive());
+        const qint64 core = corePid();
+        QVERIFY(processRunsExecutable(core, v2ray));
+        // The connection's details cover the power button until closed.
+        QTRY_VERIFY(item("connectedSheet"));
+        clickWhenReady("sheetClose");
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+
+        // A local page through the core's HTTP inbound, as a browser gets it.
+        LocalPage page;
+        QVERIFY(page.listen());
+        QVERIFY(page.fetchThroughCore().endsWith(LocalPage::body()));
+
+        // Ten statistics ticks: each one's metrics request passed the core.
+        const auto ticks = [&] {
+            return readFile(accessLog).count(QStringLiteral("127.0.0.1:17893"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ticks() >= 10, 20000);
+        QCOMPARE(engineState(), QStringLiteral("CONNECTED"));
+        QVERIFY(m_view->window()->isVisible());
+
+        clickWhenReady("powerButton");
+        QTRY_COMPARE(engineState(), QStringLiteral("DISCONNECTED"));
+        QVERIFY(!processRunsExecutable(core, v2ray));
+        m_view->window()->close();
+        QTRY_VERIFY(RootApp::instance() == nullptr || RootApp::instance()->exitApproved());
+        verifyNoCoreAndProxyOff();
     }
 };
 

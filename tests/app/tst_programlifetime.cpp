@@ -1,0 +1,232 @@
+// The real program (its test build) against the fake panel, the stand-in core
+// and the stand-in system-proxy commands: what it leaves behind at its start
+// and at its end. At the start a system proxy of ours that a crash left on and
+// that crash's core go, signed in or not; at the end, however it came (a
+// signal as a session's logout sends, Ctrl+C, a stop that overran the exit's
+// limit), the system proxy is off, no core runs and the process-id file names
+// no live core.
+#include "FakePanel.h"
+#include "engine/FakeCommands.h"
+#include "engine/ProcessIds.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+
+using tovira::test::FakePanel;
+
+namespace {
+
+const QString kMode = QStringLiteral("org.gnome.system.proxy mode");
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString standInCoreDir()
+{
+    return qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core");
+}
+QString standInCore()
+{
+    return standInCoreDir() + QStringLiteral("/xray");
+}
+
+}  // namespace
+
+class TestProgramLifetime : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<FakeCommands> m_commands;
+    FakePanel m_panel;
+    std::unique_ptr<QProcess> m_program;
+    std::unique_ptr<QProcess> m_staleCore;
+
+    QString dataHome() const { return m_home->filePath(QStringLiteral("data")); }
+    // The engine's folder and the settings' folder under the per-user data folder.
+    QString pidFile() const { return dataHome() + QStringLiteral("/Tovira/xray.pid"); }
+    QString settingsFolder() const { return dataHome() + QStringLiteral("/Tovira/Tovira"); }
+    QString coreLog() const { return m_home->filePath(QStringLiteral("core.log")); }
+
+    QList<qint64> startedCores() const
+    {
+        QList<qint64> pids;
+        static const QRegularExpression start(QStringLiteral("^start pid=(\\d+)"));
+        for (const QString& line : readFile(coreLog()).split(QLatin1Char('\n'))) {
+            if (const auto match = start.match(line); match.hasMatch())
+                pids.append(match.captured(1).toLongLong());
+        }
+        return pids;
+    }
+    bool anyCoreRuns() const
+    {
+        for (const qint64 pid : startedCores())
+            if (tovira::processRunsExecutable(pid, standInCore()))
+                return true;
+        return false;
+    }
+    bool pidFileNamesALiveCore() const
+    {
+        bool isNumber = false;
+        const qint64 pid = readFile(pidFile()).trimmed().toLongLong(&isNumber);
+        return isNumber && tovira::processRunsExecutable(pid, standInCore());
+    }
+    QString proxyMode() const { return m_commands->gsettings(kMode); }
+
+    // Stored settings and the stored token, as an earlier run left them.
+    void storeUser(bool signedIn, bool autoConnect)
+    {
+        QVERIFY(writeFile(settingsFolder() + QStringLiteral("/settings.json"),
+                          QJsonDocument(QJsonObject{{"auto_connect", autoConnect}}).toJson()));
+        // The file outranks the keychain; an empty token is no token.
+        QVERIFY(writeFile(
+            settingsFolder() + QStringLiteral("/credentials.json"),
+            QJsonDocument(QJsonObject{{"auth_data", signedIn ? "token-1" : ""}}).toJson()));
+    }
+
+    void startProgram(const QMap<QString, QString>& extra = {})
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home->path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath("config"));
+        environment.insert(QStringLiteral("PATH"),
+                           FakeCommands::folder() + QLatin1Char(':') + environment.value("PATH"));
+        environment.insert(QStringLiteral("TOVIRA_TEST_PANEL_ADDRESS"), m_panel.baseAddress());
+        environment.insert(QStringLiteral("TOVIRA_XRAY_DIR"), standInCoreDir());
+        environment.insert(QStringLiteral("TOVIRA_FAKE_CORE_LOG"), coreLog());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            environment.insert(it.key(), it.value());
+        m_program = std::make_unique<QProcess>();
+        m_program->setProcessEnvironment(environment);
+        m_program->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program->start(QStringLiteral(TOVIRA_TESTBUILD), {});
+        QVERIFY(m_program->waitForStarted());
+    }
+
+    void signalProgramAndWaitForItsEnd(int number)
+    {
+        ::kill(pid_t(m_program->processId()), number);
+        QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
+        QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program->exitCode(), 0);
+    }
+
+    void verifyNothingLeft()
+    {
+        QCOMPARE(proxyMode(), QStringLiteral("'none'"));
+        QVERIFY2(!anyCoreRuns(), "a core outlived the program");
+        QVERIFY2(!pidFileNamesALiveCore(), "the process-id file names a live core");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_panel.listen());
+        QVERIFY(QFileInfo::exists(QStringLiteral(TOVIRA_TESTBUILD)));
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        m_commands = std::make_unique<FakeCommands>();
+        m_commands->setState({{kMode, "'none'"}});
+    }
+
+    void cleanup()
+    {
+        if (m_program && m_program->state() != QProcess::NotRunning) {
+            m_program->kill();
+            m_program->waitForFinished();
+        }
+        m_program.reset();
+        if (m_staleCore) {
+            m_staleCore->kill();
+            m_staleCore->waitForFinished();
+            m_staleCore.reset();
+        }
+        for (const qint64 pid : startedCores())
+            if (tovira::processRunsExecutable(pid, standInCore()))
+                tovira::killProcess(pid);
+        m_commands.reset();
+    }
+
+    void theStartClearsWhatACrashLeft_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed out, on the sign-in page") << false;
+        QTest::newRow("signed in") << true;
+    }
+    void theStartClearsWhatACrashLeft()
+    {
+        QFETCH(bool, signedIn);
+        storeUser(signedIn, false);
+        m_commands->setState({{kMode, "'manual'"},
+                              {"org.gnome.system.proxy.http host", "'127.0.0.1'"},
+                              {"org.gnome.system.proxy.http port", "17891"}});
+        // The crashed run's core, still serving its ports.
+        const QString staleConfig = m_home->filePath(QStringLiteral("stale.json"));
+        QVERIFY(writeFile(staleConfig,
+                          R"({"inbounds":[{"protocol":"http","listen":"127.0.0.1","port":17891}],)"
+                          R"("outbounds":[{"tag":"proxy"}]})"));
+        m_staleCore = std::make_unique<QProcess>();
+        m_staleCore->start(standInCore(),
+                           {QStringLiteral("run"), QStringLiteral("-c"), staleConfig});
+        QVERIFY(m_staleCore->waitForStarted());
+        QVERIFY(writeFile(pidFile(), QByteArray::number(m_staleCore->processId())));
+
+        startProgram();
+        QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'none'"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_staleCore->state(), QProcess::NotRunning, 10000);
+        QTRY_VERIFY(!QFile::exists(pidFile()));
+        QCOMPARE(m_program->state(), QProcess::Running);
+        signalProgramAndWaitForItsEnd(SIGTERM);
+        verifyNothingLeft();
+    }
+
+    void nothingOutlivesTheProgram_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("clearDelayMs");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 0;
+        QTest::newRow("SIGINT") << int(SIGINT) << 0;
+        // Turning the proxy off takes longer than the exit's 4 s limit.
+        QTest::newRow("the exit's limit passed") << int(SIGTERM) << 4500;
+    }
+    void nothingOutlivesTheProgram()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, clearDelayMs);
+        storeUser(true, true);  // connects on its own at start
+        QMap<QString, QString> extra;
+        if (clearDelayMs > 0) {
+            extra.insert(QStringLiteral("TOVIRA_FAKE_COMMAND_DELAY_MS"),
+                         QString::number(clearDelayMs));
+            extra.insert(QStringLiteral("TOVIRA_FAKE_COMMAND_DELAY_ON"), QStringLiteral("'none'"));
+        }
+        startProgram(extra);
+        QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'manual'"), 60000);
+        QTRY_VERIFY(pidFileNamesALiveCore());
+        QVERIFY(anyCoreRuns());
+        signalProgramAndWaitForItsEnd(signal);
+        verifyNothingLeft();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramLifetime)
+#include "tst_programlifetime.moc"
