@@ -27,9 +27,6 @@ constexpr qint64 kDownloadBytes = 25'000'000;
 // What Qt may hold of a body before it stops reading the socket; this thread
 // drains it at once, so the bound only matters while the machine is busy.
 constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
-constexpr auto kConnectionTimeout = 8s;
-constexpr auto kIdleTimeout = 5s;
-constexpr char kUserAgent[] = "Tovira/1.5.5";
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 
 }  // namespace
@@ -108,7 +105,7 @@ private:
             else
                 m_socket->connectToHost(m_url.host(), quint16(m_url.port(80)));
         }
-        m_timer.start(Clock::instance().scaled(kConnectionTimeout));
+        m_timer.start(Clock::instance().scaled(kSpeedTestConnectionTimeout));
     }
     void watch()
     {
@@ -125,9 +122,9 @@ private:
     void writeRequest()
     {
         m_lastMove.start();
-        m_timer.start(Clock::instance().scaled(kIdleTimeout));
+        m_timer.start(Clock::instance().scaled(kSpeedTestIdleTimeout));
         m_socket->write("POST " + m_target + " HTTP/1.1\r\nHost: " + m_host +
-                        "\r\nUser-Agent: " + kUserAgent +
+                        "\r\nUser-Agent: " + kSpeedTestUserAgent +
                         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                         QByteArray::number(m_body.size()) + "\r\nConnection: keep-alive\r\n\r\n");
         m_socket->write(m_body);
@@ -141,7 +138,7 @@ private:
     }
     void expired()
     {
-        const auto idle = Clock::instance().scaled(kIdleTimeout);
+        const auto idle = Clock::instance().scaled(kSpeedTestIdleTimeout);
         if (m_connected && m_lastMove.isValid()) {
             const auto quiet = std::chrono::milliseconds(m_lastMove.elapsed());
             if (quiet < idle) {
