@@ -15,6 +15,11 @@
 #include <memory>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
+
 using namespace std::chrono_literals;
 
 namespace tovira {
@@ -28,6 +33,23 @@ constexpr qint64 kDownloadBytes = 25'000'000;
 // drains it at once, so the bound only matters while the machine is busy.
 constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+// How often an upload looks at what its socket has delivered.
+constexpr auto kSentPoll = 50ms;
+
+// Bytes the system holds for the socket that the peer has not acknowledged:
+// its send buffer takes megabytes at once, far ahead of a slow link.
+qint64 unacknowledgedBytes(const QAbstractSocket& socket)
+{
+#ifdef Q_OS_LINUX
+    int queued = 0;
+    if (socket.socketDescriptor() >= 0 &&
+        ::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &queued) == 0)
+        return queued;
+#else
+    Q_UNUSED(socket);
+#endif
+    return 0;
+}
 
 }  // namespace
 
@@ -40,13 +62,21 @@ constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 // client does), direct otherwise.
 class UploadLane : public QObject {
 public:
+    // `sent` follows the body as it leaves the machine; `done` ends the request.
+    using Sent = std::function<void(qint64 bytes)>;
     using Done = std::function<void(bool accepted)>;
 
-    UploadLane(QUrl url, QByteArray body, Done done, QObject* parent)
-        : QObject(parent), m_url(std::move(url)), m_body(std::move(body)), m_done(std::move(done))
+    UploadLane(QUrl url, QByteArray body, Sent sent, Done done, QObject* parent)
+        : QObject(parent)
+        , m_url(std::move(url))
+        , m_body(std::move(body))
+        , m_sent(std::move(sent))
+        , m_done(std::move(done))
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &UploadLane::expired);
+        m_sentPoll.setInterval(kSentPoll);
+        connect(&m_sentPoll, &QTimer::timeout, this, &UploadLane::reportSent);
     }
     ~UploadLane() override { drop(); }
 
@@ -110,7 +140,7 @@ private:
     void watch()
     {
         connect(m_socket, &QTcpSocket::readyRead, this, &UploadLane::readAnswer);
-        connect(m_socket, &QTcpSocket::bytesWritten, this, &UploadLane::moved);
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &UploadLane::written);
         connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { ended(); });
         connect(m_socket, &QTcpSocket::disconnected, this, &UploadLane::ended);
     }
@@ -123,11 +153,17 @@ private:
     {
         m_lastMove.start();
         m_timer.start(Clock::instance().scaled(kSpeedTestIdleTimeout));
-        m_socket->write("POST " + m_target + " HTTP/1.1\r\nHost: " + m_host +
-                        "\r\nUser-Agent: " + kSpeedTestUserAgent +
-                        "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                        QByteArray::number(m_body.size()) + "\r\nConnection: keep-alive\r\n\r\n");
+        const QByteArray head = "POST " + m_target + " HTTP/1.1\r\nHost: " + m_host +
+                                "\r\nUser-Agent: " + kSpeedTestUserAgent +
+                                "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                QByteArray::number(m_body.size()) +
+                                "\r\nConnection: keep-alive\r\n\r\n";
+        m_headBytes = head.size();
+        m_handedOver = 0;
+        m_reported = 0;
+        m_socket->write(head);
         m_socket->write(m_body);
+        m_sentPoll.start();
     }
 
     // Notes the time of every step; the timer looks at it.
@@ -135,6 +171,26 @@ private:
     {
         if (m_lastMove.isValid())
             m_lastMove.restart();
+    }
+    // The socket has handed `n` more bytes of the request to the system.
+    void written(qint64 n)
+    {
+        moved();
+        m_handedOver += n;
+        reportSent();
+    }
+    // The body bytes that left the machine, as far as the peer acknowledged
+    // them; bytes waiting in the send buffer have not.
+    void reportSent()
+    {
+        if (!m_busy || !m_socket)
+            return;
+        const qint64 delivered = m_handedOver - unacknowledgedBytes(*m_socket) - m_headBytes;
+        const qint64 body = std::clamp<qint64>(delivered, 0, m_body.size());
+        if (body > m_reported) {
+            m_sent(body - m_reported);
+            m_reported = body;
+        }
     }
     void expired()
     {
@@ -227,6 +283,7 @@ private:
         m_busy = false;
         const bool accepted = complete && m_status >= 200 && m_status < 300;
         m_timer.stop();
+        m_sentPoll.stop();
         if (!accepted || m_closeAfter || m_socket->bytesToWrite() > 0)
             drop();
         m_done(accepted);
@@ -235,6 +292,7 @@ private:
     void drop()
     {
         m_timer.stop();
+        m_sentPoll.stop();
         if (!m_socket)
             return;
         m_socket->disconnect(this);
@@ -245,6 +303,7 @@ private:
 
     QUrl m_url;
     QByteArray m_body;
+    Sent m_sent;
     Done m_done;
     QTcpSocket* m_socket = nullptr;
     QByteArray m_target;
@@ -259,13 +318,24 @@ private:
     bool m_chunked = false;
     bool m_closeAfter = false;
     qint64 m_bodyLeft = -1;
+    // What the current request has handed to the system, its head included,
+    // and how much of its body has been reported as sent.
+    qint64 m_headBytes = 0;
+    qint64 m_handedOver = 0;
+    qint64 m_reported = 0;
+    QTimer m_sentPoll;
 };
 
 // Lives on the transfer's thread. Each worker runs one request after the
-// other: a download's body is counted chunk by chunk and dropped; an upload
-// counts its body once the service has answered it with success, so a refused
-// body never shows as speed and the counter never goes back. A failed request
-// is tried again after a pause for as long as the phase runs.
+// other: a download's body is counted chunk by chunk and dropped. An upload
+// counts its body as it leaves the machine, so a slow link that finishes no
+// body within the phase still shows its rate; those bytes stay provisional
+// until the service answers. A success keeps them, a refusal or failure takes
+// them back, so a refused body never adds to the result. A worker whose last
+// request failed counts its next one only once it is accepted: a service that
+// refuses every body shows no speed even from the request the phase's end
+// cuts. A failed request is tried again after a pause for as long as the
+// phase runs.
 class SpeedTransferWorker : public QObject {
 public:
     explicit SpeedTransferWorker(SpeedTransfer& transfer) : m_transfer(transfer)
@@ -281,17 +351,29 @@ public:
                 m_clients.push_back(std::make_unique<SpeedTestClient>());
                 continue;
             }
+            const UploadLane::Sent sent = [this, w](qint64 n) {
+                Lane& lane = m_lanes[std::size_t(w)];
+                lane.sent += n;
+                if (lane.trusted)
+                    count(n);
+            };
             const UploadLane::Done done = [this, w](bool accepted) {
+                Lane& lane = m_lanes[std::size_t(w)];
+                const qint64 counted = lane.trusted ? lane.sent : 0;
                 if (accepted)
-                    count(m_transfer.m_uploadBody.size());
+                    count(m_transfer.m_uploadBody.size() - counted);
+                else
+                    uncount(counted);
+                lane.sent = 0;
+                lane.trusted = accepted;
                 if (accepted)
                     next(w);
                 else
                     retry(w);
             };
             m_lanes.push_back(
-                new UploadLane(QUrl(m_transfer.m_base + QStringLiteral("/__up?w=%1").arg(w)),
-                               m_transfer.m_uploadBody, done, this));
+                {new UploadLane(QUrl(m_transfer.m_base + QStringLiteral("/__up?w=%1").arg(w)),
+                                m_transfer.m_uploadBody, sent, done, this)});
         }
     }
     ~SpeedTransferWorker() override
@@ -299,7 +381,7 @@ public:
         // Outside the event loop now: the aborted replies finish here, see the
         // phase is over and start nothing.
         for (const auto& client : m_clients) client->closeForce();
-        qDeleteAll(std::exchange(m_lanes, {}));
+        for (const Lane& lane : std::exchange(m_lanes, {})) delete lane.connection;
     }
 
     void begin()
@@ -313,6 +395,11 @@ private:
     {
         if (n > 0 && running())
             m_transfer.m_bytes.fetch_add(n, std::memory_order_relaxed);
+    }
+    void uncount(qint64 n)
+    {
+        if (n > 0 && running())
+            m_transfer.m_bytes.fetch_sub(n, std::memory_order_relaxed);
     }
 
     void next(int worker)
@@ -366,11 +453,19 @@ private:
         });
     }
 
-    void upload(int worker) { m_lanes[std::size_t(worker)]->send(); }
+    void upload(int worker) { m_lanes[std::size_t(worker)].connection->send(); }
+
+    // An upload worker: its connection, the body bytes its current request
+    // has handed over, and whether they count before the answer.
+    struct Lane {
+        UploadLane* connection = nullptr;
+        qint64 sent = 0;
+        bool trusted = true;
+    };
 
     SpeedTransfer& m_transfer;
     std::vector<std::unique_ptr<SpeedTestClient>> m_clients;
-    std::vector<UploadLane*> m_lanes;
+    std::vector<Lane> m_lanes;
     std::vector<int> m_rounds;
 };
 
