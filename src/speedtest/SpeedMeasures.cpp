@@ -101,8 +101,9 @@ double smoothedMbps(double previous, double instant)
 double transferResultMbps(qint64 bytes, double endSeconds, qint64 markBytes, double markSeconds)
 {
     if (markSeconds != 0 && endSeconds - markSeconds >= 0.5)
-        return double(bytes - markBytes) * 8 / (endSeconds - markSeconds) / 1e6;
-    return double(bytes) * 8 / std::max(endSeconds, 0.001) / 1e6;
+        return double(std::max<qint64>(bytes - markBytes, 0)) * 8 / (endSeconds - markSeconds) /
+               1e6;
+    return double(std::max<qint64>(bytes, 0)) * 8 / std::max(endSeconds, 0.001) / 1e6;
 }
 
 }  // namespace tovira

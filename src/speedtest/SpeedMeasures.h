@@ -36,7 +36,8 @@ double smoothedMbps(double previous, double instant);
 
 // The result of a transfer phase in Mbit/s: the bytes after the 1.5 s mark over
 // the time after it when at least half a second followed the mark, else the
-// whole phase's average.
+// whole phase's average; never below 0, as a counter that fell back after the
+// mark would make it.
 double transferResultMbps(qint64 bytes, double endSeconds, qint64 markBytes, double markSeconds);
 
 }  // namespace tovira

@@ -16,10 +16,6 @@ using namespace std::chrono_literals;
 namespace tovira {
 namespace {
 
-constexpr auto kConnectionTimeout = 8s;
-constexpr auto kIdleTimeout = 5s;
-constexpr const char* kUserAgent = "Tovira/1.5.5";
-
 // Drops a request whose connection does not come up in time, and, once it
 // moves, one that stops moving. Qt's own transfer time-out cannot tell the two
 // apart: it would give a connection that takes 6 s the idle allowance of 5 s.
@@ -110,7 +106,7 @@ private:
 QNetworkRequest speedTestRequest(const QUrl& url)
 {
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kSpeedTestUserAgent));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // The guard below stands for Qt's transfer time-out.
     request.setTransferTimeout(0);
@@ -134,8 +130,9 @@ QNetworkReply* SpeedTestClient::get(const QUrl& url, std::chrono::milliseconds s
     if (m_closed)
         return nullptr;
     const bool staged = stageTimeout.count() > 0;
-    return track(m_manager->get(speedTestRequest(url)), staged ? stageTimeout : kConnectionTimeout,
-                 staged ? stageTimeout : kIdleTimeout);
+    return track(m_manager->get(speedTestRequest(url)),
+                 staged ? stageTimeout : kSpeedTestConnectionTimeout,
+                 staged ? stageTimeout : kSpeedTestIdleTimeout);
 }
 
 QNetworkReply* SpeedTestClient::post(const QUrl& url, const QByteArray& body)
@@ -144,7 +141,8 @@ QNetworkReply* SpeedTestClient::post(const QUrl& url, const QByteArray& body)
         return nullptr;
     QNetworkRequest request = speedTestRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-    return track(m_manager->post(request, body), kConnectionTimeout, kIdleTimeout);
+    return track(m_manager->post(request, body), kSpeedTestConnectionTimeout,
+                 kSpeedTestIdleTimeout);
 }
 
 QNetworkReply* SpeedTestClient::track(QNetworkReply* reply,

@@ -14,6 +14,12 @@ class QNetworkReply;
 
 namespace tovira {
 
+// Every speed-test connection may take this long to come up, and, once it
+// moves, may then stay still for this long before it is dropped.
+inline constexpr std::chrono::milliseconds kSpeedTestConnectionTimeout{8000};
+inline constexpr std::chrono::milliseconds kSpeedTestIdleTimeout{5000};
+inline constexpr char kSpeedTestUserAgent[] = "Tovira/1.5.5";
+
 // One HTTP client of a speed-test phase, made by the program's client factory
 // (so through the tunnel while it is up). Every request stays on HTTP/1.1, so
 // that parallel requests each get a connection of their own instead of sharing

@@ -193,7 +193,8 @@ QCoro::Task<> measureLatency(Run run)
 }
 
 // Runs the phase's transfer for its length and samples its byte counter every
-// 250 ms; answers the phase's result in Mbit/s.
+// 250 ms; answers the phase's result in Mbit/s. Neither the live rate nor the
+// result goes below 0 when the counter falls back.
 QCoro::Task<double> sampleThroughput(Run run, SpeedPhase phase, QPointer<SpeedTransfer> transfer,
                                      double seconds)
 {
@@ -212,7 +213,9 @@ QCoro::Task<double> sampleThroughput(Run run, SpeedPhase phase, QPointer<SpeedTr
             break;
         const double t = double(watch.nsecsElapsed()) / 1e9;
         const qint64 bytes = transfer->bytes();
-        const double instant = double(bytes - prevBytes) * 8 / std::max(t - prevT, 0.001) / 1e6;
+        // An upload that fails takes back bytes an earlier tick may have seen.
+        const double instant =
+            double(std::max<qint64>(bytes - prevBytes, 0)) * 8 / std::max(t - prevT, 0.001) / 1e6;
         const double v = smoothedMbps(prevV, instant);
         samples.append(v);
         if (markT == 0 && t >= 1.5) {

@@ -1,13 +1,24 @@
 #include "speedtest/SpeedTransfer.h"
 
 #include "app/Clock.h"
+#include "engine/ProxyHttpOverrides.h"
 #include "speedtest/SpeedTestClient.h"
 
+#include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslSocket>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -21,14 +32,310 @@ constexpr qint64 kDownloadBytes = 25'000'000;
 // What Qt may hold of a body before it stops reading the socket; this thread
 // drains it at once, so the bound only matters while the machine is busy.
 constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
+constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+// How often an upload looks at what its socket has delivered.
+constexpr auto kSentPoll = 50ms;
+
+// Bytes the system holds for the socket that the peer has not acknowledged:
+// its send buffer takes megabytes at once, far ahead of a slow link.
+qint64 unacknowledgedBytes(const QAbstractSocket& socket)
+{
+#ifdef Q_OS_LINUX
+    int queued = 0;
+    if (socket.socketDescriptor() >= 0 &&
+        ::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &queued) == 0)
+        return queued;
+#else
+    Q_UNUSED(socket);
+#endif
+    return 0;
+}
 
 }  // namespace
 
+// One upload worker's connection, spoken to directly. Qt's HTTP stack feeds
+// a request body to its socket 16 KiB at a time, each a round trip through its
+// thread's event loop, which holds a loopback upload to a fifth of curl's;
+// here the whole body is handed to the socket at once (shared, not copied).
+// It asks the program's proxy rule as every client does: through the local
+// inbound while the tunnel is up (a CONNECT tunnel for https, as Qt's own
+// client does), direct otherwise.
+class UploadLane : public QObject {
+public:
+    // `sent` follows the body as it leaves the machine; `done` ends the request.
+    using Sent = std::function<void(qint64 bytes)>;
+    using Done = std::function<void(bool accepted)>;
+
+    UploadLane(QUrl url, QByteArray body, Sent sent, Done done, QObject* parent)
+        : QObject(parent)
+        , m_url(std::move(url))
+        , m_body(std::move(body))
+        , m_sent(std::move(sent))
+        , m_done(std::move(done))
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &UploadLane::expired);
+        m_sentPoll.setInterval(kSentPoll);
+        connect(&m_sentPoll, &QTimer::timeout, this, &UploadLane::reportSent);
+    }
+    ~UploadLane() override { drop(); }
+
+    // Sends one request on the kept connection or a new one; `done` follows
+    // from one of the socket's signals.
+    void send()
+    {
+        m_busy = true;
+        m_status = 0;
+        m_headDone = false;
+        m_chunked = false;
+        m_bodyLeft = -1;
+        m_closeAfter = false;
+        m_input.clear();
+        if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+            writeRequest();
+            return;
+        }
+        drop();
+        open();
+    }
+
+private:
+    void open()
+    {
+        const QList<QNetworkProxy> proxies =
+            ProxyHttpOverrides().queryProxy(QNetworkProxyQuery(m_url));
+        const QNetworkProxy proxy = proxies.value(0, QNetworkProxy(QNetworkProxy::NoProxy));
+        const bool viaProxy = proxy.type() == QNetworkProxy::HttpProxy;
+        const bool tls = m_url.scheme() == QLatin1String("https");
+        m_target = m_url.path(QUrl::FullyEncoded).toLatin1();
+        if (m_url.hasQuery())
+            m_target += '?' + m_url.query(QUrl::FullyEncoded).toLatin1();
+        m_host = m_url.host().toLatin1();
+        if (m_url.port() > 0)
+            m_host += ':' + QByteArray::number(m_url.port());
+        m_connected = false;
+        m_lastMove.invalidate();
+        if (tls) {
+            auto* socket = new QSslSocket(this);
+            socket->setProxy(viaProxy ? proxy : QNetworkProxy(QNetworkProxy::NoProxy));
+            m_socket = socket;
+            connect(socket, &QSslSocket::encrypted, this, &UploadLane::connected);
+            watch();
+            socket->connectToHostEncrypted(m_url.host(), quint16(m_url.port(443)));
+        } else {
+            m_socket = new QTcpSocket(this);
+            m_socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+            // A plain request goes to the proxy itself, naming the whole address.
+            if (viaProxy)
+                m_target = m_url.toEncoded();
+            connect(m_socket, &QTcpSocket::connected, this, &UploadLane::connected);
+            watch();
+            if (viaProxy)
+                m_socket->connectToHost(proxy.hostName(), proxy.port());
+            else
+                m_socket->connectToHost(m_url.host(), quint16(m_url.port(80)));
+        }
+        m_timer.start(Clock::instance().scaled(kSpeedTestConnectionTimeout));
+    }
+    void watch()
+    {
+        connect(m_socket, &QTcpSocket::readyRead, this, &UploadLane::readAnswer);
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &UploadLane::written);
+        connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { ended(); });
+        connect(m_socket, &QTcpSocket::disconnected, this, &UploadLane::ended);
+    }
+    void connected()
+    {
+        m_connected = true;
+        writeRequest();
+    }
+    void writeRequest()
+    {
+        m_lastMove.start();
+        m_timer.start(Clock::instance().scaled(kSpeedTestIdleTimeout));
+        const QByteArray head = "POST " + m_target + " HTTP/1.1\r\nHost: " + m_host +
+                                "\r\nUser-Agent: " + kSpeedTestUserAgent +
+                                "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                QByteArray::number(m_body.size()) +
+                                "\r\nConnection: keep-alive\r\n\r\n";
+        m_headBytes = head.size();
+        m_handedOver = 0;
+        m_reported = 0;
+        m_socket->write(head);
+        m_socket->write(m_body);
+        m_sentPoll.start();
+    }
+
+    // Notes the time of every step; the timer looks at it.
+    void moved()
+    {
+        if (m_lastMove.isValid())
+            m_lastMove.restart();
+    }
+    // The socket has handed `n` more bytes of the request to the system.
+    void written(qint64 n)
+    {
+        moved();
+        m_handedOver += n;
+        reportSent();
+    }
+    // The body bytes that left the machine, as far as the peer acknowledged
+    // them; bytes waiting in the send buffer have not.
+    void reportSent()
+    {
+        if (!m_busy || !m_socket)
+            return;
+        const qint64 delivered = m_handedOver - unacknowledgedBytes(*m_socket) - m_headBytes;
+        const qint64 body = std::clamp<qint64>(delivered, 0, m_body.size());
+        if (body > m_reported) {
+            m_sent(body - m_reported);
+            m_reported = body;
+        }
+    }
+    void expired()
+    {
+        const auto idle = Clock::instance().scaled(kSpeedTestIdleTimeout);
+        if (m_connected && m_lastMove.isValid()) {
+            const auto quiet = std::chrono::milliseconds(m_lastMove.elapsed());
+            if (quiet < idle) {
+                m_timer.start(idle - quiet);
+                return;
+            }
+        }
+        finish(false);
+    }
+
+    void readAnswer()
+    {
+        if (!m_socket)
+            return;
+        moved();
+        m_input += m_socket->readAll();
+        if (!m_headDone) {
+            const qsizetype end = m_input.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (m_input.size() > kMaxHeadBytes)
+                    finish(false);
+                return;
+            }
+            QList<QByteArray> lines = m_input.left(end).split('\n');
+            m_input.remove(0, end + 4);
+            m_status = lines.takeFirst().split(' ').value(1).toInt();
+            if (m_status == 100) {
+                readAnswer();
+                return;
+            }
+            m_headDone = true;
+            for (const QByteArray& line : std::as_const(lines)) {
+                const qsizetype colon = line.indexOf(':');
+                const QByteArray name = line.left(colon).trimmed().toLower();
+                const QByteArray value = line.mid(colon + 1).trimmed().toLower();
+                if (name == "content-length")
+                    m_bodyLeft = value.toLongLong();
+                else if (name == "transfer-encoding" && value.contains("chunked"))
+                    m_chunked = true;
+                else if (name == "connection" && value == "close")
+                    m_closeAfter = true;
+            }
+            if (!m_chunked && m_bodyLeft < 0)
+                m_closeAfter = true;  // the body runs to the end of the connection
+        }
+        if (m_chunked) {
+            // Sizes in hex, each chunk followed by CRLF; a zero size ends it.
+            for (;;) {
+                const qsizetype eol = m_input.indexOf("\r\n");
+                if (eol < 0)
+                    return;
+                bool ok = false;
+                const qint64 size =
+                    m_input.left(eol).split(';').first().trimmed().toLongLong(&ok, 16);
+                if (!ok) {
+                    finish(false);
+                    return;
+                }
+                if (size == 0) {
+                    finish(true);
+                    return;
+                }
+                if (m_input.size() < eol + 2 + size + 2)
+                    return;
+                m_input.remove(0, eol + 2 + size + 2);
+            }
+        }
+        if (m_bodyLeft >= 0 && m_input.size() >= m_bodyLeft)
+            finish(true);
+    }
+    void ended()
+    {
+        // A kept connection that the service closes between two requests.
+        if (!m_busy) {
+            drop();
+            return;
+        }
+        // An answer without a length ends with its connection.
+        finish(m_headDone && !m_chunked && m_bodyLeft < 0);
+    }
+
+    void finish(bool complete)
+    {
+        if (!m_socket || !m_busy)
+            return;
+        m_busy = false;
+        const bool accepted = complete && m_status >= 200 && m_status < 300;
+        m_timer.stop();
+        m_sentPoll.stop();
+        if (!accepted || m_closeAfter || m_socket->bytesToWrite() > 0)
+            drop();
+        m_done(accepted);
+    }
+    // Never deleted inside its own signal: it may be the one running now.
+    void drop()
+    {
+        m_timer.stop();
+        m_sentPoll.stop();
+        if (!m_socket)
+            return;
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+
+    QUrl m_url;
+    QByteArray m_body;
+    Sent m_sent;
+    Done m_done;
+    QTcpSocket* m_socket = nullptr;
+    QByteArray m_target;
+    QByteArray m_host;
+    QTimer m_timer;
+    QElapsedTimer m_lastMove;
+    bool m_connected = false;
+    bool m_busy = false;
+    QByteArray m_input;
+    int m_status = 0;
+    bool m_headDone = false;
+    bool m_chunked = false;
+    bool m_closeAfter = false;
+    qint64 m_bodyLeft = -1;
+    // What the current request has handed to the system, its head included,
+    // and how much of its body has been reported as sent.
+    qint64 m_headBytes = 0;
+    qint64 m_handedOver = 0;
+    qint64 m_reported = 0;
+    QTimer m_sentPoll;
+};
+
 // Lives on the transfer's thread. Each worker runs one request after the
-// other: a download's body is counted chunk by chunk and dropped; an upload
-// counts its body once the service has answered it with success, so a refused
-// body never shows as speed and the counter never goes back. A failed request
-// is tried again after a pause for as long as the phase runs.
+// other: a download's body is counted chunk by chunk and dropped. An upload
+// counts its body as it leaves the machine, so a slow link that finishes no
+// body within the phase still shows its rate; those bytes stay provisional
+// until the service answers. A success keeps them, a refusal or failure takes
+// them back, so a refused body never adds to the result. A worker whose last
+// request failed counts its next one only once it is accepted: a service that
+// refuses every body shows no speed even from the request the phase's end
+// cuts. A failed request is tried again after a pause for as long as the
+// phase runs.
 class SpeedTransferWorker : public QObject {
 public:
     explicit SpeedTransferWorker(SpeedTransfer& transfer) : m_transfer(transfer)
@@ -37,12 +344,44 @@ public:
                                 ? kDownloadWorkers
                                 : kUploadWorkers;
         m_rounds.assign(std::size_t(workers), 0);
+        // A client per worker: each brings its own network thread, so the
+        // connections do not take turns on one.
+        for (int w = 0; w < workers; ++w) {
+            if (transfer.m_direction == SpeedTransfer::Direction::download) {
+                m_clients.push_back(std::make_unique<SpeedTestClient>());
+                continue;
+            }
+            const UploadLane::Sent sent = [this, w](qint64 n) {
+                Lane& lane = m_lanes[std::size_t(w)];
+                lane.sent += n;
+                if (lane.trusted)
+                    count(n);
+            };
+            const UploadLane::Done done = [this, w](bool accepted) {
+                Lane& lane = m_lanes[std::size_t(w)];
+                const qint64 counted = lane.trusted ? lane.sent : 0;
+                if (accepted)
+                    count(m_transfer.m_uploadBody.size() - counted);
+                else
+                    uncount(counted);
+                lane.sent = 0;
+                lane.trusted = accepted;
+                if (accepted)
+                    next(w);
+                else
+                    retry(w);
+            };
+            m_lanes.push_back(
+                {new UploadLane(QUrl(m_transfer.m_base + QStringLiteral("/__up?w=%1").arg(w)),
+                                m_transfer.m_uploadBody, sent, done, this)});
+        }
     }
     ~SpeedTransferWorker() override
     {
         // Outside the event loop now: the aborted replies finish here, see the
         // phase is over and start nothing.
-        m_client.closeForce();
+        for (const auto& client : m_clients) client->closeForce();
+        for (const Lane& lane : std::exchange(m_lanes, {})) delete lane.connection;
     }
 
     void begin()
@@ -56,6 +395,11 @@ private:
     {
         if (n > 0 && running())
             m_transfer.m_bytes.fetch_add(n, std::memory_order_relaxed);
+    }
+    void uncount(qint64 n)
+    {
+        if (n > 0 && running())
+            m_transfer.m_bytes.fetch_sub(n, std::memory_order_relaxed);
     }
 
     void next(int worker)
@@ -77,11 +421,11 @@ private:
     void download(int worker)
     {
         const int round = m_rounds[std::size_t(worker)]++;
-        QNetworkReply* reply =
-            m_client.get(QUrl(m_transfer.m_base + QStringLiteral("/__down?bytes=%1&w=%2&r=%3")
-                                                      .arg(kDownloadBytes)
-                                                      .arg(worker)
-                                                      .arg(round)));
+        QNetworkReply* reply = m_clients[std::size_t(worker)]->get(
+            QUrl(m_transfer.m_base + QStringLiteral("/__down?bytes=%1&w=%2&r=%3")
+                                         .arg(kDownloadBytes)
+                                         .arg(worker)
+                                         .arg(round)));
         if (!reply)
             return;
         reply->setReadBufferSize(kReadBufferBytes);
@@ -109,29 +453,19 @@ private:
         });
     }
 
-    void upload(int worker)
-    {
-        QNetworkReply* reply =
-            m_client.post(QUrl(m_transfer.m_base + QStringLiteral("/__up?w=%1").arg(worker)),
-                          m_transfer.m_uploadBody);
-        if (!reply)
-            return;
-        connect(reply, &QNetworkReply::readyRead, this, [reply] { discardAvailable(*reply); });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, worker] {
-            discardAvailable(*reply);
-            const bool ok = reply->error() == QNetworkReply::NoError && isSuccessStatus(*reply);
-            if (ok)
-                count(m_transfer.m_uploadBody.size());
-            reply->deleteLater();
-            if (ok)
-                next(worker);
-            else
-                retry(worker);
-        });
-    }
+    void upload(int worker) { m_lanes[std::size_t(worker)].connection->send(); }
+
+    // An upload worker: its connection, the body bytes its current request
+    // has handed over, and whether they count before the answer.
+    struct Lane {
+        UploadLane* connection = nullptr;
+        qint64 sent = 0;
+        bool trusted = true;
+    };
 
     SpeedTransfer& m_transfer;
-    SpeedTestClient m_client;
+    std::vector<std::unique_ptr<SpeedTestClient>> m_clients;
+    std::vector<Lane> m_lanes;
     std::vector<int> m_rounds;
 };
 

@@ -29,8 +29,10 @@ public:
     void stop();
     bool isStopped() const { return m_stopped; }
 
-    // Bytes moved so far: download body bytes as they arrive, an upload body
-    // once the service has accepted it. It only ever grows.
+    // Bytes moved so far: download body bytes as they arrive; upload body
+    // bytes as they leave the machine, provisionally until the service
+    // answers. A refused or failed upload takes its bytes back, so the count
+    // can fall.
     qint64 bytes() const { return m_bytes.load(std::memory_order_relaxed); }
 
 protected:

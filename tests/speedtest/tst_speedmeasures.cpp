@@ -127,6 +127,9 @@ private slots:
         QTest::newRow("too little after the mark")
             << qint64(2'000'000) << 2.0 << qint64(1'500'000) << 1.6 << 8.0;
         QTest::newRow("nothing arrived") << qint64(0) << 6.0 << qint64(0) << 1.5 << 0.0;
+        // An upload counted at the mark was refused afterwards.
+        QTest::newRow("fell back after the mark")
+            << qint64(1'000'000) << 6.0 << qint64(3'000'000) << 1.5 << 0.0;
     }
     void transferResult()
     {

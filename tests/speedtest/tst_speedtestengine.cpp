@@ -295,6 +295,21 @@ private slots:
         QVERIFY(*s.downloadMbps() > 0);
     }
 
+    // A link of 8 Mbit/s shared by the three upload connections: at most one
+    // of them finishes a body within the card's 4 s phase, yet the bytes they
+    // send count as they go.
+    void slowUplinkMeasuresItsCap()
+    {
+        m_service->config().totalRateCap = 8'000'000 / 8;
+        SpeedTestEngine engine(0.5, 4);
+        test::await(engine.runSpeedTest());
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QCOMPARE(s.phase(), SpeedPhase::done);
+        QVERIFY(m_service->requestCount(QStringLiteral("/__up")) <= 4);
+        QVERIFY2(qAbs(*s.uploadMbps() - 8.0) <= 0.8, qPrintable(QString::number(*s.uploadMbps())));
+        for (double v : s.uploadSamples()) QVERIFY2(v >= 0, qPrintable(QString::number(v)));
+    }
+
     // A connection may take up to 8 s to come up; once a transfer moves, 5 s
     // without a byte drop it and the worker tries again (at a fifth of the time).
     void connectionAndIdleTimeOuts_data()

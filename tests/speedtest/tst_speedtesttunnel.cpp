@@ -30,6 +30,8 @@ private slots:
         QVERIFY(*engine.snapshot().downloadMbps() > 0);
         QCOMPARE(inbound.requestCount(QStringLiteral("/meta")), 1);
         QCOMPARE(inbound.requestCount(QStringLiteral("/__down")) >= 10 + 4, true);
+        // The transfers run on a thread of their own and follow the same rule.
+        QVERIFY(inbound.requestCount(QStringLiteral("/__up")) >= 3);
 
         // Without the tunnel the same test goes direct, and finds nobody.
         QTRY_COMPARE(inbound.openConnections(), 0);

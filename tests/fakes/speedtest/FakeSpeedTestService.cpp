@@ -16,6 +16,7 @@ constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 // Bytes queued in a socket before the fake waits for the client to read:
 // the back-pressure that keeps a slow reader from filling the fake's memory.
 constexpr qint64 kHighWater = 1024 * 1024;
+constexpr qint64 kCappedReceiveBytes = 128 * 1024;
 constexpr qint64 kFillerBytes = 256 * 1024;
 constexpr qint64 kMaxDownloadBytes = qint64(4) * 1000 * 1000 * 1000;
 constexpr int kPumpIntervalMs = 5;
@@ -168,6 +169,13 @@ void FakeSpeedTestService::accept()
         // A reader that stops reading leaves the bytes in the kernel: the
         // client feels the back-pressure of a stalled upload.
         socket->setReadBufferSize(512 * 1024);
+        // A capped link acknowledges bytes as it passes them on; a receive
+        // buffer free to grow would acknowledge megabytes it has not read.
+        if (m_config.rateCap > 0 || m_config.totalRateCap > 0) {
+            socket->setReadBufferSize(kCappedReceiveBytes);
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                                    kCappedReceiveBytes);
+        }
         m_connections.insert(socket, connection);
         m_peakConnections = std::max(m_peakConnections, int(m_connections.size()));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
