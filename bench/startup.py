@@ -12,7 +12,7 @@ import tempfile
 import time
 
 
-def run_once(exe, display, home):
+def run_once(command, display, home):
     env = {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "HOME": home,
@@ -22,20 +22,22 @@ def run_once(exe, display, home):
         "TOVIRA_REPORT_FIRST_FRAME": "1",
     }
     start = time.monotonic_ns()
-    proc = subprocess.run([exe], env=env, capture_output=True, text=True, timeout=60)
+    proc = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60)
     for line in proc.stderr.splitlines():
         if line.startswith("first-frame-monotonic-ns="):
             fields = dict(part.split("=") for part in line.split())
             return (int(fields["first-frame-monotonic-ns"]) - start) / 1e6, int(fields["rss-kb"])
-    raise RuntimeError(f"{exe} printed no first-frame line:\n{proc.stderr}")
+    raise RuntimeError(f"{command[0]} printed no first-frame line:\n{proc.stderr}")
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     programs = {
-        "tovira (demo)": os.path.join(build, "src", "tovira"),
-        "minimal window": os.path.join(build, "bench", "bench_minimal_window"),
+        # The main shell on its home tab: without a route the demo app would
+        # start on the sign-in page.
+        "tovira (demo)": [os.path.join(build, "src", "tovira"), "--route", "/home"],
+        "minimal window": [os.path.join(build, "bench", "bench_minimal_window")],
     }
     with tempfile.TemporaryDirectory() as home:
         rfd, wfd = os.pipe()
@@ -46,9 +48,9 @@ def main():
         display = ":" + os.read(rfd, 16).decode().strip()
         try:
             results = {}
-            for name, exe in programs.items():
-                run_once(exe, display, home)  # warm the caches
-                samples = [run_once(exe, display, home) for _ in range(runs)]
+            for name, command in programs.items():
+                run_once(command, display, home)  # warm the caches
+                samples = [run_once(command, display, home) for _ in range(runs)]
                 results[name] = (statistics.median(s[0] for s in samples),
                                  statistics.median(s[1] for s in samples))
                 print(f"{name:16s} first frame {results[name][0]:8.1f} ms   rss {results[name][1] / 1024:7.1f} MiB")

@@ -43,15 +43,11 @@ Item {
             x: 16
             width: flick.width - 32
             model: page.model
-            onProtocolPickerRequested: {
-                const picker = page.model.pageAddress("ProtocolPicker");
-                if (picker.toString().length > 0)
-                    Kit.openSheet(picker, {
-                            "model": protocolModel
-                        }, {
-                            "maxHeightRatio": 0.8
-                        });
-            }
+            onProtocolPickerRequested: Kit.openSheet(protocolPicker, {
+                    "model": protocolModel
+                }, {
+                    "maxHeightRatio": 0.8
+                })
             onBackupDialogRequested: backupDialog.open()
             onLanguageSheetRequested: Kit.openSheet(languageSheet, {}, {})
             onAboutRequested: aboutDialog.open()
@@ -60,6 +56,13 @@ Item {
 
     HomeViewModel {
         id: protocolModel
+    }
+
+    Component {
+        id: protocolPicker
+
+        ProtocolPicker {
+        }
     }
 
     BackupPanelDialog {
