@@ -64,7 +64,7 @@ def main():
                 ms, rss, hwm = results[name]
                 print(f"ratio {name[7:]:10s} first frame {ms / base[0]:8.2f} x    rss {rss / base[1]:7.2f} x"
                       f"    peak {hwm / base[2]:7.2f} x")
-            tours = [run_once([app], display, home, "TOVIRA_REPORT_TABS_MEMORY", "tabs-shown")
+            tours = [run_once([app, "--route", "/home"], display, home, "TOVIRA_REPORT_TABS_MEMORY", "tabs-shown")
                      for _ in range(max(3, runs // 2))]
             hwm = statistics.median(t[2] for t in tours)
             print(f"every tab shown  peak rss {hwm / 1024:7.1f} MiB   {hwm / base[2]:5.2f} x the minimal"

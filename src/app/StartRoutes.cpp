@@ -102,6 +102,19 @@ void setInitialRoute(std::optional<QString> route)
     g_initialRoute = std::move(route);
 }
 
+QString hostRouteName(const std::optional<QString>& argument)
+{
+    if (!argument)
+        return QStringLiteral("/");
+    return argument->section(QLatin1Char('?'), 0, 0);
+}
+
+bool demoSignInFor(const QString& route)
+{
+    return route != QStringLiteral("/") && route != QStringLiteral("/login") &&
+           route != QStringLiteral("/register");
+}
+
 bool freeDemoUser()
 {
     return g_freeDemoUser;

@@ -11,6 +11,13 @@ namespace tovira {
 std::optional<QString> initialRoute();
 void setInitialRoute(std::optional<QString> route);
 
+// The host's route name for a `--route` argument: its path (a query such as
+// "?home=MY" dropped), or "/" when none was given.
+QString hostRouteName(const std::optional<QString>& argument);
+// Whether a demo start signs in to the demo account first: not on the sign-in
+// page's own routes ("/", "/login", "/register").
+bool demoSignInFor(const QString& route);
+
 // Set by the free-trial demo routes; the demo subscription then is the free trial.
 bool freeDemoUser();
 void setFreeDemoUser(bool value);

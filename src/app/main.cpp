@@ -76,17 +76,13 @@ int main(int argc, char** argv)
     QCoro::waitFor(loadAuthToken(client));
 
     if (isDemoMode()) {
-        if (route) {
-            // The route may carry a query (for example "/home?home=MY"); the
-            // table matches its path.
+        // The route may carry a query (for example "/home?home=MY"); the
+        // table matches its path. Without `--route` the host names "/".
+        if (route)
             setLaunchAddress(*route);
-            setInitialRoute(route->section(QLatin1Char('?'), 0, 0));
-        }
+        setInitialRoute(hostRouteName(route));
         // Demo sign-in stores the marker token without any request.
-        const auto name = initialRoute();
-        const bool signInPage = name == QStringLiteral("/") || name == QStringLiteral("/login") ||
-                                name == QStringLiteral("/register");
-        if (!signInPage && !isSignedIn(client))
+        if (demoSignInFor(*initialRoute()) && !isSignedIn(client))
             QCoro::waitFor(login(build::demoEmail(), build::demoPassword()));
     }
 

@@ -111,6 +111,19 @@ private slots:
         QCOMPARE(startPageForRoute(std::nullopt, false), signIn());
     }
 
+    // The host's route name: "/" without `--route`, which signs nobody in.
+    void hostRouteAndDemoSignIn()
+    {
+        QCOMPARE(hostRouteName(std::nullopt), QStringLiteral("/"));
+        QCOMPARE(hostRouteName(QStringLiteral("/home?home=MY")), QStringLiteral("/home"));
+        for (const char* route : {"/", "/login", "/register"})
+            QVERIFY2(!demoSignInFor(QString::fromLatin1(route)), route);
+        for (const char* route : {"/home", "/upgrade", "/speed", "/anything"})
+            QVERIFY2(demoSignInFor(QString::fromLatin1(route)), route);
+        QCOMPARE(startPageForRoute(hostRouteName(std::nullopt), false), signIn());
+        QCOMPARE(startPageForRoute(hostRouteName(std::nullopt), true), shell(0));
+    }
+
     void startRouteEffects()
     {
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", build::placeholderPanelAddress().toUtf8());

@@ -27,14 +27,7 @@ Item {
             model: page.model
             onSettingsRequested: stack.push(settingsPage)
             onSpeedTestRequested: stack.push(speedTestPage)
-            onOrdersRequested: {
-                const orders = page.model.pageAddress("OrdersPage");
-                if (orders.toString().length > 0)
-                    stack.push(pushedPage, {
-                            "title": qsTr("订单记录"),
-                            "page": Qt.createComponent(orders)
-                        });
-            }
+            onOrdersRequested: stack.push(ordersPage)
         }
     }
 
@@ -47,29 +40,31 @@ Item {
         }
     }
 
+    // The speed-test page brings its own title bar and back button.
     Component {
         id: speedTestPage
 
-        PushedPage {
-            title: qsTr("网络测速")
-            page: speedTest
-            onBack: stack.pop()
-        }
-    }
-
-    Component {
-        id: speedTest
-
         SpeedTestPage {
             autoRun: false
+            onBackRequested: stack.pop()
         }
     }
 
     Component {
-        id: pushedPage
+        id: ordersPage
 
         PushedPage {
+            title: qsTr("订单记录")
+            page: orders
             onBack: stack.pop()
+        }
+    }
+
+    Component {
+        id: orders
+
+        OrdersPage {
+            objectName: "ordersPage"
         }
     }
 }

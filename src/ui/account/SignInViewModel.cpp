@@ -6,6 +6,7 @@
 #include "panel/UpdateCheck.h"
 #include "ui/plans/ErrorText.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace tovira {
@@ -159,6 +160,20 @@ void SignInViewModel::toggleRegisterLogin()
 void SignInViewModel::start()
 {
     loadGuestConfig();
+    // A user left on this page gets the update check when the program comes
+    // back to the foreground, as in the main window.
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || std::exchange(m_lifecycleObserved, true))
+        return;
+    m_lifecycle = app->applicationState();
+    connect(app, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                const bool resumed =
+                    state == Qt::ApplicationActive && m_lifecycle != Qt::ApplicationActive;
+                m_lifecycle = state;
+                if (resumed)
+                    maybeCheckForUpdate(QPointer<QObject>(this));
+            });
 }
 
 void SignInViewModel::checkForUpdateOnce()

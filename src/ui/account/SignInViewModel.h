@@ -85,7 +85,8 @@ public:
     QString codeButtonText() const;
     bool codeButtonEnabled() const;
 
-    // The start: reads the guest configuration (failures keep the defaults).
+    // The start: reads the guest configuration (failures keep the defaults)
+    // and starts watching for returns to the foreground.
     Q_INVOKABLE void start();
     // The update check the page runs after its first frame.
     Q_INVOKABLE void checkForUpdateOnce();
@@ -131,6 +132,9 @@ private:
     int m_codeSendCount = 0;
     bool m_codeSending = false;
     bool m_updateChecked = false;
+    // The application's state as last seen, to tell a return to the foreground.
+    Qt::ApplicationState m_lifecycle = Qt::ApplicationActive;
+    bool m_lifecycleObserved = false;
     QTimer m_countdownTimer;
 };
 

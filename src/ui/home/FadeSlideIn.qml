@@ -2,12 +2,15 @@ import QtQuick
 
 // Plays once when first shown: fades in while rising 12 px; a higher index
 // only lengthens the run, so cards shown together settle one after another.
+// Once played it stays at rest, also when its page is shown again.
 Item {
     id: root
 
     default property alias content: holder.data
     property int index: 0
     property real progress: 0
+    // Set when the entrance has run to its end.
+    property bool played: false
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
@@ -26,6 +29,7 @@ Item {
         to: 1
         duration: 380 + 45 * Math.max(0, Math.min(8, root.index))
         easing.type: Easing.OutCubic
-        running: root.visible
+        running: root.visible && !root.played
+        onFinished: root.played = true
     }
 }

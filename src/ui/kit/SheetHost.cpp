@@ -2,6 +2,9 @@
 
 #include <QDebug>
 #include <QJSEngine>
+#include <QQmlContext>
+
+#include <algorithm>
 
 namespace tovira {
 
@@ -78,6 +81,52 @@ int SheetHost::openCount() const
     for (const auto* handle : findChildren<SheetHandle*>(Qt::FindDirectChildrenOnly))
         count += handle->isOpen() ? 1 : 0;
     return count;
+}
+
+namespace {
+
+bool isWithin(const QObject* object, const QObject* owner)
+{
+    for (; object; object = object->parent()) {
+        if (object == owner)
+            return true;
+    }
+    return false;
+}
+
+// The component's declaring object, or the object of the context it was made in.
+bool heldBy(const SheetHandle* handle, const QObject* owner)
+{
+    const QQmlComponent* component = handle->component();
+    if (!owner || !component)
+        return false;
+    if (isWithin(component, owner))
+        return true;
+    const QQmlContext* context = component->creationContext();
+    return context && isWithin(context->contextObject(), owner);
+}
+
+}  // namespace
+
+bool SheetHost::hasSheetsOf(QObject* owner) const
+{
+    const auto handles = findChildren<SheetHandle*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(handles.cbegin(), handles.cend(), [owner](const SheetHandle* handle) {
+        return handle->isOpen() && heldBy(handle, owner);
+    });
+}
+
+void SheetHost::closeSheetsOf(QObject* owner)
+{
+    for (auto* handle : findChildren<SheetHandle*>(Qt::FindDirectChildrenOnly)) {
+        if (heldBy(handle, owner))
+            handle->close();
+    }
+}
+
+void SheetHost::closeAll()
+{
+    for (auto* handle : findChildren<SheetHandle*>(Qt::FindDirectChildrenOnly)) handle->close();
 }
 
 void SheetHost::attachView(QObject* view)

@@ -82,6 +82,14 @@ public:
                       SheetHandle::Look look = {});
     int openCount() const;
 
+    // Whether a sheet opened from a component that `owner` holds (a page's
+    // own sheets) is open; closing them lets the page go without leaving a
+    // sheet that calls into it.
+    Q_INVOKABLE bool hasSheetsOf(QObject* owner) const;
+    Q_INVOKABLE void closeSheetsOf(QObject* owner);
+    // Every open sheet, as when the page route is replaced.
+    void closeAll();
+
     Q_INVOKABLE void attachView(QObject* view);
     Q_INVOKABLE void detachView(QObject* view);
 

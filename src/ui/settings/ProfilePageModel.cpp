@@ -6,7 +6,6 @@
 #include "panel/PanelClient.h"
 #include "panel/PanelError.h"
 #include "ui/kit/Kit.h"
-#include "ui/settings/ModuleFiles.h"
 #include "ui/settings/ProfileView.h"
 #include "ui/shell/ShellRoutes.h"
 
@@ -74,11 +73,6 @@ void ProfilePageModel::refresh()
 void ProfilePageModel::openPlansTab()
 {
     m_state.setMainTab(2);
-}
-
-QUrl ProfilePageModel::pageAddress(const QString& name) const
-{
-    return moduleQmlFile(name + QStringLiteral(".qml"));
 }
 
 void ProfilePageModel::signOut()

@@ -47,9 +47,6 @@ public:
     Q_INVOKABLE void refresh();
     // The plans tab of the main window.
     Q_INVOKABLE void openPlansTab();
-    // A page of the module by file name ("OrdersPage"), empty while the build
-    // carries none.
-    Q_INVOKABLE QUrl pageAddress(const QString& name) const;
     // The confirmed sign-out: disconnects, removes the stored token and puts
     // the sign-in page in place of everything. A token that could not be
     // removed is toasted and the page stays, so the user can try again.

@@ -43,16 +43,12 @@ Item {
             x: 16
             width: flick.width - 32
             model: page.model
-            onProtocolPickerRequested: {
-                const picker = page.model.pageAddress("ProtocolPicker");
-                if (picker.toString().length > 0)
-                    Kit.openSheet(picker, {
-                            "model": protocolModel
-                        }, {
-                            "maxHeightRatio": 0.8,
-                            "radius": 26
-                        });
-            }
+            onProtocolPickerRequested: Kit.openSheet(protocolPicker, {
+                    "model": protocolModel
+                }, {
+                    "maxHeightRatio": 0.8,
+                    "radius": 26
+                })
             onBackupDialogRequested: backupDialog.open()
             onLanguageSheetRequested: Kit.openSheet(languageSheet, {}, {})
             onAboutRequested: aboutDialog.open()
@@ -61,6 +57,13 @@ Item {
 
     HomeViewModel {
         id: protocolModel
+    }
+
+    Component {
+        id: protocolPicker
+
+        ProtocolPicker {
+        }
     }
 
     BackupPanelDialog {

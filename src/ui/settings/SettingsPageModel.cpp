@@ -8,7 +8,6 @@
 #include "ui/home/HomeViewModel.h"
 #include "ui/kit/Kit.h"
 #include "ui/settings/BackupPanelAddress.h"
-#include "ui/settings/ModuleFiles.h"
 
 namespace tovira {
 namespace {
@@ -133,11 +132,6 @@ QString SettingsPageModel::aboutTitle() const
 QString SettingsPageModel::productName() const
 {
     return productTitle();
-}
-
-QUrl SettingsPageModel::pageAddress(const QString& name) const
-{
-    return moduleQmlFile(name + QStringLiteral(".qml"));
 }
 
 void SettingsPageModel::setAutoConnect(bool on)

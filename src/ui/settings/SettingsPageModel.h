@@ -81,9 +81,6 @@ public:
     Q_INVOKABLE bool saveBackupPanel(const QString& typed);
     Q_INVOKABLE void chooseLanguage(const QString& name);
     Q_INVOKABLE void checkUpdate() { checkUpdateFromSettings(); }
-    // A sheet of another folder by file name ("ProtocolPicker"), empty while
-    // the build carries none.
-    Q_INVOKABLE QUrl pageAddress(const QString& name) const;
 
     // The same, answering the toast shown (none when nothing showed).
     QCoro::Task<std::optional<QString>> toggleFilterSetting(std::optional<bool> adBlock,

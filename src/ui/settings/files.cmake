@@ -1,7 +1,6 @@
 # The profile and settings pages, the update dialog and the support sheet.
 target_sources(tovira_core PRIVATE
     ui/settings/BackupPanelAddress.cpp ui/settings/BackupPanelAddress.h
-    ui/settings/ModuleFiles.cpp ui/settings/ModuleFiles.h
     ui/settings/ProfilePageModel.cpp ui/settings/ProfilePageModel.h
     ui/settings/ProfileView.cpp ui/settings/ProfileView.h
     ui/settings/SettingsPageModel.cpp ui/settings/SettingsPageModel.h

@@ -10,7 +10,7 @@ Rectangle {
     signal select(int tab)
 
     objectName: "bottomTabBar"
-    height: 64
+    implicitHeight: 64
     color: "#0E1426"
 
     Rectangle {

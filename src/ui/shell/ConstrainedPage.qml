@@ -1,11 +1,13 @@
 import QtQuick
 import Tovira
 
-// A page centred horizontally, at most 820 wide.
+// A page centred horizontally, at most 820 wide while `constrained`; the
+// whole width otherwise.
 Item {
     id: frame
 
     required property MainShellState shellState
+    property bool constrained: true
     default property alias page: holder.data
 
     Item {
@@ -14,7 +16,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        width: frame.shellState.constrainPage(frame.width)
+        width: frame.constrained ? frame.shellState.constrainPage(frame.width) : frame.width
 
         // The page fills the column it is given.
         onChildrenChanged: {

@@ -1,8 +1,18 @@
 import QtQuick
 import Tovira
 
-// The window's content after sign-in: the five main pages, kept alive, with a
-// side bar when the window is wide and a bottom tab bar when it is narrow.
+// The window's content after sign-in: the five main pages with a side bar
+// when the window is wide and a bottom tab bar when it is narrow.
+//
+// How a page outlives a resize across 900 px: the shell owns one page stack
+// for both layouts, and only the chrome beside or under it (side bar or tab
+// bar) is swapped. Each tab's page is built the first time its tab is shown
+// and then kept for the shell's life, whatever the width; the pages follow the
+// width (`wide`) through bindings instead of being rebuilt for it. So the
+// plans page's choice, a purchase and its dialog, the profile's pushed page
+// and an open sheet all live as long as the shell. Tab 0 is the one tab whose
+// page kind differs by layout (home page narrow, overview page wide); see
+// HomeTabSlot for how it hands over.
 Item {
     id: shell
 
@@ -17,12 +27,16 @@ Item {
     }
 
     Loader {
-        anchors.fill: parent
-        sourceComponent: shell.wide ? wideLayout : narrowLayout
+        id: chrome
+
+        y: shell.wide ? 0 : shell.height - height
+        width: shell.wide ? (item ? item.implicitWidth : 0) : shell.width
+        height: shell.wide ? shell.height : (item ? item.implicitHeight : 0)
+        sourceComponent: shell.wide ? wideChrome : narrowChrome
     }
 
     Component {
-        id: wideLayout
+        id: wideChrome
 
         WideLayout {
             shellState: mainShellState
@@ -30,10 +44,90 @@ Item {
     }
 
     Component {
-        id: narrowLayout
+        id: narrowChrome
 
         NarrowLayout {
             shellState: mainShellState
+        }
+    }
+
+    PageStack {
+        objectName: "pageStack"
+        anchors.left: shell.wide ? chrome.right : shell.left
+        anchors.right: shell.right
+        anchors.top: shell.top
+        anchors.bottom: shell.wide ? shell.bottom : chrome.top
+        index: AppState.mainTab
+        pages: [homeTab, nodesTab, plansTab, rewardsTab, profileTab]
+    }
+
+    Component {
+        id: homeTab
+
+        HomeTabSlot {
+            wide: shell.wide
+        }
+    }
+
+    Component {
+        id: nodesTab
+
+        Item {
+            SilkBackground {
+                anchors.fill: parent
+                visible: shell.wide
+                overlayOpacity: 0.1
+            }
+
+            ConstrainedPage {
+                anchors.fill: parent
+                shellState: mainShellState
+                constrained: shell.wide
+
+                NodesPage {
+                    objectName: "nodesPage"
+                    wide: shell.wide
+                }
+            }
+        }
+    }
+
+    Component {
+        id: plansTab
+
+        ConstrainedPage {
+            shellState: mainShellState
+            constrained: shell.wide
+
+            PlansPage {
+                objectName: "plansPage"
+            }
+        }
+    }
+
+    Component {
+        id: rewardsTab
+
+        ConstrainedPage {
+            shellState: mainShellState
+            constrained: shell.wide
+
+            RewardsPage {
+                objectName: "rewardsPage"
+            }
+        }
+    }
+
+    Component {
+        id: profileTab
+
+        ConstrainedPage {
+            shellState: mainShellState
+            constrained: shell.wide
+
+            ProfilePage {
+                objectName: "profilePage"
+            }
         }
     }
 }

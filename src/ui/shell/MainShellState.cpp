@@ -37,6 +37,9 @@ qreal constrainedPageWidth(qreal available)
 MainShellState::MainShellState(QObject* parent)
     : MainShellState(AppState::instance(), ShellRoutes::instance().shellOptions(), parent)
 {
+    // Made by the window's shell: its first tab is chosen before the pages
+    // bind to it, so the first page shows without a tab switch.
+    m_state->setMainTab(m_options.startTab);
 }
 
 MainShellState::MainShellState(AppState& state, MainShellOptions options, QObject* parent)
@@ -54,6 +57,7 @@ void MainShellState::initMainShellState()
     if (m_initialised || !m_state)
         return;
     m_initialised = true;
+    m_routeGeneration = ShellRoutes::instance().generation();
     m_state->setMainTab(m_options.startTab);
     m_stateListener =
         connect(m_state, &AppState::changed, this, &MainShellState::redirectOnSessionExpiry);
@@ -62,11 +66,21 @@ void MainShellState::initMainShellState()
         m_lifecycleListener = connect(app, &QGuiApplication::applicationStateChanged, this,
                                       &MainShellState::onAppLifecycleChange);
     }
-    startShell();
+    // On the next turn of the event loop, so that the window's sheet view and
+    // dialog hosts are in place before the start may open the unlock sheet.
+    QMetaObject::invokeMethod(
+        this, [this] { startShell(); }, Qt::QueuedConnection);
+}
+
+bool MainShellState::isShown() const
+{
+    return m_initialised && !m_disposed &&
+           m_routeGeneration == ShellRoutes::instance().generation();
 }
 
 void MainShellState::disposeMainShellState()
 {
+    m_disposed = true;
     disconnect(m_stateListener);
     disconnect(m_lifecycleListener);
 }
@@ -75,13 +89,13 @@ void MainShellState::onAppLifecycleChange(Qt::ApplicationState state)
 {
     const bool resumed = state == Qt::ApplicationActive && m_lifecycle != Qt::ApplicationActive;
     m_lifecycle = state;
-    if (resumed)
+    if (resumed && isShown())
         maybeCheckForUpdate(this);
 }
 
 void MainShellState::redirectOnSessionExpiry()
 {
-    if (!m_state || !m_state->sessionExpired)
+    if (!m_state || !m_state->sessionExpired || !isShown())
         return;
     m_state->sessionExpired = false;
     disposeMainShellState();
@@ -109,10 +123,10 @@ QCoro::Task<> MainShellState::startShell()
     if (!state)
         co_return;
     co_await state->loadSettings();
-    if (!self || !state)
+    if (!self || !state || !isShown())
         co_return;
     co_await state->refreshAccount();
-    if (!self || !state)
+    if (!self || !state || !isShown())
         co_return;
     if (m_options.startMessage)
         showHomeToast(*m_options.startMessage);
@@ -122,14 +136,14 @@ QCoro::Task<> MainShellState::startShell()
     if (!options.unlockOnStart || state->lockedNodes().isEmpty()) {
         if (options.startDelay.count() > 0) {
             co_await Clock::instance().sleep(options.startDelay);
-            if (!self || !state)
+            if (!self || !state || !isShown())
                 co_return;
         }
         if (options.connectOnStart || state->autoConnect) {
             if (state->connectionEngine().status().state() != kStateConnected) {
                 const auto refusal = co_await requestConnectOnce(*state);
                 // A refusal of the setting's own connect stays silent.
-                if (self && refusal && options.connectOnStart)
+                if (self && self->isShown() && refusal && options.connectOnStart)
                     showHomeToast(*refusal);
             }
         }
@@ -139,9 +153,11 @@ QCoro::Task<> MainShellState::startShell()
                 hasLockedNamed(state->lockedNodes(), *options.unlockNodeName))
                 break;
             co_await Clock::instance().sleep(kUnlockWait);
-            if (!self || !state)
+            if (!self || !state || !isShown())
                 co_return;
         }
+        if (!isShown())
+            co_return;
         if (const auto node = firstOfLockedNodes(state->lockedNodes(), options.unlockNodeName))
             openUnlockSheetFor(node->name);
     }

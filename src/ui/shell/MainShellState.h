@@ -44,6 +44,11 @@ public:
     void redirectOnSessionExpiry();
     void onAppLifecycleChange(Qt::ApplicationState state);
 
+    // Still the window's shown route: set up, not torn down, and no route
+    // has replaced it since (the shell's items may outlive their route for a
+    // moment, until the window drops them).
+    bool isShown() const;
+
     Q_INVOKABLE bool isDesktopWidth(qreal windowWidth) const
     {
         return tovira::isDesktopWidth(windowWidth);
@@ -65,6 +70,8 @@ private:
     QPointer<AppState> m_state;
     MainShellOptions m_options;
     bool m_initialised = false;
+    bool m_disposed = false;
+    int m_routeGeneration = -1;
     Qt::ApplicationState m_lifecycle = Qt::ApplicationActive;
     QMetaObject::Connection m_stateListener;
     QMetaObject::Connection m_lifecycleListener;

@@ -1,49 +1,19 @@
 import QtQuick
 import Tovira
 
-// The narrow layout: the page stack over the bottom tab bar.
+// The narrow layout's chrome: the bottom tab bar under the shell's pages.
 Item {
     id: layout
 
     required property MainShellState shellState
 
     objectName: "narrowLayout"
-
-    PageStack {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: tabBar.top
-        index: AppState.mainTab
-
-        HomePage {
-            objectName: "homePage"
-        }
-
-        NodesPage {
-            objectName: "nodesPage"
-            wide: false
-        }
-
-        PlansPage {
-            objectName: "plansPage"
-        }
-
-        RewardsPage {
-            objectName: "rewardsPage"
-        }
-
-        ProfilePage {
-            objectName: "profilePage"
-        }
-    }
+    implicitHeight: tabBar.implicitHeight
 
     BottomTabBar {
         id: tabBar
 
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
         index: AppState.mainTab
         onSelect: tab => layout.shellState.selectTabFromBar(tab)
     }

@@ -1,18 +1,26 @@
 import QtQuick
 
-// All pages are built once and stay alive; only the page at `index` is shown
-// and takes input. A tab change fades the new page in while it rises from
-// 1.5 % of its height below; the first page appears without it.
+// The shell's pages, one per tab: each is built the first time its tab is
+// shown and then kept alive (its state and scroll position survive tab
+// changes); only the page at `index` is shown and takes input. A tab change
+// fades the new page in while it rises from 1.5 % of its height below; the
+// first page appears without it.
 Item {
     id: stack
 
     property int index: 0
-    default property alias pages: holder.data
+    property list<Component> pages
 
     // 1: at rest. Starts at rest, so the first page shows at once.
     property real switchValue: 1
+    // Whether the stack is built: `index` taking its first value is no switch.
+    property bool settled: false
 
-    onIndexChanged: restartPageSwitch()
+    onIndexChanged: {
+        if (settled)
+            restartPageSwitch();
+    }
+    Component.onCompleted: settled = true
 
     function restartPageSwitch() {
         switchAnimation.restart();
@@ -30,22 +38,27 @@ Item {
         easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
     }
 
-    Item {
-        id: holder
+    Repeater {
+        model: stack.pages.length
 
-        anchors.fill: parent
+        Loader {
+            id: slot
 
-        onChildrenChanged: {
-            for (let i = 0; i < children.length; ++i) {
-                const page = children[i];
-                const position = i;
-                page.width = Qt.binding(() => holder.width);
-                page.height = Qt.binding(() => holder.height);
-                page.visible = Qt.binding(() => stack.index === position);
-                page.enabled = Qt.binding(() => stack.index === position);
-                page.opacity = Qt.binding(() => stack.index === position ? stack.switchValue : 1);
-                page.y = Qt.binding(() => stack.index === position ? (1 - stack.switchValue) * 0.015 * holder.height : 0);
-            }
+            required property int index
+            readonly property bool current: stack.index === index
+            // Set once the page has been shown, never cleared.
+            property bool built: false
+
+            width: stack.width
+            height: stack.height
+            active: built
+            sourceComponent: stack.pages[index]
+            visible: current
+            enabled: current
+            opacity: current ? stack.switchValue : 1
+            y: current ? (1 - stack.switchValue) * 0.015 * stack.height : 0
+            onCurrentChanged: built = built || current
+            Component.onCompleted: built = current
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/ShellRoutes.h"
 
 #include "app/RootApp.h"
+#include "ui/kit/SheetHost.h"
 
 #include <QJSEngine>
 
@@ -28,6 +29,9 @@ ShellRoutes* ShellRoutes::create(QQmlEngine*, QJSEngine*)
 
 void ShellRoutes::setPage(const QString& page)
 {
+    // The sheets belong to the route they were opened over; a new route
+    // (a sign-out, an expired session, a new shell) starts without them.
+    SheetHost::instance().closeAll();
     m_page = page;
     ++m_generation;
     emit pageChanged();

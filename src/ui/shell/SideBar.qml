@@ -11,7 +11,7 @@ Rectangle {
     signal select(int tab)
 
     objectName: "sideBar"
-    width: 220
+    implicitWidth: 220
     color: "#0E1426"
 
     // The faint line on the right side.

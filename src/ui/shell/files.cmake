@@ -8,6 +8,7 @@ list(APPEND TOVIRA_QML_FILES
     ui/shell/BottomTabBar.qml
     ui/shell/BottomTabItem.qml
     ui/shell/ConstrainedPage.qml
+    ui/shell/HomeTabSlot.qml
     ui/shell/MainShell.qml
     ui/shell/NarrowLayout.qml
     ui/shell/PageStack.qml

@@ -312,6 +312,7 @@ void FakePanel::clearAnswers()
     m_handlers.clear();
     m_prefixHandlers.clear();
     m_answerDelays.clear();
+    m_holding.clear();
     m_queued.clear();
 }
 
@@ -461,6 +462,10 @@ void FakePanel::handle(QTcpSocket* socket, FakeRequest request)
     FakeAnswer answer = answerFor(request);
     const QString path = request.path;
     answer.delayMs = std::max(answer.delayMs, m_answerDelays.value(path));
+    if (m_holding.contains(path)) {
+        m_held.append({socket, path, answer});
+        return;
+    }
     if (answer.delayMs <= 0) {
         respond(socket, path, answer);
         return;
@@ -468,6 +473,26 @@ void FakePanel::handle(QTcpSocket* socket, FakeRequest request)
     // The socket bounds the timer: a client that gave up takes the answer along.
     QTimer::singleShot(answer.delayMs, socket,
                        [this, socket, path, answer] { respond(socket, path, answer); });
+}
+
+void FakePanel::releaseHeld(const QString& path)
+{
+    m_holding.remove(path);
+    const QList<HeldAnswer> held = std::exchange(m_held, {});
+    for (const HeldAnswer& entry : held) {
+        if (entry.path != path) {
+            m_held.append(entry);
+            continue;
+        }
+        if (entry.socket)
+            respond(entry.socket, entry.path, entry.answer);
+    }
+}
+
+int FakePanel::heldCount(const QString& path) const
+{
+    return int(std::count_if(m_held.cbegin(), m_held.cend(),
+                             [&path](const HeldAnswer& entry) { return entry.path == path; }));
 }
 
 FakeAnswer FakePanel::answerFor(const FakeRequest& request)

@@ -7,9 +7,12 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <functional>
@@ -151,6 +154,12 @@ public:
     // other coupon it refuses the order with a panel message. Empty: every
     // coupon is accepted (default).
     void setValidCoupons(QStringList coupons) { m_validCoupons = std::move(coupons); }
+    // Requests to `path` get their answers (computed on arrival) only when
+    // `releaseHeld` is called: the moment between a request and its answer
+    // made as long as a test needs. `heldCount` tells how many wait.
+    void holdAnswers(const QString& path) { m_holding.insert(path); }
+    void releaseHeld(const QString& path);
+    int heldCount(const QString& path) const;
     // Every answer on `path` (scripted, queued or computed) waits that long.
     void setAnswerDelay(const QString& path, int delayMs) { m_answerDelays.insert(path, delayMs); }
     // Answers requests whose path starts with `prefix` and has no answer of its own.
@@ -211,6 +220,13 @@ private:
     QHash<QString, FakeHandler> m_handlers;
     QList<std::pair<QString, FakeHandler>> m_prefixHandlers;
     QHash<QString, int> m_answerDelays;
+    QSet<QString> m_holding;
+    struct HeldAnswer {
+        QPointer<QTcpSocket> socket;
+        QString path;
+        FakeAnswer answer;
+    };
+    QList<HeldAnswer> m_held;
     QStringList m_validCoupons;
     QList<FakeOrder> m_orders;
     QStringList m_inviteCodes;

@@ -1,0 +1,54 @@
+import QtQuick
+import Tovira
+
+// Tab 0 of the shell: the home page in the narrow layout, the overview page in
+// the wide one. Only the page of the current layout is kept; crossing 900 px
+// closes the sheets the old page opened and drops that page once they have
+// gone, so no open sheet ever calls into a page that no longer exists.
+Item {
+    id: slot
+
+    required property bool wide
+    // The page of the other layout still has sheets open.
+    property bool homeHeld: false
+    property bool overviewHeld: false
+
+    function updateHeld() {
+        homeHeld = SheetHost.hasSheetsOf(home.item);
+        overviewHeld = SheetHost.hasSheetsOf(overview.item);
+    }
+
+    onWideChanged: SheetHost.closeSheetsOf(wide ? home.item : overview.item)
+
+    Connections {
+        target: SheetHost
+
+        function onOpenCountChanged() {
+            slot.updateHeld();
+        }
+    }
+
+    Loader {
+        id: home
+
+        anchors.fill: parent
+        visible: !slot.wide
+        active: !slot.wide || slot.homeHeld
+
+        sourceComponent: HomePage {
+            objectName: "homePage"
+        }
+    }
+
+    Loader {
+        id: overview
+
+        anchors.fill: parent
+        visible: slot.wide
+        active: slot.wide || slot.overviewHeld
+
+        sourceComponent: OverviewPage {
+            objectName: "overviewPage"
+        }
+    }
+}
