@@ -366,8 +366,10 @@ private slots:
 
         signIn();
         waitForAccount();
-        QTRY_VERIFY(state().selectedNode().has_value());
-        QVERIFY(state().selectedNode()->link.startsWith(QLatin1String("vmess://")));
+        // The shell's own account load, after the sign-in, brings the new list;
+        // the previous case's list may still stand until it ends.
+        QTRY_VERIFY(state().selectedNode().has_value() &&
+                    state().selectedNode()->link.startsWith(QLatin1String("vmess://")));
         clickWhenReady("powerButton");
         QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
         QTRY_VERIFY(systemProxyActive());
