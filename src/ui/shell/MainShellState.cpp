@@ -121,8 +121,8 @@ QCoro::Task<> MainShellState::startShell()
     const MainShellOptions options = m_options;
     if (!options.unlockOnStart || state->lockedNodes().isEmpty()) {
         if (options.startDelay.count() > 0) {
-            co_await Clock::instance().sleep(options.startDelay);
-            if (!self || !state)
+            const bool slept = co_await Clock::instance().sleep(options.startDelay);
+            if (!slept || !self || !state)
                 co_return;
         }
         if (options.connectOnStart || state->autoConnect) {
@@ -138,8 +138,8 @@ QCoro::Task<> MainShellState::startShell()
             if (!options.unlockNodeName ||
                 hasLockedNamed(state->lockedNodes(), *options.unlockNodeName))
                 break;
-            co_await Clock::instance().sleep(kUnlockWait);
-            if (!self || !state)
+            const bool slept = co_await Clock::instance().sleep(kUnlockWait);
+            if (!slept || !self || !state)
                 co_return;
         }
         if (const auto node = firstOfLockedNodes(state->lockedNodes(), options.unlockNodeName))
