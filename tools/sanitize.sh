@@ -23,6 +23,15 @@ TOVIRA_BUILD_DIR=$build_dir TOVIRA_TESTS=ON tools/build.sh \
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/sanitize.supp:print_suppressions=0"
+# Mesa's software driver is unloaded when a window test closes its display;
+# what its globals still held then reads as leaked, from a module that no
+# longer has a name (so no suppression can name it). Loaded before the test
+# starts, it stays loaded to the end and its memory stays reachable.
+mesa=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
+if [[ -f $mesa ]]; then
+    export LD_PRELOAD=$mesa
+    ASAN_OPTIONS+=:verify_asan_link_order=0
+fi
 select=()
 [[ $# -gt 0 ]] && select=(-R "$1")
 cd "$build_dir"

@@ -55,8 +55,8 @@ QCoro::Task<std::optional<QString>> restartConnection(AppState& state,
     state.restarting = true;
     state.stopRequested = true;
     co_await state.connectionEngine().disconnect();
-    co_await Clock::instance().sleep(pause);
-    if (!guard)
+    const bool slept = co_await Clock::instance().sleep(pause);
+    if (!slept || !guard)
         co_return std::nullopt;
     const auto answer = co_await state.requestConnect();
     if (answer && guard) {

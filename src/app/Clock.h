@@ -21,8 +21,9 @@ public:
     std::chrono::milliseconds scaled(std::chrono::milliseconds duration) const;
     int scaledMs(std::chrono::milliseconds duration) const { return int(scaled(duration).count()); }
 
-    // Waits for a program duration.
-    QCoro::Task<> sleep(std::chrono::milliseconds duration) const;
+    // Waits for a program duration: true once it has passed, false when the
+    // application ends first (the caller then returns at once).
+    QCoro::Task<bool> sleep(std::chrono::milliseconds duration) const;
 
     // Starts a timer with a program interval.
     void start(QTimer& timer, std::chrono::milliseconds interval) const;

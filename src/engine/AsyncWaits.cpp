@@ -6,9 +6,58 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QThread>
 
 namespace tovira {
 namespace detail {
+
+// Delivers the wake-ups of ended waits on the event loop's next turn. It
+// belongs to the application: when the application ends with wake-ups still
+// pending, it delivers them as it goes, so that their tasks return and free
+// their frames instead of staying suspended for ever.
+class WakeQueue : public QObject {
+public:
+    static void post(QPointer<SignalWake> wake)
+    {
+        static QPointer<WakeQueue> queue;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!queue && app && QThread::currentThread() == app->thread())
+            queue = new WakeQueue(app);
+        if (!queue) {
+            // No application left to turn the event loop.
+            if (wake)
+                wake->wake();
+            return;
+        }
+        queue->m_pending.append(std::move(wake));
+        if (!std::exchange(queue->m_scheduled, true))
+            QMetaObject::invokeMethod(queue.data(), &WakeQueue::deliver, Qt::QueuedConnection);
+    }
+
+    ~WakeQueue() override
+    {
+        // A woken task may wait anew; a few rounds end every chain that is
+        // ending, without looping on one that never does.
+        for (int round = 0; round < 8 && !m_pending.isEmpty(); ++round) deliver();
+    }
+
+private:
+    using QObject::QObject;
+
+    void deliver()
+    {
+        m_scheduled = false;
+        const QList<QPointer<SignalWake>> pending = std::exchange(m_pending, {});
+        // The guard drops a wake-up whose waiting task has been destroyed meanwhile.
+        for (const QPointer<SignalWake>& wake : pending) {
+            if (wake)
+                wake->wake();
+        }
+    }
+
+    QList<QPointer<SignalWake>> m_pending;
+    bool m_scheduled = false;
+};
 
 SignalWake::SignalWake(std::chrono::milliseconds limit)
 {
@@ -29,15 +78,7 @@ void SignalWake::end(bool signalled)
     QObject::disconnect(m_signal);
     QObject::disconnect(m_destroyed);
     m_timer.stop();
-    // Addressed to the application, which outlives every wait; the guard
-    // drops the wake-up when the waiting task has been destroyed meanwhile.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [wake = QPointer<SignalWake>(this)] {
-            if (wake)
-                wake->wake();
-        },
-        Qt::QueuedConnection);
+    WakeQueue::post(this);
 }
 
 void SignalWake::wake()

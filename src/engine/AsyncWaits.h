@@ -81,6 +81,7 @@ public:
     Awaiter ended() { return Awaiter{this}; }
 
 private:
+    friend class WakeQueue;
     void end(bool signalled);
     void wake();
 

@@ -58,8 +58,8 @@ QCoro::Task<std::optional<QString>> DemoEngine::connectDemo()
 {
     const quint64 generation = ++m_generation;
     publish(ConnectionStatus::connecting());
-    co_await Clock::instance().sleep(2s * demoTimeScale());
-    if (generation != m_generation)
+    const bool slept = co_await Clock::instance().sleep(2s * demoTimeScale());
+    if (!slept || generation != m_generation)
         co_return std::nullopt;
     m_elapsedSeconds = 0;
     m_tickTimer = std::make_unique<QTimer>();
@@ -78,7 +78,9 @@ void DemoEngine::onDemoTick()
 
 QCoro::Task<int> DemoEngine::demoLatency()
 {
-    co_await Clock::instance().sleep(300ms);
+    const bool slept = co_await Clock::instance().sleep(300ms);
+    if (!slept)
+        co_return 0;
     co_return 40 + int(m_random.bounded(260));
 }
 

@@ -56,7 +56,9 @@ QCoro::Task<bool> isOwnSystemProxy()
 QCoro::Task<> clearProxyAndExit()
 {
     co_await clearSystemProxy();
-    co_await Clock::instance().sleep(300ms);
+    const bool slept = co_await Clock::instance().sleep(300ms);
+    if (!slept)
+        co_return;  // the application has ended already
     if (QCoreApplication::instance())
         QCoreApplication::exit(0);
     else

@@ -288,8 +288,8 @@ QCoro::Task<bool> XrayEngine::waitForLocalPort()
     const Clock& clock = Clock::instance();
     for (int attempt = 0; attempt < kPortTries && m_coreProcess; ++attempt) {
         if (attempt > 0) {
-            co_await clock.sleep(kPortRetryPause);
-            if (!m_coreProcess)
+            const bool slept = co_await clock.sleep(kPortRetryPause);
+            if (!slept || !m_coreProcess)
                 break;
         }
         QTcpSocket socket;
@@ -402,7 +402,9 @@ QCoro::Task<> XrayEngine::stopStaleProcess(qint64 pid)
             killProcess(pid);
             break;
         }
-        co_await clock.sleep(kStaleCorePoll);
+        const bool slept = co_await clock.sleep(kStaleCorePoll);
+        if (!slept)
+            co_return;
     }
 }
 

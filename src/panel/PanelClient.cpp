@@ -76,7 +76,8 @@ QCoro::Task<> PanelClient::setAuthToken(std::optional<QString> token)
 
 QCoro::Task<> PanelClient::removeAuthToken()
 {
-    if (!co_await SettingsStore::instance().secrets().remove(kAuthDataKey))
+    const bool removed = co_await SettingsStore::instance().secrets().remove(kAuthDataKey);
+    if (!removed)
         throw PanelError(translate(QStringLiteral("退出登录失败，请稍后重试")));
     m_authToken.reset();
 }

@@ -2,6 +2,7 @@
 #include "app/CredentialStore.h"
 #include "app/JsonFile.h"
 #include "app/SettingsStore.h"
+#include "engine/AsyncWaits.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
-#include <qcoro/qcorosignal.h>
 
 using namespace tovira;
 
@@ -23,7 +22,9 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
         ++asked;
-        co_await qCoro(&m_answer, &QTimer::timeout);
+        const bool answering = co_await waitForSignal(&m_answer, &QTimer::timeout);
+        if (!answering)
+            co_return std::nullopt;
         ++answered;
         co_return values.value(key);
     }

@@ -140,8 +140,8 @@ QCoro::Task<> HomeActions::onSessionChanged()
     m_lastSessionRecord = record;
     if (m_sheetOpen) {
         emit sessionSheetCloseRequested(m_sheetToken);
-        co_await Clock::instance().sleep(kSheetSwapPause);
-        if (!self)
+        const bool slept = co_await Clock::instance().sleep(kSheetSwapPause);
+        if (!slept || !self)
             co_return;
         // A newer record arrived during the pause and opens its own sheet.
         if (!(m_lastSessionRecord == record))

@@ -1,5 +1,6 @@
 #include "ui/kit/Kit.h"
 
+#include "engine/AsyncWaits.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/kit/WebAddress.h"
@@ -9,8 +10,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tovira {
 namespace {
@@ -71,7 +70,8 @@ QCoro::Task<> showUnlockSheet(QString nodeName)
         look);
     if (!handle || !handle->isOpen())
         co_return;
-    co_await qCoro(handle.data(), &SheetHandle::closed);
+    // Ends also when the handle goes without closing, so the task never waits for ever.
+    co_await waitForSignal(handle.data(), &SheetHandle::closed);
 }
 
 }  // namespace tovira

@@ -1,11 +1,10 @@
 #include "ui/settings/UpdateDialogHost.h"
 
+#include "engine/AsyncWaits.h"
 #include "panel/UpdateCheck.h"
 #include "ui/settings/UpdateDialogModel.h"
 
 #include <QJSEngine>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tovira {
 
@@ -30,7 +29,7 @@ void UpdateDialogHost::attachView(QObject* view)
         m_open.append(dialog);
         emit openRequested(dialog);
         if (dialog && dialog->isOpen())
-            co_await qCoro(dialog.data(), &UpdateDialogModel::closed);
+            co_await waitForSignal(dialog.data(), &UpdateDialogModel::closed);
         m_open.removeAll(dialog);
         if (dialog)
             dialog->deleteLater();

@@ -67,8 +67,11 @@ QCoro::Task<> UpdateDialogModel::download()
     if (!openExternalUrl(QUrl(m_offer.downloadUrl))) {
         co_await copyToClipboard(this, m_offer.downloadUrl,
                                  translate(QStringLiteral("没能打开浏览器，已复制下载地址")));
-        if (self && m_offer.forced)
-            co_await Clock::instance().sleep(kReadBeforeExit);
+        if (self && m_offer.forced) {
+            const bool slept = co_await Clock::instance().sleep(kReadBeforeExit);
+            if (!slept)
+                co_return;
+        }
     }
     if (!self)
         co_return;

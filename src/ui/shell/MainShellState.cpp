@@ -135,8 +135,8 @@ QCoro::Task<> MainShellState::startShell()
     const MainShellOptions options = m_options;
     if (!options.unlockOnStart || state->lockedNodes().isEmpty()) {
         if (options.startDelay.count() > 0) {
-            co_await Clock::instance().sleep(options.startDelay);
-            if (!self || !state || !isShown())
+            const bool slept = co_await Clock::instance().sleep(options.startDelay);
+            if (!slept || !self || !state || !isShown())
                 co_return;
         }
         if (options.connectOnStart || state->autoConnect) {
@@ -152,8 +152,8 @@ QCoro::Task<> MainShellState::startShell()
             if (!options.unlockNodeName ||
                 hasLockedNamed(state->lockedNodes(), *options.unlockNodeName))
                 break;
-            co_await Clock::instance().sleep(kUnlockWait);
-            if (!self || !state || !isShown())
+            const bool slept = co_await Clock::instance().sleep(kUnlockWait);
+            if (!slept || !self || !state || !isShown())
                 co_return;
         }
         if (!isShown())

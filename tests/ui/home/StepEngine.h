@@ -3,11 +3,10 @@
 // An engine without a core whose connect the test releases by hand: until
 // `release()`, a connect is still being prepared and publishes nothing, like a
 // connect that probes a node first.
+#include "engine/AsyncWaits.h"
 #include "engine/ConnectionEngine.h"
 
 #include <QStringList>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tovira::test {
 
@@ -23,8 +22,12 @@ public:
     QCoro::Task<std::optional<QString>> connect(const QString& link) override
     {
         connects.append(link);
-        if (holdConnects)
-            co_await qCoro(this, &StepEngine::released);
+        // An engine destroyed while it holds a connect ends that connect.
+        if (holdConnects) {
+            const bool released = co_await waitForSignal(this, &StepEngine::released);
+            if (!released)
+                co_return std::nullopt;
+        }
         publish(ConnectionStatus::connected(0, 0, 0));
         co_return std::nullopt;
     }

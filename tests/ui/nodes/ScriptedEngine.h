@@ -1,12 +1,11 @@
 #pragma once
 
+#include "engine/AsyncWaits.h"
 #include "engine/ConnectionEngine.h"
 
 #include <QHash>
 #include <QStringList>
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tovira::test {
 
@@ -26,8 +25,11 @@ public:
     QCoro::Task<std::optional<QString>> connect(const QString& link) override
     {
         connects.append(link);
-        if (connectGate)
-            co_await qCoro(connectGate, &QTimer::timeout);
+        if (connectGate) {
+            const bool opened = co_await waitForSignal(connectGate, &QTimer::timeout);
+            if (!opened)
+                co_return QStringLiteral("the gate went away");
+        }
         if (connectError)
             co_return connectError;
         publish(ConnectionStatus::connected(0, 0, 0));

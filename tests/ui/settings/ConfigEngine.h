@@ -39,8 +39,11 @@ public:
     QCoro::Task<> disconnect() override
     {
         ++disconnects;
-        if (disconnectDelay.count() > 0)
-            co_await Clock::instance().sleep(disconnectDelay);
+        if (disconnectDelay.count() > 0) {
+            const bool slept = co_await Clock::instance().sleep(disconnectDelay);
+            if (!slept)
+                co_return;
+        }
         if (disconnectThrows)
             throw std::runtime_error("the core could not be stopped");
         publish(ConnectionStatus::disconnected());
