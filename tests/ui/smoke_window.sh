@@ -9,7 +9,12 @@ shift 2
 
 work=$(mktemp -d)
 cleanup() {
-    [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
+    # The program takes its exit road on SIGTERM and still writes to its home
+    # while it ends: wait for it before removing that home.
+    if [[ -n "${app_pid:-}" ]]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
     [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
