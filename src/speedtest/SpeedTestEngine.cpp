@@ -208,8 +208,8 @@ QCoro::Task<double> sampleThroughput(Run run, SpeedPhase phase, QPointer<SpeedTr
     qint64 markBytes = 0;
     double markT = 0;
     while (run->live() && transfer && watch.elapsed() < qint64(1000 * seconds)) {
-        co_await Clock::instance().sleep(kSampleTick);
-        if (!run->live() || !transfer)
+        const bool slept = co_await Clock::instance().sleep(kSampleTick);
+        if (!slept || !run->live() || !transfer)
             break;
         const double t = double(watch.nsecsElapsed()) / 1e9;
         const qint64 bytes = transfer->bytes();
@@ -281,8 +281,8 @@ QCoro::Task<double> simulateThroughput(Run run, SpeedPhase phase, double target,
     const int count = int(std::lround(seconds * 4));
     QList<double> samples;
     for (int i = 1; i <= count && run->live(); ++i) {
-        co_await Clock::instance().sleep(kSampleTick);
-        if (!run->live())
+        const bool slept = co_await Clock::instance().sleep(kSampleTick);
+        if (!slept || !run->live())
             break;
         const double v = (1 - std::exp(-i / 4.0)) * target * (0.92 + 0.16 * unit(generator));
         samples.append(v);
@@ -301,10 +301,15 @@ QCoro::Task<> simulateSpeedTest(Run run)
     std::mt19937 generator(7);
     run->store({.serverLabel = QStringLiteral("Singapore · SIN"),
                 .clientAddress = QStringLiteral("203.0.113.42")});
-    co_await Clock::instance().sleep(600ms);
+    // A sleep answers false when the application ends: the run ends with it.
+    const bool slept = co_await Clock::instance().sleep(600ms);
+    if (!slept)
+        co_return;
     run->store({.phase = SpeedPhase::ping});
     for (int j = 0; j < kLatencyRounds && run->live(); ++j) {
-        co_await Clock::instance().sleep(120ms);
+        const bool roundSlept = co_await Clock::instance().sleep(120ms);
+        if (!roundSlept)
+            co_return;
         run->store({.progress = double(j + 1) / kLatencyRounds});
     }
     run->store({.pingMs = 38.0, .jitterMs = 3.6});
