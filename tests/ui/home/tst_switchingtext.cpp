@@ -132,7 +132,8 @@ private slots:
         // Ten times slower: the middle of the switch lasts long enough to look at.
         setGlobalAnimationTimeFactor(10);
         m_view->root()->setProperty("shown", QStringLiteral("第二行更长一些"));
-        QCOMPARE(texts(), (QStringList{QStringLiteral("第二行更长一些"), QStringLiteral("第一行")}));
+        QCOMPARE(texts(),
+                 (QStringList{QStringLiteral("第二行更长一些"), QStringLiteral("第一行")}));
         QVERIFY(switcher()->property("switching").toBool());
 
         QTRY_VERIFY(effectiveOpacity(contents().constFirst()) >= 0.5);

@@ -145,17 +145,10 @@ class TestShellLife : public QObject {
     {
         if (shownItem(name))
             return true;
-        // A popup's object parent is the item that declares it.
-        QList<QQuickItem*> pending{m_view->window()->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem* it = pending.takeFirst();
-            for (QObject* object : it->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) {
-                if (object->inherits("QQuickPopup") && object->property("opened").toBool())
-                    return true;
-            }
-            pending.append(it->childItems());
-        }
-        return false;
+        const QList<QObject*> popups = m_view->popups();
+        return std::any_of(popups.cbegin(), popups.cend(), [&name](const QObject* popup) {
+            return popup->objectName() == name && popup->property("opened").toBool();
+        });
     }
 
     void clickWhenReady(const QString& name)
@@ -214,21 +207,10 @@ class TestShellLife : public QObject {
     // on its way out.
     int openPopups() const
     {
-        int count = 0;
-        for (QObject* object : m_view->window()->findChildren<QObject*>()) {
-            if (object->inherits("QQuickPopup") &&
-                (object->property("opened").toBool() || object->property("visible").toBool()))
-                ++count;
-        }
-        return count;
-    }
-
-    void closePopups()
-    {
-        for (QObject* object : m_view->window()->findChildren<QObject*>()) {
-            if (object->inherits("QQuickPopup") && object->property("visible").toBool())
-                QMetaObject::invokeMethod(object, "close");
-        }
+        const QList<QObject*> popups = m_view->popups();
+        return int(std::count_if(popups.cbegin(), popups.cend(), [](const QObject* popup) {
+            return popup->property("opened").toBool() || popup->property("visible").toBool();
+        }));
     }
 
     void resetStartEffects()
