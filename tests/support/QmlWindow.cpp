@@ -32,19 +32,36 @@ qreal effectiveOpacity(const QQuickItem* item)
     return opacity;
 }
 
-// Sheets slide through `reveal` (0 hidden, 1 fully up).
-bool popupsAtRest(const QQuickWindow& window)
+bool isPopup(const QObject* object)
 {
-    // A popup's object parent is whoever made it, not always an item.
-    const auto objects = window.findChildren<QObject*>();
-    for (const QObject* object : objects) {
-        if (!object->inherits("QQuickPopup"))
-            continue;
-        const QVariant reveal = object->property("reveal");
-        if (object->property("visible").toBool() && reveal.isValid() && reveal.toReal() < 1.0)
+    return object->inherits("QQuickPopup");
+}
+
+// Sheets slide through `reveal` (0 hidden, 1 fully up).
+bool popupsAtRest(const QList<QObject*>& popups)
+{
+    for (const QObject* popup : popups) {
+        const QVariant reveal = popup->property("reveal");
+        if (popup->property("visible").toBool() && reveal.isValid() && reveal.toReal() < 1.0)
             return false;
     }
     return true;
+}
+
+// A modal popup that is up takes every press outside it (a dismissable one
+// closes on it), so an item behind it cannot be clicked.
+bool behindModalPopup(const QQuickItem* item, const QList<QObject*>& popups)
+{
+    for (const QObject* popup : popups) {
+        if (!popup->property("modal").toBool() || !popup->property("visible").toBool())
+            continue;
+        // The popup's own item holds its content and its background.
+        const auto* content = popup->property("contentItem").value<QQuickItem*>();
+        const QQuickItem* own = content ? content->parentItem() : nullptr;
+        if (!own || !own->isAncestorOf(item))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,6 +188,27 @@ QQuickItem* QmlWindow::item(const QString& objectName) const
     return m_window->findChild<QQuickItem*>(objectName);
 }
 
+QList<QObject*> QmlWindow::popups() const
+{
+    if (!m_window)
+        return {};
+    // A popup's object parent is whoever made it: an item of the window (found
+    // through the visual tree, as pages made by a stack or a loader are not in
+    // the window's object tree), or an object of the window itself.
+    QList<QObject*> found = m_window->findChildren<QObject*>();
+    found.removeIf([](const QObject* object) { return !isPopup(object); });
+    QList<QQuickItem*> pending{m_window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        for (QObject* child : item->children()) {
+            if (isPopup(child) && !found.contains(child))
+                found.append(child);
+        }
+        pending.append(item->childItems());
+    }
+    return found;
+}
+
 QPoint QmlWindow::windowPoint(QQuickItem* item, std::optional<QPointF> at) const
 {
     Q_ASSERT(item);
@@ -186,7 +224,10 @@ bool QmlWindow::waitUntilClickable(QQuickItem* item, int timeoutMs)
     return waitFor(
         [&] {
             if (!guard || !m_window || !guard->isEnabled() || !guard->isVisible() ||
-                effectiveOpacity(guard) < 0.99 || !popupsAtRest(*m_window))
+                effectiveOpacity(guard) < 0.99)
+                return false;
+            const QList<QObject*> all = popups();
+            if (!popupsAtRest(all) || behindModalPopup(guard, all))
                 return false;
             const QRectF box = guard->mapRectToScene(guard->boundingRect());
             if (!QRectF(QPointF(), m_window->size()).contains(box.center()))

@@ -58,9 +58,14 @@ public:
         return m_root ? m_root->findChild<T*>(objectName) : nullptr;
     }
 
+    // Every popup (sheet or dialog) of the window, open or not: those its
+    // object tree holds and those that an item of its visual tree declares.
+    QList<QObject*> popups() const;
+
     // Waits until a click on the item would land on it: enabled, visible and
     // (nearly) fully opaque, its centre inside the window, standing at the same place on two
-    // frames in a row, and no sheet sliding in or out. False after the timeout.
+    // frames in a row, no sheet sliding in or out, and no modal popup up
+    // unless the item is in it. False after the timeout.
     bool waitUntilClickable(QQuickItem* item, int timeoutMs = 5000);
 
     // Pointer and key input on the window. Points are in the item's coordinates;

@@ -60,12 +60,19 @@ Column {
             id: pillRow
 
             anchors.centerIn: parent
-            key: card.model.statusTitle
-            implicitWidth: pillContent.implicitWidth
-            implicitHeight: pillContent.implicitHeight
+            // The pill's content goes by its title; the rest is what that title shows with.
+            value: ({
+                    "key": card.model.statusTitle,
+                    "title": card.model.statusTitle,
+                    "busy": card.model.busy,
+                    "connected": card.model.connected,
+                    "color": card.model.statusTextColor
+                })
 
-            Row {
+            delegate: Row {
                 id: pillContent
+
+                required property var value
 
                 spacing: 8
 
@@ -79,28 +86,28 @@ Column {
                         width: 14
                         height: 14
                         strokeWidth: 2
-                        color: card.model.statusTextColor
-                        visible: card.model.busy
+                        color: pillContent.value.color
+                        visible: pillContent.value.busy
                         running: visible
                     }
 
                     IconView {
                         anchors.centerIn: parent
-                        visible: !card.model.busy
-                        name: card.model.connected ? "lock" : "lockOpen"
+                        visible: !pillContent.value.busy
+                        name: pillContent.value.connected ? "lock" : "lockOpen"
                         size: 16
                         strokeWidth: 2
-                        color: card.model.statusTextColor
+                        color: pillContent.value.color
                     }
                 }
 
                 AppText {
                     objectName: "statusTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: card.model.statusTitle
+                    text: pillContent.value.title
                     size: 14
                     weight: 600
-                    color: card.model.statusTextColor
+                    color: pillContent.value.color
                     width: Math.min(implicitWidth, card.width - 60)
                     elide: Text.ElideRight
                 }
@@ -115,16 +122,16 @@ Column {
 
     SwitchingText {
         anchors.horizontalCenter: parent.horizontalCenter
-        key: card.model.ipLine
-        implicitWidth: ipText.width
-        implicitHeight: ipText.implicitHeight
+        value: card.model.ipLine
 
-        AppText {
+        delegate: AppText {
             id: ipText
+
+            required property var value
 
             objectName: "ipLine"
             width: Math.min(implicitWidth, card.width)
-            text: card.model.ipLine
+            text: ipText.value
             size: 13
             weight: 500
             color: "#C9D2E8"

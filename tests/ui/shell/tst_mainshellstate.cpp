@@ -9,11 +9,13 @@
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
 #include "support/TestSupport.h"
+#include "ui/home/HomeFormat.h"
 #include "ui/home/HomeSeams.h"
 #include "ui/shell/MainShellState.h"
 #include "ui/shell/ShellRoutes.h"
 #include "ui/shell/SideBarAccount.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -157,6 +159,50 @@ private slots:
         MainShellState shell(state(), options);
         start(shell);
         QCOMPARE(m_unlocks, QStringList{*options.unlockNodeName});
+        QVERIFY(m_engine->connects.isEmpty());
+    }
+
+    // The unlock start without locked nodes is a plain start; without a name
+    // it opens the first locked node at once (one wait of 200 ms would here
+    // last 200 s); with a name never listed, after the waits.
+    void unlockOnStartEdges_data()
+    {
+        QTest::addColumn<bool>("lockedNodes");
+        QTest::addColumn<std::optional<QString>>("name");
+        QTest::addColumn<double>("timeScale");
+        QTest::newRow("no locked nodes") << false << std::optional<QString>() << 0.01;
+        QTest::newRow("no name") << true << std::optional<QString>() << 1000.0;
+        QTest::newRow("name never listed")
+            << true << std::optional(QStringLiteral("美国 01")) << 0.01;
+    }
+    void unlockOnStartEdges()
+    {
+        QFETCH(bool, lockedNodes);
+        QFETCH(std::optional<QString>, name);
+        QFETCH(double, timeScale);
+        if (!lockedNodes) {
+            m_panel.setAnswer(FakePanel::apiPath(QStringLiteral("/user/plan/fetch")),
+                              FakeAnswer::data(QJsonArray{}));
+            m_panel.setAnswer(FakePanel::apiPath(QStringLiteral("/tovira/nodes")),
+                              FakeAnswer::data(QJsonArray{}));
+        }
+        Clock::instance().setTimeScale(timeScale);
+        MainShellOptions options;
+        options.startTab = 1;
+        options.connectOnStart = true;
+        options.unlockOnStart = true;
+        options.unlockNodeName = name;
+        MainShellState shell(state(), options);
+        start(shell);
+        if (!lockedNodes) {
+            QVERIFY(state().lockedNodes().isEmpty());
+            QVERIFY(m_unlocks.isEmpty());
+            QCOMPARE(m_engine->connects.size(), 1);
+            return;
+        }
+        const auto first = firstOfLockedNodes(state().lockedNodes(), std::nullopt);
+        QVERIFY(first);
+        QCOMPARE(m_unlocks, QStringList{first->name});
         QVERIFY(m_engine->connects.isEmpty());
     }
 

@@ -4,6 +4,7 @@
 // should in both layouts, pushed pages come and go, and a session that expires
 // takes every sheet and the rest of the start with it.
 #include "FakePanel.h"
+#include "FakeUpdateManifests.h"
 #include "app/AnimationTime.h"
 #include "app/AppState.h"
 #include "app/Clock.h"
@@ -144,17 +145,10 @@ class TestShellLife : public QObject {
     {
         if (shownItem(name))
             return true;
-        // A popup's object parent is the item that declares it.
-        QList<QQuickItem*> pending{m_view->window()->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem* it = pending.takeFirst();
-            for (QObject* object : it->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) {
-                if (object->inherits("QQuickPopup") && object->property("opened").toBool())
-                    return true;
-            }
-            pending.append(it->childItems());
-        }
-        return false;
+        const QList<QObject*> popups = m_view->popups();
+        return std::any_of(popups.cbegin(), popups.cend(), [&name](const QObject* popup) {
+            return popup->objectName() == name && popup->property("opened").toBool();
+        });
     }
 
     void clickWhenReady(const QString& name)
@@ -167,6 +161,16 @@ class TestShellLife : public QObject {
         bringIntoView(target);
         QVERIFY2(m_view->waitUntilClickable(target), qPrintable(name));
         m_view->click(target);
+    }
+
+    // Clicks a row, sees its sheet or dialog open, then closes it as a user
+    // would (Escape) and waits until it has gone.
+    void openAndDismiss(const QString& row, const QString& popup)
+    {
+        clickWhenReady(row);
+        QTRY_VERIFY2(opened(popup), qPrintable(popup));
+        m_view->key(Qt::Key_Escape);
+        QTRY_VERIFY2(openPopups() == 0, qPrintable(popup));
     }
 
     void selectTab(int tab)
@@ -203,21 +207,10 @@ class TestShellLife : public QObject {
     // on its way out.
     int openPopups() const
     {
-        int count = 0;
-        for (QObject* object : m_view->window()->findChildren<QObject*>()) {
-            if (object->inherits("QQuickPopup") &&
-                (object->property("opened").toBool() || object->property("visible").toBool()))
-                ++count;
-        }
-        return count;
-    }
-
-    void closePopups()
-    {
-        for (QObject* object : m_view->window()->findChildren<QObject*>()) {
-            if (object->inherits("QQuickPopup") && object->property("visible").toBool())
-                QMetaObject::invokeMethod(object, "close");
-        }
+        const QList<QObject*> popups = m_view->popups();
+        return int(std::count_if(popups.cbegin(), popups.cend(), [](const QObject* popup) {
+            return popup->property("opened").toBool() || popup->property("visible").toBool();
+        }));
     }
 
     void resetStartEffects()
@@ -603,23 +596,31 @@ private slots:
 
         clickWhenReady(QStringLiteral("settingsMenuRow"));
         QTRY_VERIFY(shown(item(QStringLiteral("settingsPage"))));
+        // The update row opens its dialog only when there is a newer build.
+        test::serveManifest(m_panel, test::FakeManifest::newer);
         const std::pair<const char*, const char*> settingsRows[] = {
-            {"protocolRow", "protocolPicker"},
-            {"languageRow", "languageSheet"},
-            {"supportRow", "supportSheet"},
+            {"protocolRow", "protocolPicker"}, {"backupPanelRow", "backupPanelDialog"},
+            {"languageRow", "languageSheet"},  {"updateRow", "updateDialog"},
+            {"supportRow", "supportSheet"},    {"aboutRow", "aboutDialog"},
         };
-        for (const auto& [row, opened] : settingsRows) {
-            clickWhenReady(QString::fromLatin1(row));
-            QTRY_VERIFY2(this->opened(QString::fromLatin1(opened)), opened);
-            closePopups();
-            QTRY_VERIFY2(openPopups() == 0, opened);
-        }
+        for (const auto& [row, popup] : settingsRows)
+            openAndDismiss(QString::fromLatin1(row), QString::fromLatin1(popup));
         clickWhenReady(QStringLiteral("backButton"));
         QTRY_VERIFY(shown(profile));
+
+        openAndDismiss(QStringLiteral("supportMenuRow"), QStringLiteral("supportSheet"));
+        openAndDismiss(QStringLiteral("signOutButton"), QStringLiteral("logoutDialog"));
+        // The about row has nothing to open.
+        clickWhenReady(QStringLiteral("aboutMenuRow"));
+        QTest::qWait(100);
+        QCOMPARE(openPopups(), 0);
+        QVERIFY(shown(profile));
+        QCOMPARE(state().mainTab(), 4);
 
         clickWhenReady(QStringLiteral("plansMenuRow"));
         QTRY_COMPARE(state().mainTab(), 2);
         QTRY_VERIFY(shown(item(QStringLiteral("plansPage"))));
+        QVERIFY(isSignedIn(panelClient()));
     }
 
     // A user left on the sign-in page gets the update check when the program
