@@ -17,7 +17,17 @@ shot=${TOVIRA_SCREENSHOT:-$PWD/build/screenshot.png}
 display=":$((100 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$app_pid" "$xvfb" 2>/dev/null || true' EXIT
+app_pid=""
+# The program ends first: were the display taken from under it, it would
+# report a broken X11 connection on its way out.
+end_display() {
+    if [[ -n "$app_pid" ]]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    kill "$xvfb" 2>/dev/null || true
+}
+trap end_display EXIT
 sleep 1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 DISPLAY=$display "$app" "$@" &

@@ -13,9 +13,12 @@ run_packages=(
     xvfb xauth imagemagick
     fonts-noto-cjk fonts-noto-color-emoji fonts-noto-core
 )
+# llvm brings llvm-symbolizer: without it the fuzzer's and the sanitizers'
+# reports give bare addresses instead of functions and lines. It comes only with
+# clang's Recommends, which --no-install-recommends leaves out.
 test_packages=(
     qt6-httpserver-dev qt6-websockets-dev
-    clang libclang-rt-dev libbenchmark-dev x11-utils openssl v2ray opencc iproute2
+    clang libclang-rt-dev llvm libbenchmark-dev x11-utils openssl v2ray opencc iproute2
 )
 
 packages=("${run_packages[@]}")

@@ -74,6 +74,12 @@ private slots:
         m_view = std::make_unique<QmlWindow>(QSize(400, 300));
         QVERIFY2(m_view->loadData(kScene), qPrintable(m_view->errors()));
         QTRY_VERIFY(silk()->property("shaderReady").toBool());
+        // The driver builds the shader at its first draws. With a cold shader
+        // cache (a fresh machine's first run) Mesa's software renderer spends
+        // about a quarter of a second on it, and the time leaps by as much in
+        // one frame; the cases count the frames that follow.
+        m_view->resetFrameCount();
+        QTRY_VERIFY(m_view->frameCount() >= 3);
     }
 
     void cleanup() { TOVIRA_VERIFY_NO_QML_WARNINGS(); }
