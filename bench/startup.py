@@ -46,7 +46,7 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         rfd, wfd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x860x24",
-                                 "-nolisten", "tcp"], pass_fds=(wfd,),
+                                 "-nolisten", "tcp", "-nolisten", "unix"], pass_fds=(wfd,),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(wfd)
         display = ":" + os.read(rfd, 16).decode().strip()

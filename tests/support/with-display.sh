@@ -13,7 +13,11 @@ if [[ -n "${DISPLAY:-}" && -z "$private" ]]; then
     exec "$@"
 fi
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# Only the abstract socket, which belongs to the network namespace: a
+# filesystem socket in /tmp/.X11-unix is shared by every namespace, so a second
+# suite's server in a namespace of its own would pick the same number, replace
+# this server's socket and leave its clients hanging or without a display.
+Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp -nolisten unix 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done

@@ -21,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A private display and a private home: nothing of the user's is read or written.
-Xvfb -displayfd 3 -screen 0 1280x860x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x860x24 -nolisten tcp -nolisten unix 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 display=":$(cat "$work/display")"

@@ -11,6 +11,7 @@
 #include "ui/home/ConnectGuard.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
+#include "ui/shell/ShellTestBed.h"
 
 #include <QQuickItem>
 #include <QWheelEvent>
@@ -48,10 +49,7 @@ SessionRecord liveRecord()
 class TestHomeWindow : public QObject {
     Q_OBJECT
 
-    FakePanel m_panel;
-    QTemporaryDir m_home;
-    std::unique_ptr<test::TempSettings> m_settings;
-    std::unique_ptr<FakeCommands> m_commands;
+    test::ShellTestBed m_bed;
     std::unique_ptr<QmlWindow> m_view;
 
     AppState& state() { return AppState::instance(); }
@@ -119,12 +117,7 @@ private slots:
     void initTestCase()
     {
         test::installQmlWarningTrap();
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        m_commands = std::make_unique<FakeCommands>();
-        QVERIFY(m_panel.listen());
-        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
-        m_settings = std::make_unique<test::TempSettings>();
+        QVERIFY(m_bed.setUp());
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
     }
 
@@ -141,7 +134,7 @@ private slots:
         open({420, 860});
         const qreal rest = sheetHeight();
         QVERIFY(rest > 300);
-        const int before = m_panel.requestCount(kSubscribe);
+        const int before = m_bed.panel.requestCount(kSubscribe);
 
         // A pull that lowers the sheet to its smallest size and stops short of
         // the threshold only moves the sheet.
@@ -151,22 +144,22 @@ private slots:
         const int toSmallest = int(rest - 0.18 * page);
         drag(top, top + QPoint(0, toSmallest + 30));
         QTest::qWait(300);
-        QCOMPARE(m_panel.requestCount(kSubscribe), before);
+        QCOMPARE(m_bed.panel.requestCount(kSubscribe), before);
         QTRY_COMPARE(sheetHeight(), 0.18 * page);
 
         // From the smallest size, a pull past the threshold refreshes once.
         drag(sheetTop(), sheetTop() + QPoint(0, 90));
-        QTRY_COMPARE(m_panel.requestCount(kSubscribe), before + 1);
+        QTRY_COMPARE(m_bed.panel.requestCount(kSubscribe), before + 1);
         QTRY_VERIFY(!state().accountLoading);
         QTest::qWait(200);
-        QCOMPARE(m_panel.requestCount(kSubscribe), before + 1);
+        QCOMPARE(m_bed.panel.requestCount(kSubscribe), before + 1);
         QCOMPARE(sheetHeight(), 0.18 * page);
 
         // And in one drag from rest.
         drag(sheetTop(), sheetTop() - QPoint(0, int(0.22 * page)));
         QTRY_COMPARE(sheetHeight(), 0.4 * page);
         drag(sheetTop(), sheetTop() + QPoint(0, toSmallest + 100), 20);
-        QTRY_COMPARE(m_panel.requestCount(kSubscribe), before + 2);
+        QTRY_COMPARE(m_bed.panel.requestCount(kSubscribe), before + 2);
     }
 
     void wheelScrollsTheSheetAtRest()

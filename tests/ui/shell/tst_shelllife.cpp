@@ -27,6 +27,7 @@
 #include "ui/kit/ToastCenter.h"
 #include "ui/plans/PlansViewModel.h"
 #include "ui/shell/ShellRoutes.h"
+#include "ui/shell/ShellTestBed.h"
 
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <QQuickItem>
@@ -69,10 +70,7 @@ QString api(const char* endpoint)
 class TestShellLife : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    std::unique_ptr<test::TempSettings> m_settings;
-    std::unique_ptr<FakeCommands> m_commands;
-    FakePanel m_panel;
+    test::ShellTestBed m_bed;
     std::unique_ptr<QmlWindow> m_view;
     test::ToastRecorder m_toasts;
     QList<QUrl> m_opened;
@@ -85,7 +83,7 @@ class TestShellLife : public QObject {
     {
         static const QRegularExpression start(QStringLiteral("^start pid="),
                                               QRegularExpression::MultilineOption);
-        return int(readFile(m_home.filePath(QStringLiteral("core.log"))).count(start));
+        return int(readFile(m_bed.coreLog()).count(start));
     }
 
     void open(int width, const StartPage& page = QmlWindow::mainShellPage())
@@ -227,16 +225,7 @@ private slots:
     void initTestCase()
     {
         test::installQmlWarningTrap();
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("TOVIRA_XRAY_DIR",
-                (qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core")).toUtf8());
-        qputenv("TOVIRA_FAKE_CORE_LOG", m_home.filePath(QStringLiteral("core.log")).toUtf8());
-        ProxyHttpOverrides::install();
-        m_settings = std::make_unique<test::TempSettings>();
-        m_commands = std::make_unique<FakeCommands>();
-        QVERIFY(m_panel.listen());
-        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
+        QVERIFY(m_bed.setUp(test::ShellTestBed::Core::standIn));
         state().systemLocaleName = QStringLiteral("en_US");
         state().homeCode = QStringLiteral("US");
         setExternalUrlOpener([this](const QUrl& url) {
@@ -247,8 +236,8 @@ private slots:
 
     void init()
     {
-        m_panel.setDefaultAnswers();
-        m_panel.clearRequests();
+        m_bed.panel.setDefaultAnswers();
+        m_bed.panel.clearRequests();
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
         m_toasts.clear();
         m_opened.clear();
@@ -282,7 +271,7 @@ private slots:
     void resizeKeepsWhatTheUserStarted()
     {
         QFETCH(QString, situation);
-        m_panel.useCheckoutRoads();
+        m_bed.panel.useCheckoutRoads();
         openShell(kWide);
         QPointer<QQuickItem> page;
         const QString checkout = api("/user/order/checkout");
@@ -299,12 +288,12 @@ private slots:
             page = item(QStringLiteral("settingsPage"));
         } else if (situation == QLatin1String("purchase")) {
             selectTab(2);
-            m_panel.holdAnswers(checkout);
+            m_bed.panel.holdAnswers(checkout);
             clickWhenReady(QStringLiteral("planCard_3"));
             clickWhenReady(QStringLiteral("method_%1").arg(kPageMethod));
             QTRY_VERIFY(plans()->buyEnabled());
             clickWhenReady(QStringLiteral("buyButton"));
-            QTRY_COMPARE(m_panel.heldCount(checkout), 1);
+            QTRY_COMPARE(m_bed.panel.heldCount(checkout), 1);
             page = item(QStringLiteral("plansPage"));
         } else {
             HomeActions* actions = homeActions(QStringLiteral("overviewPage"));
@@ -329,7 +318,7 @@ private slots:
             QCOMPARE(state().mainTab(), 4);
         } else if (situation == QLatin1String("purchase")) {
             QCOMPARE(item(QStringLiteral("plansPage")), page.data());
-            m_panel.releaseHeld(checkout);
+            m_bed.panel.releaseHeld(checkout);
             QTRY_VERIFY(shown(item(QStringLiteral("paymentWaitDialog"))));
             QCOMPARE(m_opened.size(), 1);
             QVERIFY(m_opened.constFirst().path().startsWith(FakePanel::paymentPagePrefix()));
@@ -488,7 +477,7 @@ private slots:
         first.shell.connectOnStart = true;
         first.shell.startMessage = QStringLiteral("注册成功！去「节点」页就能连接使用");
         if (duringStart) {
-            m_panel.setAnswer(subscription, FakeAnswer::fail(expired, 403));
+            m_bed.panel.setAnswer(subscription, FakeAnswer::fail(expired, 403));
             open(width, first);
         } else {
             // Opened on the nodes tab with a plain start, then a sheet.
@@ -505,7 +494,7 @@ private slots:
             actions->openRegionPicker(actions->places());
             QTRY_VERIFY(shown(item(QStringLiteral("regionRow0"))));
             m_toasts.clear();
-            m_panel.setAnswer(subscription, FakeAnswer::fail(expired, 403));
+            m_bed.panel.setAnswer(subscription, FakeAnswer::fail(expired, 403));
             state().refreshAccount();
         }
         QTRY_COMPARE(ShellRoutes::instance().page(), QStringLiteral("signIn"));
@@ -597,7 +586,7 @@ private slots:
         clickWhenReady(QStringLiteral("settingsMenuRow"));
         QTRY_VERIFY(shown(item(QStringLiteral("settingsPage"))));
         // The update row opens its dialog only when there is a newer build.
-        test::serveManifest(m_panel, test::FakeManifest::newer);
+        test::serveManifest(m_bed.panel, test::FakeManifest::newer);
         const std::pair<const char*, const char*> settingsRows[] = {
             {"protocolRow", "protocolPicker"}, {"backupPanelRow", "backupPanelDialog"},
             {"languageRow", "languageSheet"},  {"updateRow", "updateDialog"},
@@ -631,15 +620,15 @@ private slots:
         open(kNarrow, StartPage{});
         QTRY_VERIFY(shown(item(QStringLiteral("signIn"))));
         const QString manifest = QStringLiteral("/app/desktop/version.json");
-        QTRY_VERIFY(m_panel.requestCount(manifest) >= 1);
+        QTRY_VERIFY(m_bed.panel.requestCount(manifest) >= 1);
         QTRY_VERIFY(!updateCheckBusy());
-        const int checks = m_panel.requestCount(manifest);
+        const int checks = m_bed.panel.requestCount(manifest);
         resetUpdateCheckState();
         QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive);
         QWindowSystemInterface::flushWindowSystemEvents();
         QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationActive);
         QWindowSystemInterface::flushWindowSystemEvents();
-        QTRY_COMPARE(m_panel.requestCount(manifest), checks + 1);
+        QTRY_COMPARE(m_bed.panel.requestCount(manifest), checks + 1);
     }
 };
 

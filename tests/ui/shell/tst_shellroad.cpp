@@ -17,6 +17,7 @@
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/shell/ShellTestBed.h"
 
 #include <QJsonDocument>
 #include <QNetworkProxy>
@@ -91,10 +92,7 @@ private:
 class TestShellRoad : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    std::unique_ptr<test::TempSettings> m_settings;
-    std::unique_ptr<FakeCommands> m_commands;
-    FakePanel m_panel;
+    test::ShellTestBed m_bed;
     std::unique_ptr<QmlWindow> m_view;
 
     AppState& state() { return AppState::instance(); }
@@ -108,7 +106,7 @@ class TestShellRoad : public QObject {
     {
         QList<qint64> pids;
         static const QRegularExpression start(QStringLiteral("^start pid=(\\d+)"));
-        const QString log = readFile(m_home.filePath(QStringLiteral("core.log")));
+        const QString log = readFile(m_bed.coreLog());
         for (const QString& line : log.split(QLatin1Char('\n'))) {
             if (const auto match = start.match(line); match.hasMatch())
                 pids.append(match.captured(1).toLongLong());
@@ -118,7 +116,7 @@ class TestShellRoad : public QObject {
 
     bool proxyOff() const
     {
-        return m_commands->gsettings(QStringLiteral("org.gnome.system.proxy mode")) ==
+        return m_bed.commands->gsettings(QStringLiteral("org.gnome.system.proxy mode")) ==
                QLatin1String("'none'");
     }
 
@@ -174,13 +172,13 @@ class TestShellRoad : public QObject {
     void addPanelDownload(qint64 bytes)
     {
         const QString path = FakePanel::apiPath(QStringLiteral("/user/getSubscribe"));
-        const auto answer = m_panel.answer(path);
+        const auto answer = m_bed.panel.answer(path);
         QVERIFY(answer);
         QJsonObject body = QJsonDocument::fromJson(answer->body).object();
         QJsonObject data = body.value(QStringLiteral("data")).toObject();
         data[QStringLiteral("d")] = data.value(QStringLiteral("d")).toInteger() + bytes;
         body[QStringLiteral("data")] = data;
-        m_panel.setAnswer(path, FakeAnswer::json(body));
+        m_bed.panel.setAnswer(path, FakeAnswer::json(body));
     }
 
     QQuickItem* powerButton() const { return item("powerButton"); }
@@ -198,17 +196,8 @@ private slots:
     void initTestCase()
     {
         test::installQmlWarningTrap();
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("TOVIRA_XRAY_DIR",
-                (qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core")).toUtf8());
-        qputenv("TOVIRA_FAKE_CORE_LOG", m_home.filePath(QStringLiteral("core.log")).toUtf8());
-        ProxyHttpOverrides::install();
+        QVERIFY(m_bed.setUp(test::ShellTestBed::Core::standIn));
         Clock::instance().setTimeScale(kTimeScale);
-        m_settings = std::make_unique<test::TempSettings>();
-        m_commands = std::make_unique<FakeCommands>();
-        QVERIFY(m_panel.listen());
-        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
         // Outside the mainland: no alternative routes to probe first.
         state().systemLocaleName = QStringLiteral("en_US");
         state().homeCode = QStringLiteral("US");
@@ -321,7 +310,7 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             nodePort = probe.serverPort();
         }
-        const QString nodeConfig = m_home.filePath(QStringLiteral("node.json"));
+        const QString nodeConfig = m_bed.home.filePath(QStringLiteral("node.json"));
         QFile config(nodeConfig);
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QStringLiteral(R"({"inbounds":[{"listen":"127.0.0.1","port":%1,)"
@@ -348,12 +337,12 @@ private slots:
             QStringLiteral("vmess://") +
             QString::fromLatin1(QJsonDocument(vmess).toJson(QJsonDocument::Compact).toBase64());
         const QString subscribe = FakePanel::apiPath(QStringLiteral("/client/subscribe"));
-        const auto standing = m_panel.answer(subscribe);
+        const auto standing = m_bed.panel.answer(subscribe);
         QVERIFY(standing);
-        m_panel.setAnswer(subscribe,
-                          FakeAnswer::raw(links.join(QLatin1Char('\n')).toUtf8().toBase64(), 200,
-                                          "text/plain; charset=utf-8"));
-        const QString accessLog = m_home.filePath(QStringLiteral("v2ray-access.log"));
+        m_bed.panel.setAnswer(
+            subscribe, FakeAnswer::raw(links.join(QLatin1Char('\n')).toUtf8().toBase64(), 200,
+                                       "text/plain; charset=utf-8"));
+        const QString accessLog = m_bed.home.filePath(QStringLiteral("v2ray-access.log"));
         qputenv("TOVIRA_V2RAY_ACCESS_LOG", accessLog.toUtf8());
         const QByteArray standInCore = qgetenv("TOVIRA_XRAY_DIR");
         qputenv(
@@ -361,7 +350,7 @@ private slots:
             (qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/v2ray-core")).toUtf8());
         const auto restore = qScopeGuard([&] {
             qputenv("TOVIRA_XRAY_DIR", standInCore);
-            m_panel.setAnswer(subscribe, *standing);
+            m_bed.panel.setAnswer(subscribe, *standing);
         });
 
         signIn();

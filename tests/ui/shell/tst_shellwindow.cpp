@@ -9,6 +9,7 @@
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 #include "ui/shell/ShellRoutes.h"
+#include "ui/shell/ShellTestBed.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -76,11 +77,8 @@ QList<QObject*> objectsUnder(QQuickItem* item)
 class TestShellWindow : public QObject {
     Q_OBJECT
 
-    FakePanel m_panel;
-    QTemporaryDir m_home;
-    std::unique_ptr<test::TempSettings> m_settings;
+    test::ShellTestBed m_bed;
     // The engine's start-up clean-up meets the stand-in proxy commands only.
-    std::unique_ptr<FakeCommands> m_commands;
     std::unique_ptr<QmlWindow> m_view;
 
     void open(QSize size)
@@ -107,12 +105,7 @@ private slots:
         test::installQmlWarningTrap();
         // The QML texts follow the language only through the program's translator.
         installAppTranslator();
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        m_commands = std::make_unique<FakeCommands>();
-        QVERIFY(m_panel.listen());
-        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
-        m_settings = std::make_unique<test::TempSettings>();
+        QVERIFY(m_bed.setUp());
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
     }
 
