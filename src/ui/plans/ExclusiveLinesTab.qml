@@ -251,9 +251,12 @@ Column {
 
         AppCard {
             width: parent.width
-            implicitHeight: 76
+            // Grows when the hint wraps (longer languages at narrow widths).
+            implicitHeight: Math.max(76, summaryColumn.implicitHeight + 28)
 
             Column {
+                id: summaryColumn
+
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.right: summaryPrice.left
@@ -270,7 +273,10 @@ Column {
                 }
 
                 AppText {
+                    objectName: "exclusiveSummaryHint"
+                    width: parent.width
                     text: qsTr("含同等时长全部会员节点")
+                    wrapMode: Text.Wrap
                     size: 12
                     weight: 500
                     color: "#94A0BD"

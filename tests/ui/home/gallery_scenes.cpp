@@ -30,14 +30,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-HomeActions* homeActions(QQuickWindow* window)
+// The shown tab-0 page's actions: the page's own child, not the window's
+// (a page built by a Loader is not in the window's object tree).
+HomeActions* homeActions(test::QmlWindow& view)
 {
-    const QList<HomeActions*> all = window->findChildren<HomeActions*>();
-    for (HomeActions* actions : all) {
-        if (!actions->places().isEmpty())
+    for (const QString& name : {QStringLiteral("homePage"), QStringLiteral("overviewPage")}) {
+        QQuickItem* page = view.item(name);
+        if (!page || !page->isVisible())
+            continue;
+        if (auto* actions = page->findChild<HomeActions*>();
+            actions && !actions->places().isEmpty())
             return actions;
     }
-    return all.value(0);
+    return nullptr;
 }
 
 // Opens the scene's sheet or dialog over the window; false for an unknown scene.
@@ -55,7 +60,7 @@ bool openScene(const QString& scene, test::QmlWindow& view)
         return true;
     }
     if (scene == QLatin1String("region-picker") || scene == QLatin1String("node-picker")) {
-        HomeActions* actions = homeActions(window);
+        HomeActions* actions = homeActions(view);
         if (!actions)
             return false;
         const QVariantList places = actions->places();

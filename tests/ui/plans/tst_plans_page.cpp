@@ -1,6 +1,8 @@
 // The plans page, its waiting dialog and the orders page in a real window
 // against the fake panel: every checkout road, driven by clicks.
 #include "app/AppState.h"
+#include "app/Localisation.h"
+#include "app/Translator.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
 #include "support/QmlWindow.h"
@@ -89,9 +91,9 @@ class PlansPageTest : public QObject {
     QQuickItem* item(const QString& name) { return m_view->item(name); }
     PlansViewModel* vm() { return m_view->root()->property("viewModel").value<PlansViewModel*>(); }
 
-    void open(const QByteArray& qml = kPlansPage)
+    void open(const QByteArray& qml = kPlansPage, QSize size = {760, 1000})
     {
-        m_view = std::make_unique<QmlWindow>(QSize(760, 1000));
+        m_view = std::make_unique<QmlWindow>(size);
         QVERIFY2(m_view->loadData(qml), qPrintable(m_view->errors()));
     }
 
@@ -150,6 +152,7 @@ private slots:
     void cleanup()
     {
         m_view.reset();
+        setAppLanguage(AppLang::hans);
         ToastCenter::instance().hide();
         QTest::qWait(0);
         TOVIRA_VERIFY_NO_QML_WARNINGS();
@@ -273,6 +276,29 @@ private slots:
         const FakeRequest save = panel().requests(apiAt("/user/order/save")).last();
         QCOMPARE(save.field(QStringLiteral("plan_id")), QStringLiteral("4"));
         QCOMPARE(save.field(QStringLiteral("period")), QStringLiteral("month_price"));
+    }
+
+    // The longest language at the narrow width: the summary's texts wrap or
+    // elide beside the price instead of running under it.
+    void exclusiveSummaryStaysBesideThePrice()
+    {
+        installAppTranslator();
+        setAppLanguage(AppLang::en);
+        open(kPlansPage, {420, 1000});
+        clickVisible(QStringLiteral("planKindTab1"));
+        QTRY_VERIFY(item("exclusiveLinesTab")->isVisible());
+        QQuickItem* price = item("exclusivePrice");
+        QTRY_VERIFY(price->width() > 0);
+        const qreal priceLeft = price->mapToScene(QPointF(0, 0)).x();
+        for (const char* name : {"exclusiveSummary", "exclusiveSummaryHint"}) {
+            QQuickItem* text = item(name);
+            const qreal right = text->mapToScene(QPointF(text->width(), 0)).x();
+            QVERIFY2(right <= priceLeft, name);
+            QVERIFY2(text->property("implicitWidth").toReal() <= text->width() ||
+                         text->property("wrapMode").toInt() != 0 ||
+                         text->property("elide").toInt() != 0,
+                     name);
+        }
     }
 
     void doublePressPlacesOneOrder()

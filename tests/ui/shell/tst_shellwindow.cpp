@@ -3,6 +3,7 @@
 #include "FakePanel.h"
 #include "app/AppState.h"
 #include "app/Localisation.h"
+#include "app/Translator.h"
 #include "engine/FakeCommands.h"
 #include "panel/PanelClient.h"
 #include "support/QmlWindow.h"
@@ -104,6 +105,8 @@ private slots:
     void initTestCase()
     {
         test::installQmlWarningTrap();
+        // The QML texts follow the language only through the program's translator.
+        installAppTranslator();
         qputenv("HOME", m_home.path().toUtf8());
         qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
         m_commands = std::make_unique<FakeCommands>();
