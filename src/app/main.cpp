@@ -3,6 +3,7 @@
 #include "app/DemoMode.h"
 #include "app/ExitSignals.h"
 #include "app/FirstFrameProbe.h"
+#include "app/ImageAtlas.h"
 #include "app/RootApp.h"
 #include "app/SettingsStore.h"
 #include "app/StartRoutes.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     QGuiApplication::setOrganizationName(QStringLiteral("Tovira"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION));
     loadKitFonts();
+    sizeImageAtlas();
     const auto route = hostRoute(app);
 
     // A logout's SIGTERM or a Ctrl+C takes the window's exit road; one that

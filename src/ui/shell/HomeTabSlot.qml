@@ -8,7 +8,8 @@ import Tovira
 Item {
     id: slot
 
-    required property bool wide
+    required property MainShell shell
+    readonly property bool wide: shell.wide
     // The page of the other layout still has sheets open.
     property bool homeHeld: false
     property bool overviewHeld: false
@@ -35,9 +36,8 @@ Item {
         visible: !slot.wide
         active: !slot.wide || slot.homeHeld
 
-        sourceComponent: HomePage {
-            objectName: "homePage"
-        }
+        // By file: the layout not shown does not read its page.
+        source: active ? "../home/HomePage.qml" : ""
     }
 
     Loader {
@@ -47,8 +47,6 @@ Item {
         visible: slot.wide
         active: slot.wide || slot.overviewHeld
 
-        sourceComponent: OverviewPage {
-            objectName: "overviewPage"
-        }
+        source: active ? "../home/OverviewPage.qml" : ""
     }
 }

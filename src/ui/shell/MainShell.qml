@@ -3,7 +3,6 @@ import Tovira
 
 // The window's content after sign-in: the five main pages with a side bar
 // when the window is wide and a bottom tab bar when it is narrow.
-//
 // How a page outlives a resize across 900 px: the shell owns one page stack
 // for both layouts, and only the chrome beside or under it (side bar or tab
 // bar) is swapped. Each tab's page is built the first time its tab is shown
@@ -18,6 +17,8 @@ Item {
 
     // The whole window's width chooses the layout, not the space given here.
     readonly property bool wide: mainShellState.isDesktopWidth(Window.width > 0 ? Window.width : width)
+
+    readonly property MainShellState shellState: mainShellState
 
     objectName: "mainShell"
     Component.onCompleted: mainShellState.initMainShellState()
@@ -51,6 +52,8 @@ Item {
         }
     }
 
+    // The tabs' pages by file: each file is read the first time its tab is
+    // shown, so a start on one tab reads none of the other pages.
     PageStack {
         objectName: "pageStack"
         anchors.left: shell.wide ? chrome.right : shell.left
@@ -58,76 +61,7 @@ Item {
         anchors.top: shell.top
         anchors.bottom: shell.wide ? shell.bottom : chrome.top
         index: AppState.mainTab
-        pages: [homeTab, nodesTab, plansTab, rewardsTab, profileTab]
-    }
-
-    Component {
-        id: homeTab
-
-        HomeTabSlot {
-            wide: shell.wide
-        }
-    }
-
-    Component {
-        id: nodesTab
-
-        Item {
-            SilkBackground {
-                anchors.fill: parent
-                visible: shell.wide
-                overlayOpacity: 0.1
-            }
-
-            ConstrainedPage {
-                anchors.fill: parent
-                shellState: mainShellState
-                constrained: shell.wide
-
-                NodesPage {
-                    objectName: "nodesPage"
-                    wide: shell.wide
-                }
-            }
-        }
-    }
-
-    Component {
-        id: plansTab
-
-        ConstrainedPage {
-            shellState: mainShellState
-            constrained: shell.wide
-
-            PlansPage {
-                objectName: "plansPage"
-            }
-        }
-    }
-
-    Component {
-        id: rewardsTab
-
-        ConstrainedPage {
-            shellState: mainShellState
-            constrained: shell.wide
-
-            RewardsPage {
-                objectName: "rewardsPage"
-            }
-        }
-    }
-
-    Component {
-        id: profileTab
-
-        ConstrainedPage {
-            shellState: mainShellState
-            constrained: shell.wide
-
-            ProfilePage {
-                objectName: "profilePage"
-            }
-        }
+        shell: shell
+        pages: [Qt.resolvedUrl("HomeTabSlot.qml"), Qt.resolvedUrl("NodesTab.qml"), Qt.resolvedUrl("PlansTab.qml"), Qt.resolvedUrl("RewardsTab.qml"), Qt.resolvedUrl("ProfileTab.qml")]
     }
 }

@@ -9,7 +9,9 @@ Item {
     id: stack
 
     property int index: 0
-    property list<Component> pages
+    // The pages' files, one per tab; each page takes the shell as `shell`.
+    property var pages: []
+    property Item shell
 
     // 1: at rest. Starts at rest, so the first page shows at once.
     property real switchValue: 1
@@ -51,13 +53,14 @@ Item {
 
             width: stack.width
             height: stack.height
-            active: built
-            sourceComponent: stack.pages[index]
             visible: current
             enabled: current
             opacity: current ? stack.switchValue : 1
             y: current ? (1 - stack.switchValue) * 0.015 * stack.height : 0
             onCurrentChanged: built = built || current
+            onBuiltChanged: setSource(stack.pages[index], {
+                    "shell": stack.shell
+                })
             Component.onCompleted: built = current
         }
     }

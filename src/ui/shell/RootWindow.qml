@@ -22,25 +22,51 @@ ApplicationWindow {
     }
 
     // The one page route. A new route replaces the page before it, so no way
-    // leads back to a shell after a sign-out or an expired session.
+    // leads back to a shell after a sign-out or an expired session. Pages are
+    // named by file, not by type, so that only the routed page's files are
+    // read at start: the shell and its five tabs are not loaded behind a
+    // sign-in page.
     Loader {
         id: route
 
         anchors.fill: parent
         objectName: ShellRoutes.page
-        sourceComponent: pageFor(ShellRoutes.page)
+        Component.onCompleted: showPage()
 
-        function pageFor(name) {
+        function pageFile(name) {
             switch (name) {
             case "mainShell":
-                return mainShellRoute;
+                return "MainShell.qml";
             case "speedTest":
-                return speedTestRoute;
+                return "../../speedtest/SpeedTestPage.qml";
             case "settings":
-                return settingsRoute;
+                return "../settings/SettingsPage.qml";
             default:
-                return signInRoute;
+                return "../account/SignInPage.qml";
             }
+        }
+
+        // The route's own settings are fixed for the page's life: a change of
+        // them comes with a new page.
+        function pageSettings(name) {
+            switch (name) {
+            case "mainShell":
+            case "settings":
+                return {};
+            case "speedTest":
+                return {
+                    "autoRun": ShellRoutes.autoRun
+                };
+            default:
+                return {
+                    "mode": ShellRoutes.signInMode
+                };
+            }
+        }
+
+        function showPage() {
+            const name = ShellRoutes.page;
+            setSource(Qt.resolvedUrl(pageFile(name)), pageSettings(name));
         }
 
         // Every route change builds its page anew, also a shell after a shell.
@@ -48,39 +74,9 @@ ApplicationWindow {
             target: ShellRoutes
 
             function onPageChanged() {
-                route.sourceComponent = null;
-                route.sourceComponent = route.pageFor(ShellRoutes.page);
+                route.source = "";
+                route.showPage();
             }
-        }
-    }
-
-    Component {
-        id: mainShellRoute
-
-        MainShell {
-        }
-    }
-
-    Component {
-        id: signInRoute
-
-        SignInPage {
-            mode: ShellRoutes.signInMode
-        }
-    }
-
-    Component {
-        id: speedTestRoute
-
-        SpeedTestPage {
-            autoRun: ShellRoutes.autoRun
-        }
-    }
-
-    Component {
-        id: settingsRoute
-
-        SettingsPage {
         }
     }
 

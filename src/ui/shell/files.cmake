@@ -11,7 +11,11 @@ list(APPEND TOVIRA_QML_FILES
     ui/shell/HomeTabSlot.qml
     ui/shell/MainShell.qml
     ui/shell/NarrowLayout.qml
+    ui/shell/NodesTab.qml
     ui/shell/PageStack.qml
+    ui/shell/PlansTab.qml
+    ui/shell/ProfileTab.qml
+    ui/shell/RewardsTab.qml
     ui/shell/SideBar.qml
     ui/shell/SideBarAccountCard.qml
     ui/shell/SideBarItem.qml
