@@ -11,11 +11,12 @@ Item {
     // "register" opens the page in register mode; anything else in login mode.
     property string mode: "login"
     readonly property SignInViewModel viewModel: vm
-    property bool updateCheckStarted: false
 
     SignInViewModel {
         id: vm
 
+        // The update check waits for the window's first frame.
+        window: page.Window.window
         onToastRequested: message => Kit.showToast(message)
         onSignedIn: (startTab, startMessage) => ShellRoutes.showMainShell(startTab, startMessage)
     }
@@ -24,20 +25,6 @@ Item {
         if (page.mode === "register")
             vm.mode = SignInViewModel.Register;
         vm.start();
-    }
-
-    // The update check waits for the first frame.
-    Connections {
-        function onFrameSwapped() {
-            if (page.updateCheckStarted)
-                return;
-            page.updateCheckStarted = true;
-            vm.checkForUpdateOnce();
-        }
-
-        target: page.Window.window
-        enabled: !page.updateCheckStarted
-        ignoreUnknownSignals: true
     }
 
     Flickable {

@@ -176,6 +176,24 @@ void SignInViewModel::start()
             });
 }
 
+void SignInViewModel::setWindow(QQuickWindow* window)
+{
+    if (window == m_window)
+        return;
+    disconnect(m_firstFrame);
+    m_window = window;
+    // Frames are swapped on the render thread: one queued call, and the
+    // connection is gone after it, so later frames cost nothing. (A QML
+    // handler of the signal would stay connected, and Qt hands every frame
+    // of it over to the GUI thread through an object of its own that is
+    // never freed when the window goes first.)
+    if (window && !m_updateChecked)
+        m_firstFrame =
+            connect(window, &QQuickWindow::frameSwapped, this, &SignInViewModel::checkForUpdateOnce,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    emit windowChanged();
+}
+
 void SignInViewModel::checkForUpdateOnce()
 {
     if (m_updateChecked)

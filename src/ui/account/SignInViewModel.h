@@ -4,6 +4,8 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QTimer>
 
@@ -41,6 +43,8 @@ class SignInViewModel : public QObject {
     Q_PROPERTY(bool codeSending READ codeSending NOTIFY codeStateChanged)
     Q_PROPERTY(QString codeButtonText READ codeButtonText NOTIFY codeStateChanged)
     Q_PROPERTY(bool codeButtonEnabled READ codeButtonEnabled NOTIFY codeStateChanged)
+    // The page's window: its first frame starts the update check.
+    Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
 public:
     enum Mode { Login, Register, Forget };
@@ -88,8 +92,11 @@ public:
     // The start: reads the guest configuration (failures keep the defaults)
     // and starts watching for returns to the foreground.
     Q_INVOKABLE void start();
+    QQuickWindow* window() const { return m_window; }
+    // Runs the update check once the window has swapped its next frame.
+    void setWindow(QQuickWindow* window);
     // The update check the page runs after its first frame.
-    Q_INVOKABLE void checkForUpdateOnce();
+    void checkForUpdateOnce();
 
     Q_INVOKABLE void submit() { submitSignIn(); }
     Q_INVOKABLE void sendCode() { sendEmailCode(); }
@@ -112,6 +119,7 @@ signals:
     void configChanged();
     void formChanged();
     void codeStateChanged();
+    void windowChanged();
     void toastRequested(const QString& message);
     // Signed in: the page gives way to the main window on that tab.
     void signedIn(int startTab, const QString& startMessage);
@@ -136,6 +144,8 @@ private:
     Qt::ApplicationState m_lifecycle = Qt::ApplicationActive;
     bool m_lifecycleObserved = false;
     QTimer m_countdownTimer;
+    QPointer<QQuickWindow> m_window;
+    QMetaObject::Connection m_firstFrame;
 };
 
 }  // namespace tovira

@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace tovira;
 using namespace tovira::test;
 
@@ -344,6 +347,44 @@ private slots:
         m_view.reset();
         QTRY_VERIFY(answered.size() >= 2);
         QTest::qWait(50);
+    }
+
+    // The window goes on the GUI thread's first turn after a frame was
+    // swapped, before anything that frame posted is delivered. Frames are
+    // swapped on the render thread; had the page a QML handler of them, Qt
+    // would have posted the frame to an object of its own that frees itself
+    // only while the window still exists (the leak checker reports it).
+    void windowClosedRightAfterAFrame()
+    {
+        open();
+        QTRY_VERIFY(lastUpdateCheckAt().has_value());
+        QQuickWindow* window = m_view->window();
+        std::atomic<bool> swapped = false;
+        bool closed = false;
+        connect(
+            window, &QQuickWindow::frameSwapped, window, [&swapped] { swapped = true; },
+            Qt::DirectConnection);
+        // Holds the GUI thread until the frame is swapped, then closes.
+        const auto closeAfterTheSwap = [this, &swapped, &closed] {
+            const QDeadlineTimer deadline(5000);
+            while (!swapped && !deadline.hasExpired()) std::this_thread::yield();
+            closed = swapped;
+            m_signedIn.reset();
+            m_view.reset();
+        };
+        // Runs on the render thread while the GUI thread waits for the
+        // frame's synchronisation, so the close is posted ahead of the swap.
+        connect(
+            window, &QQuickWindow::afterSynchronizing, this,
+            [this, &swapped, closeAfterTheSwap] {
+                swapped = false;  // this frame's swap is still to come
+                QMetaObject::invokeMethod(this, closeAfterTheSwap, Qt::QueuedConnection);
+            },
+            Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+        window->update();
+        QTRY_VERIFY(!m_view);
+        QVERIFY(closed);
+        QCoreApplication::sendPostedEvents();
     }
 };
 

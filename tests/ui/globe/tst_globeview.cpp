@@ -430,7 +430,9 @@ private slots:
         open();
         const double radius = m_view->cameraRadius();
         const double yaw = m_view->cameraYaw();
-        QPointingDevice* touch = QTest::createTouchDevice();
+        // The test owns the device it makes; Qt only lists it.
+        const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+        QPointingDevice* touch = device.get();
         const QPoint c = m_view->globeCentre().toPoint();
         QPoint a = c - QPoint(40, 0), b = c + QPoint(40, 0);
         QTest::touchEvent(m_window, touch).press(0, a).press(1, b);
