@@ -13,8 +13,11 @@ Item {
         id: homeActions
     }
 
+    // A hidden page holds its values: nothing on it redraws.
     HomeViewModel {
         id: homeModel
+
+        live: page.visible
     }
 
     HomeSheets {

@@ -32,7 +32,7 @@ Column {
     SessionStatsRow {
         width: parent.width
         visible: content.model.connected
-        status: AppState.engine.status
+        status: content.model.status
     }
 
     CurrentNodeCard {

@@ -112,6 +112,16 @@ HomeViewModel::HomeViewModel(AppState& state, QObject* parent) : QObject(parent)
     const ConnectionStatus status = state.connectionEngine().status();
     m_now = compute(status);
     m_elapsed = status.elapsed();
+    m_status = status;
+}
+
+void HomeViewModel::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    emit liveChanged();
+    update();
 }
 
 QVariantList HomeViewModel::protocolOptionList() const
@@ -124,9 +134,13 @@ QVariantList HomeViewModel::protocolOptionList() const
 
 void HomeViewModel::update()
 {
-    if (!m_state)
+    if (!m_state || !m_live)
         return;
     const ConnectionStatus status = m_state->connectionEngine().status();
+    if (!(status == m_status)) {
+        m_status = status;
+        emit statusChanged();
+    }
     Values next = compute(status);
     if (!(next == m_now)) {
         m_now = std::move(next);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ConnectionStatus.h"
+
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <QColor>
 #include <QObject>
@@ -10,7 +12,6 @@
 namespace tovira {
 
 class AppState;
-class ConnectionStatus;
 
 // The connection-state colours every view shares.
 QColor statusColorFor(const QString& state);
@@ -46,7 +47,9 @@ QList<ProtocolOption> protocolOptions(const AppState& state);
 
 // What the home pages and their controls show, from the application state and
 // the engine's status. Only values that changed notify: a statistics tick
-// moves `elapsed` and nothing else.
+// moves `elapsed` and `status` and nothing else. While `live` is false (the
+// page is not shown) nothing notifies and the values stand still, so a hidden
+// page redraws nothing; made live again, it catches up at once.
 class HomeViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,6 +59,9 @@ class HomeViewModel : public QObject {
     Q_PROPERTY(bool connecting READ connecting NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString elapsed READ elapsed NOTIFY elapsedChanged)
+    // The engine's status as this page shows it (the rates of its tiles).
+    Q_PROPERTY(tovira::ConnectionStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY changed)
     Q_PROPERTY(QColor statusTextColor READ statusTextColor NOTIFY changed)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
@@ -86,6 +92,9 @@ public:
     bool connecting() const { return m_now.connecting; }
     bool busy() const { return m_now.busy; }
     QString elapsed() const { return m_elapsed; }
+    ConnectionStatus status() const { return m_status; }
+    bool live() const { return m_live; }
+    void setLive(bool live);
     QColor statusColor() const { return m_now.statusColor; }
     QColor statusTextColor() const { return m_now.statusTextColor; }
     QString statusTitle() const { return m_now.statusTitle; }
@@ -109,6 +118,8 @@ public:
 signals:
     void changed();
     void elapsedChanged();
+    void statusChanged();
+    void liveChanged();
 
 private:
     struct Values {
@@ -144,6 +155,8 @@ private:
     QPointer<AppState> m_state;
     Values m_now;
     QString m_elapsed;
+    ConnectionStatus m_status;
+    bool m_live = true;
 };
 
 }  // namespace tovira

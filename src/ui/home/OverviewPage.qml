@@ -14,8 +14,11 @@ Item {
         overview: true
     }
 
+    // A hidden page holds its values: nothing on it redraws.
     HomeViewModel {
         id: homeModel
+
+        live: page.visible
     }
 
     HomeSheets {
@@ -24,6 +27,8 @@ Item {
 
     RateHistory {
         id: rates
+
+        live: page.visible
     }
 
     OverviewHeader {
@@ -79,7 +84,7 @@ Item {
                         tint: "#FF4C8DFF"
                         history: rates.up
                         connected: homeModel.connected
-                        rate: AppState.engine.status.upRate
+                        rate: homeModel.status.upRate
                     }
 
                     RateTile {
@@ -89,7 +94,7 @@ Item {
                         tint: "#FF34E1C4"
                         history: rates.down
                         connected: homeModel.connected
-                        rate: AppState.engine.status.downRate
+                        rate: homeModel.status.downRate
                     }
                 }
 

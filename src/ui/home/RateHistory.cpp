@@ -35,12 +35,32 @@ void RateHistory::onStatus(const ConnectionStatus& status)
         m_lastElapsed = status.elapsed();
         appendCapped(m_up, double(status.upRate().value_or(0)));
         appendCapped(m_down, double(status.downRate().value_or(0)));
-        emit changed();
+        notify();
     } else if (!m_up.isEmpty()) {
         m_up.clear();
         m_down.clear();
+        notify();
+    }
+}
+
+void RateHistory::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    emit liveChanged();
+    if (m_live && m_held) {
+        m_held = false;
         emit changed();
     }
+}
+
+void RateHistory::notify()
+{
+    if (m_live)
+        emit changed();
+    else
+        m_held = true;
 }
 
 }  // namespace tovira

@@ -15,12 +15,14 @@ class ConnectionStatus;
 
 // The overview page's rate histories: one sample per published second while
 // connected (a status with an unchanged elapsed text adds nothing), 60 at most,
-// cleared when the connection ends.
+// cleared when the connection ends. The histories keep growing while the page
+// is hidden (`live` false), but only a live history notifies its charts.
 class RateHistory : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QList<double> up READ up NOTIFY changed)
     Q_PROPERTY(QList<double> down READ down NOTIFY changed)
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
 
 public:
     static constexpr int kCapacity = 60;
@@ -30,16 +32,23 @@ public:
 
     const QList<double>& up() const { return m_up; }
     const QList<double>& down() const { return m_down; }
+    bool live() const { return m_live; }
+    void setLive(bool live);
 
     void onStatus(const ConnectionStatus& status);
 
 signals:
     void changed();
+    void liveChanged();
 
 private:
     QList<double> m_up;
     QList<double> m_down;
     std::optional<QString> m_lastElapsed;
+    bool m_live = true;
+    bool m_held = false;  // changed while not live
+
+    void notify();
 };
 
 }  // namespace tovira

@@ -277,6 +277,23 @@ private slots:
         QCOMPARE(changed.size(), 1);
     }
 
+    // Hidden, the histories keep their samples but tell no chart; shown
+    // again, they tell once.
+    void rateHistoryOfAHiddenPage()
+    {
+        RateHistory history(state().connectionEngine());
+        history.setLive(false);
+        QSignalSpy changed(&history, &RateHistory::changed);
+        for (int s = 1; s <= 3; ++s) m_engine->tick(s, s, s);
+        QCOMPARE(history.up(), (QList<double>{1, 2, 3}));
+        QCOMPARE(changed.size(), 0);
+        history.setLive(true);
+        QCOMPARE(changed.size(), 1);
+        history.setLive(false);
+        history.setLive(true);
+        QCOMPARE(changed.size(), 1);  // nothing new while hidden: nothing to tell
+    }
+
     void rateChartGeometry()
     {
         const QSizeF size(590, 100);

@@ -80,6 +80,32 @@ private slots:
         QCOMPARE(elapsed.size(), 1);
     }
 
+    // A page that is not shown holds its values, so nothing on it redraws;
+    // shown again, it takes the newest status at once.
+    void aHiddenPageHoldsItsValuesUntilShown()
+    {
+        m_engine->tick(1, 10, 20);
+        HomeViewModel model(state());
+        model.setLive(false);
+        QSignalSpy changed(&model, &HomeViewModel::changed);
+        QSignalSpy elapsed(&model, &HomeViewModel::elapsedChanged);
+        QSignalSpy status(&model, &HomeViewModel::statusChanged);
+        m_engine->tick(2, 30, 40);
+        m_engine->tick(3, 50, 60);
+        m_engine->disconnect();
+        m_engine->tick(4, 70, 80);
+        QCOMPARE(changed.size() + elapsed.size() + status.size(), 0);
+        QCOMPARE(model.elapsed(), QStringLiteral("00:00:01"));
+        QCOMPARE(model.status().upRate(), std::optional<qint64>(10));
+
+        model.setLive(true);
+        QCOMPARE(elapsed.size(), 1);
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(model.elapsed(), QStringLiteral("00:00:04"));
+        QCOMPARE(model.status().upRate(), std::optional<qint64>(70));
+        QVERIFY(model.connected());
+    }
+
     void ipLineAndBanner()
     {
         HomeViewModel model(state());
