@@ -110,6 +110,13 @@ class TestProgramLifetime : public QObject {
         environment.insert(QStringLiteral("TOVIRA_XRAY_DIR"), standInCoreDir());
         environment.insert(QStringLiteral("TOVIRA_FAKE_CORE_LOG"), coreLog());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Under the sanitizer the program's allocations keep whole stacks: Qt's
+        // libraries have no frame pointers, and a suppression that names a Qt
+        // function only matches a stack that reaches it.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":fast_unwind_on_malloc=0"));
         for (auto it = extra.begin(); it != extra.end(); ++it)
             environment.insert(it.key(), it.value());
         m_program = std::make_unique<QProcess>();
