@@ -111,7 +111,6 @@ HomeViewModel::HomeViewModel(AppState& state, QObject* parent) : QObject(parent)
     connect(&languageNotifier(), &LanguageNotifier::changed, this, &HomeViewModel::update);
     const ConnectionStatus status = state.connectionEngine().status();
     m_now = compute(status);
-    m_elapsed = status.elapsed();
     m_status = status;
 }
 
@@ -137,19 +136,18 @@ void HomeViewModel::update()
     if (!m_state || !m_live)
         return;
     const ConnectionStatus status = m_state->connectionEngine().status();
-    if (!(status == m_status)) {
-        m_status = status;
-        emit statusChanged();
-    }
+    const bool statusMoved = !(status == m_status);
+    const bool elapsedMoved = status.elapsed() != m_status.elapsed();
+    m_status = status;
     Values next = compute(status);
     if (!(next == m_now)) {
         m_now = std::move(next);
         emit changed();
     }
-    if (status.elapsed() != m_elapsed) {
-        m_elapsed = status.elapsed();
+    if (statusMoved)
+        emit statusChanged();
+    if (elapsedMoved)
         emit elapsedChanged();
-    }
 }
 
 HomeViewModel::Values HomeViewModel::compute(const ConnectionStatus& status) const

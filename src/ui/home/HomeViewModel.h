@@ -91,7 +91,7 @@ public:
     bool connected() const { return m_now.connected; }
     bool connecting() const { return m_now.connecting; }
     bool busy() const { return m_now.busy; }
-    QString elapsed() const { return m_elapsed; }
+    QString elapsed() const { return m_status.elapsed(); }
     ConnectionStatus status() const { return m_status; }
     bool live() const { return m_live; }
     void setLive(bool live);
@@ -154,7 +154,6 @@ private:
 
     QPointer<AppState> m_state;
     Values m_now;
-    QString m_elapsed;
     ConnectionStatus m_status;
     bool m_live = true;
 };

@@ -3,6 +3,7 @@ import Tovira
 
 // The window's content after sign-in: the five main pages with a side bar
 // when the window is wide and a bottom tab bar when it is narrow.
+//
 // How a page outlives a resize across 900 px: the shell owns one page stack
 // for both layouts, and only the chrome beside or under it (side bar or tab
 // bar) is swapped. Each tab's page is built the first time its tab is shown
