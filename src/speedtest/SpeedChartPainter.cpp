@@ -16,6 +16,10 @@ SpeedChartPainter::SpeedChartPainter(QQuickItem* parent) : QQuickPaintedItem(par
 
 void SpeedChartPainter::setSamples(const QList<double>& samples)
 {
+    // The card hands its samples over on every change of the application
+    // state: the same samples again draw nothing.
+    if (samples == m_samples)
+        return;
     m_samples = samples;
     emit samplesChanged();
     update();

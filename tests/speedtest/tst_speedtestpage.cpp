@@ -155,6 +155,14 @@ private slots:
         QTRY_VERIFY(text("speedMiniGaugeNumber") != QStringLiteral("--"));
         QVERIFY(text("speedTileDownloadValue") != QStringLiteral("--"));
         QVERIFY(!text("speedCardStatus").isEmpty());
+
+        // Told again what it shows (while connected the card hears every
+        // change of the application state), the card draws nothing.
+        QVERIFY(m_window->waitUntilStill());
+        const int frames = m_window->frameCount();
+        engine.storeSnapshot(engine.snapshot());
+        QTest::qWait(300);
+        QCOMPARE(m_window->frameCount(), frames);
     }
 
 private:

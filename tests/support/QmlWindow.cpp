@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "ui/kit/KitFonts.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QTest>
@@ -295,6 +296,17 @@ QColor QmlWindow::pixel(const QImage& frame, QQuickItem* item, QPointF at) const
     if (!frame.rect().contains(point))
         return {};
     return frame.pixelColor(point);
+}
+
+bool QmlWindow::waitUntilStill(int quietMs, int timeoutMs)
+{
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const auto restart = QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window,
+                                          [&sinceFrame] { sinceFrame.restart(); });
+    const bool still = waitFor([&] { return sinceFrame.elapsed() > quietMs; }, timeoutMs);
+    QObject::disconnect(restart);
+    return still;
 }
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs)

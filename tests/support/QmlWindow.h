@@ -86,6 +86,8 @@ public:
     // Frames drawn since the window was shown (or since the last reset).
     int frameCount() const { return m_frames; }
     void resetFrameCount() { m_frames = 0; }
+    // Waits until the window has drawn nothing for `quietMs`; false after the timeout.
+    bool waitUntilStill(int quietMs = 200, int timeoutMs = 5000);
 
 private:
     bool adopt(QObject* root);

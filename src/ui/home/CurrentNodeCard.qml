@@ -88,6 +88,7 @@ AppCard {
                 }
 
                 LatencyBadge {
+                    objectName: "currentNodeLatency"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !root.connected
                     latency: root.view.latency

@@ -3,6 +3,8 @@
 #include "app/Country.h"
 #include "app/Localisation.h"
 
+#include <algorithm>
+
 namespace tovira {
 
 namespace {
@@ -42,7 +44,11 @@ HomeCardsModel::HomeCardsModel(QObject* parent) : HomeCardsModel(AppState::insta
 HomeCardsModel::HomeCardsModel(AppState& state, QObject* parent) : QObject(parent), m_state(state)
 {
     connect(&m_state, &AppState::changed, this, &HomeCardsModel::refresh);
-    connect(&languageNotifier(), &LanguageNotifier::changed, this, &HomeCardsModel::rebuild);
+    // A new language changes every text: the next refresh rebuilds whatever the inputs.
+    connect(&languageNotifier(), &LanguageNotifier::changed, this, [this] {
+        m_inputs.reset();
+        refresh();
+    });
     refresh();
 }
 
@@ -59,11 +65,35 @@ HomeCardsModel::Inputs HomeCardsModel::currentInputs() const
 
 void HomeCardsModel::refresh()
 {
+    if (!live())
+        return;
     Inputs inputs = currentInputs();
     if (m_inputs && *m_inputs == inputs)
         return;
     m_inputs = std::move(inputs);
     rebuild();
+}
+
+void HomeCardsModel::setPageShown(const QObject* page, bool shown)
+{
+    const bool wasLive = live();
+    m_pagesShown.insert(page, shown);
+    if (!wasLive && live())
+        refresh();
+}
+
+void HomeCardsModel::forgetPage(const QObject* page)
+{
+    const bool wasLive = live();
+    m_pagesShown.remove(page);
+    if (!wasLive && live())
+        refresh();
+}
+
+bool HomeCardsModel::live() const
+{
+    return m_pagesShown.isEmpty() || std::any_of(m_pagesShown.cbegin(), m_pagesShown.cend(),
+                                                 [](bool shown) { return shown; });
 }
 
 void HomeCardsModel::rebuild()

@@ -22,7 +22,10 @@ public:
 // What the home cards show, one per QML engine for all the cards of both home
 // pages. Rebuilt from the application state when what the cards read from it
 // changed (or the language); each part notifies only when its own values
-// changed.
+// changed. The pages showing the cards tell whether they are visible (see
+// HomeCardsViewer): while some page has told and none is visible, the cards
+// hold their values and notify nothing, so a hidden page redraws nothing; the
+// first page shown again brings them up to date at once.
 class HomeCardsModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(HomeCards)
@@ -45,8 +48,13 @@ public:
     Q_INVOKABLE void openTab(int tab);
     Q_INVOKABLE void switchToSuggestion();
 
-    // Rebuilds when the inputs changed since the last build.
+    // Rebuilds when the inputs changed since the last build (only while live).
     void refresh();
+    // A page showing the cards is visible or not; a page destroyed is forgotten.
+    void setPageShown(const QObject* page, bool shown);
+    void forgetPage(const QObject* page);
+    // No page has told, or one of them is visible.
+    bool live() const;
     // How often the cards were built from the state (read by tests).
     int rebuildCount() const { return m_rebuilds; }
 
@@ -82,6 +90,7 @@ private:
     TrafficCardView m_traffic;
     CurrentNodeView m_currentNode;
     CommonNodesModel m_commonNodes;
+    QHash<const QObject*, bool> m_pagesShown;
     int m_rebuilds = 0;
 };
 

@@ -20,6 +20,11 @@ Item {
         live: page.visible
     }
 
+    // The cards all pages share hold their values while no page is shown.
+    HomeCardsViewer {
+        shown: page.visible
+    }
+
     HomeSheets {
         actions: homeActions
     }

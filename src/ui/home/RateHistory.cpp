@@ -45,22 +45,14 @@ void RateHistory::onStatus(const ConnectionStatus& status)
 
 void RateHistory::setLive(bool live)
 {
-    if (live == m_live)
-        return;
-    m_live = live;
-    emit liveChanged();
-    if (m_live && m_held) {
-        m_held = false;
-        emit changed();
-    }
+    if (m_held.setLive(live, [this] { emit changed(); }))
+        emit liveChanged();
 }
 
 void RateHistory::notify()
 {
-    if (m_live)
+    if (m_held.tell())
         emit changed();
-    else
-        m_held = true;
 }
 
 }  // namespace tovira

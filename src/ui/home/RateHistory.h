@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/HeldChanges.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
@@ -32,7 +34,7 @@ public:
 
     const QList<double>& up() const { return m_up; }
     const QList<double>& down() const { return m_down; }
-    bool live() const { return m_live; }
+    bool live() const { return m_held.live(); }
     void setLive(bool live);
 
     void onStatus(const ConnectionStatus& status);
@@ -45,8 +47,7 @@ private:
     QList<double> m_up;
     QList<double> m_down;
     std::optional<QString> m_lastElapsed;
-    bool m_live = true;
-    bool m_held = false;  // changed while not live
+    HeldChanges m_held;
 
     void notify();
 };

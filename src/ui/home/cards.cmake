@@ -3,6 +3,7 @@ target_sources(tovira_core PRIVATE
     ui/home/ByteFormat.cpp ui/home/ByteFormat.h
     ui/home/HomeCards.cpp ui/home/HomeCards.h
     ui/home/HomeCardsModel.cpp ui/home/HomeCardsModel.h
+    ui/home/HomeCardsViewer.cpp ui/home/HomeCardsViewer.h
     ui/home/RateChart.cpp ui/home/RateChart.h
     ui/home/RateHistory.cpp ui/home/RateHistory.h
 )

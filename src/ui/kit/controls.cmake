@@ -2,6 +2,7 @@
 target_sources(tovira_core PRIVATE
     ui/kit/AppApi.cpp ui/kit/AppApi.h
     ui/kit/KeyedListModel.cpp ui/kit/KeyedListModel.h
+    ui/kit/HeldChanges.h
     ui/kit/IdleFrameProbe.cpp ui/kit/IdleFrameProbe.h
     ui/kit/Kit.cpp ui/kit/Kit.h
     ui/kit/KitFonts.cpp ui/kit/KitFonts.h

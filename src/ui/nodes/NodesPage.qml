@@ -12,6 +12,8 @@ Item {
     NodesPageState {
         id: nodesState
 
+        // A hidden page holds its rows: nothing on it redraws.
+        live: page.visible
         onToast: message => Kit.showToast(message)
     }
 

@@ -105,6 +105,12 @@ void NodesPageState::setFilter(const QString& key)
     rebuild();
 }
 
+void NodesPageState::setLive(bool live)
+{
+    if (m_held.setLive(live, [this] { rebuild(); }))
+        emit liveChanged();
+}
+
 QString NodesPageState::shownCountText() const
 {
     return translate(QStringLiteral("可用节点 · {0}"), {m_view.shownCount});
@@ -158,6 +164,8 @@ std::optional<NodeInfo> NodesPageState::nodeNamed(const QString& name) const
 
 void NodesPageState::rebuild()
 {
+    if (!m_held.tell())
+        return;
     const AppState& state = m_state;
     const NodeSearch search(m_searchText);
     const QSet<QString> favorites(state.favoriteNames.cbegin(), state.favoriteNames.cend());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/PanelRecords.h"
+#include "ui/kit/HeldChanges.h"
 #include "ui/nodes/LockedNodeListModel.h"
 #include "ui/nodes/NodeListModel.h"
 #include "ui/nodes/NodeSearch.h"
@@ -43,7 +44,10 @@ struct NodesPageView {
 
 // The nodes page's state: the search text, the filter, the folded regions, the
 // rows they leave and the page's actions. It follows the application state and
-// lives as long as the page, so all of it survives tab switches.
+// lives as long as the page, so all of it survives tab switches. While `live`
+// is false (the page is not shown) the rows and values stand still and nothing
+// notifies, so a hidden page redraws nothing; made live again, it catches up
+// at once, reporting only the rows that changed.
 class NodesPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -54,6 +58,7 @@ class NodesPageState : public QObject {
     Q_PROPERTY(tovira::NodeListModel* nodes READ nodes CONSTANT)
     Q_PROPERTY(tovira::LockedNodeListModel* lockedNodes READ lockedNodes CONSTANT)
     Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
 
     Q_PROPERTY(bool hasNodes READ hasNodes NOTIFY viewChanged)
     Q_PROPERTY(bool showEmptyState READ showEmptyState NOTIFY viewChanged)
@@ -87,6 +92,8 @@ public:
     NodeListModel* nodes() const { return m_nodes; }
     LockedNodeListModel* lockedNodes() const { return m_locked; }
     bool isRefreshing() const { return m_refreshing; }
+    bool live() const { return m_held.live(); }
+    void setLive(bool live);
     const QSet<QString>& collapsedRegions() const { return m_collapsed; }
 
     bool hasNodes() const { return m_view.hasNodes; }
@@ -139,6 +146,7 @@ signals:
     void searchTextChanged();
     void filterChanged();
     void refreshingChanged();
+    void liveChanged();
     void viewChanged();
     // A message for the toast host.
     void toast(const QString& message);
@@ -154,6 +162,7 @@ private:
     QString m_filter = kFilterAll.toString();
     QSet<QString> m_collapsed;
     bool m_refreshing = false;
+    HeldChanges m_held;
     NodeListModel* m_nodes;
     LockedNodeListModel* m_locked;
     NodesPageView m_view;

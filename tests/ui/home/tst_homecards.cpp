@@ -232,6 +232,61 @@ private slots:
         setAppLanguage(AppLang::hans);
     }
 
+    // The cards serve the pages of both layouts. While the pages that told are
+    // all hidden, a new latency (each health check brings one) or language
+    // changes nothing; the first page shown brings the cards up to date at
+    // once, reporting only the row that changed.
+    void theCardsOfHiddenPagesHoldTheirValuesUntilShown()
+    {
+        state().nodeList = {{QStringLiteral("日本 01"), QStringLiteral("a")},
+                            {QStringLiteral("美国 01"), QStringLiteral("b")}};
+        state().latencies = {{QStringLiteral("日本 01"), 50}, {QStringLiteral("美国 01"), 90}};
+        state().selectedNodeName = QStringLiteral("日本 01");
+        HomeCardsModel cards(state());
+        QObject home;
+        QObject overview;
+        cards.setPageShown(&home, false);
+        QVERIFY(!cards.live());
+        const int built = cards.rebuildCount();
+        QSignalSpy currentNode(&cards, &HomeCardsModel::currentNodeChanged);
+        QSignalSpy rows(cards.commonNodes(), &QAbstractItemModel::dataChanged);
+
+        state().latencies.insert(QStringLiteral("日本 01"), 60);
+        state().notify();
+        QCOMPARE(cards.rebuildCount(), built);
+        QCOMPARE(currentNode.size(), 0);
+        QCOMPARE(rows.size(), 0);
+        QCOMPARE(cards.currentNode().latency.toInt(), 50);
+        QCOMPARE(cards.commonNodes()->valueAt(0, QStringLiteral("latency")).toInt(), 50);
+
+        // The other layout's page, shown.
+        cards.setPageShown(&overview, true);
+        QVERIFY(cards.live());
+        QCOMPARE(cards.rebuildCount(), built + 1);
+        QCOMPARE(currentNode.size(), 1);
+        QCOMPARE(cards.currentNode().latency.toInt(), 60);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0].toModelIndex().row(), 0);
+        QCOMPARE(rows[0][2].value<QList<int>>().size(), 1);  // the latency alone
+        QCOMPARE(cards.commonNodes()->valueAt(0, QStringLiteral("latency")).toInt(), 60);
+
+        // Both hidden, then gone: with no page left the cards follow the state.
+        cards.setPageShown(&overview, false);
+        setAppLanguage(AppLang::en);
+        state().latencies.insert(QStringLiteral("日本 01"), 70);
+        state().notify();
+        QCOMPARE(cards.rebuildCount(), built + 1);
+        QCOMPARE(cards.currentNode().latency.toInt(), 60);
+        cards.forgetPage(&home);
+        QVERIFY(!cards.live());
+        cards.forgetPage(&overview);
+        QVERIFY(cards.live());
+        QCOMPARE(cards.rebuildCount(), built + 2);
+        QCOMPARE(cards.currentNode().latency.toInt(), 70);
+        QCOMPARE(cards.currentNode().title, QStringLiteral("Japan 01"));  // in the new language
+        setAppLanguage(AppLang::hans);
+    }
+
     void currentNodeSuggestsAQuieterNode()
     {
         state().nodeList = {{QStringLiteral("busy"), QStringLiteral("a")},

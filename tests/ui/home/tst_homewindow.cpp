@@ -113,6 +113,14 @@ class TestHomeWindow : public QObject {
         m_view->click(control);
     }
 
+    // The data rows of a test run in the wide and in the narrow window.
+    static void addWindowSizes()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide, default size") << QSize(1180, 780);
+        QTest::newRow("narrow") << QSize(420, 860);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -184,12 +192,7 @@ private slots:
         QTRY_COMPARE(column->y(), top);
     }
 
-    void everyControlOfTheResultSheets_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("wide, default size") << QSize(1180, 780);
-        QTest::newRow("narrow") << QSize(420, 860);
-    }
+    void everyControlOfTheResultSheets_data() { addWindowSizes(); }
     void everyControlOfTheResultSheets()
     {
         QFETCH(QSize, size);
@@ -236,6 +239,48 @@ private slots:
         QTRY_VERIFY(!connectInFlight());
         state().stopRequested = true;
         test::await(state().connectionEngine().disconnect());
+    }
+
+    // While another tab is shown, a new latency of the selected node (as each
+    // health check brings while connected) changes nothing on the hidden home
+    // and nodes pages, so the window draws nothing; each page shows it at once
+    // when shown again.
+    void hiddenPagesDrawNothingForANewLatency_data() { addWindowSizes(); }
+    void hiddenPagesDrawNothingForANewLatency()
+    {
+        QFETCH(QSize, size);
+        open(size);
+        QVERIFY(state().selectedNode());
+        const QString node = state().selectedNode()->name;
+        // Every node measured: the nodes tab starts no sweep.
+        for (const NodeInfo& each : state().nodeList) state().latencies.insert(each.name, 80);
+        state().notify();
+        QQuickItem* badge = item(QStringLiteral("currentNodeLatency"));
+        QVERIFY(badge);
+        QTRY_COMPARE(badge->property("latency").toInt(), 80);
+        state().setMainTab(1);
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY((row = item(QStringLiteral("nodeRow_") + node)) && row->isVisible());
+        QCOMPARE(row->property("latency").toInt(), 80);
+        state().setMainTab(2);
+        QTRY_VERIFY(!row->isVisible() && !badge->isVisible());
+        QVERIFY(m_view->waitUntilStill());
+
+        const int frames = m_view->frameCount();
+        state().latencies.insert(node, 123);
+        state().notify();
+        QTest::qWait(400);
+        QCOMPARE(m_view->frameCount(), frames);
+        QCOMPARE(badge->property("latency").toInt(), 80);
+        QCOMPARE(row->property("latency").toInt(), 80);
+
+        state().setMainTab(0);
+        QCOMPARE(badge->property("latency").toInt(), 123);
+        QCOMPARE(row->property("latency").toInt(), 80);
+        state().setMainTab(1);
+        QCOMPARE(row->property("latency").toInt(), 123);
+        state().latencies.clear();
+        state().setMainTab(0);
     }
 };
 

@@ -306,6 +306,36 @@ private slots:
         QCOMPARE(resets.size(), 0);
     }
 
+    // Hidden, the page keeps its rows and tells no view; shown again, it
+    // reports only the row that changed meanwhile.
+    void aHiddenPageHoldsItsRowsUntilShown()
+    {
+        NodesPageState page(*m_state);
+        NodeListModel& model = *page.nodes();
+        const int us = model.indexOfKey(QStringLiteral("n:") + kUs);
+        QVERIFY(us >= 0);
+        page.setLive(false);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy viewChanged(&page, &NodesPageState::viewChanged);
+        m_state->latencies.insert(kUs, -1);  // a timeout also changes the page's help text
+        m_state->notify();
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(viewChanged.size(), 0);
+        QVERIFY(!model.data(model.index(us), NodeListModel::LatencyRole).isValid());
+        QVERIFY(!page.anyTimeout());
+
+        page.setLive(true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), us);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{NodeListModel::LatencyRole});
+        QCOMPARE(model.data(model.index(us), NodeListModel::LatencyRole).toInt(), -1);
+        QCOMPARE(viewChanged.size(), 1);
+        QVERIFY(page.anyTimeout());
+        page.setLive(false);
+        page.setLive(true);
+        QCOMPARE(changed.size(), 1);  // nothing new while hidden: nothing to tell
+    }
+
     void searchKeepsRowsOfOtherNodes()
     {
         NodesPageState page(*m_state);
