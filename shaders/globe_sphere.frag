@@ -62,6 +62,8 @@ vec2 maskCoord(vec3 v)
     return vec2(lon / (2.0 * PI) + 0.5, 0.5 - lat / PI);
 }
 
+// The mask holds the distance to the coast (0.5 on it), so (m - 0.5) / fw is
+// near enough the distance in pixels.
 float landCoverage(float m, float fw)
 {
     return clamp((m - 0.5) / max(fw, 1e-4) + 0.5, 0.0, 1.0);

@@ -1,5 +1,6 @@
 #include "LandMask.h"
 
+#include "DistanceField.h"
 #include "LandOutlines.h"
 
 #include <QCoreApplication>
@@ -7,17 +8,20 @@
 #include <QPainterPath>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 namespace tovira {
 
-QImage buildLandMask(int width)
+namespace {
+
+// The outlines as one path over a map width x width/2, with copies a turn to
+// either side, so that a map shifted sideways is still filled edge to edge.
+QPainterPath landPath(int width)
 {
     const int height = width / 2;
-    QImage mask(width, height, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::black);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     const double sx = width / 360.0, sy = height / 180.0;
@@ -44,26 +48,53 @@ QImage buildLandMask(int width)
             const double poleY = latitudes < 0 ? height : 0;
             polygon << QPointF(polygon.back().x(), poleY) << QPointF(polygon.front().x(), poleY);
         }
-        // Copies a turn to either side, in the one path so that holes (the
-        // Caspian) cancel the copy of their continent that lies over them.
+        // The copies go into the one path so that holes (the Caspian) cancel
+        // the copy of their continent that lies over them.
         for (const int shift : {-width, 0, width}) {
             path.addPolygon(polygon.translated(shift, 0));
             path.closeSubpath();
         }
     }
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing);
+    return path;
+}
+
+// The coasts are drawn, and the distances measured, on a map this wide (four
+// pixels to each texel of a 2048-wide mask), which puts each coast of the mask
+// within a fraction of a texel.
+constexpr int kFineWidth = 8192;
+
+}  // namespace
+
+QImage rasterizeLand(int width, int margin)
+{
+    QImage land(width + 2 * margin, width / 2, QImage::Format_Grayscale8);
+    land.fill(0);
+    QPainter painter(&land);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    painter.drawPath(path);
+    painter.translate(margin, 0);
+    painter.drawPath(landPath(width));
     painter.end();
-    return mask.convertToFormat(QImage::Format_Grayscale8);
+    return land;
+}
+
+QImage buildLandMask(int width)
+{
+    const int factor = std::max(1, kFineWidth / width);
+    // Enough of the map beyond either edge for the field to run on across the date line.
+    const int margin = int(std::ceil(kLandMaskSpread + 2)) * factor;
+    const QImage field =
+        signedDistanceField(rasterizeLand(width * factor, margin), factor, kLandMaskSpread);
+    return field.copy(margin / factor, 0, width, width / 2);
 }
 
 namespace {
 
 // The mask is decoded once per process on a worker thread; the globes that ask
-// for it meanwhile hear of it on the GUI thread.
+// for it meanwhile hear of it on the GUI thread. It is kept (2 MiB) for the
+// globes made later, as when the window crosses between the narrow and the
+// wide layout and the other page's globe is made: read again, their land would
+// fade in anew each time.
 struct MaskStore {
     QImage image;
     bool started = false;

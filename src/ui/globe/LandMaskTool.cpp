@@ -1,5 +1,6 @@
-// Writes the globe's land mask, made from the embedded land outlines, as an
-// 8-bit greyscale PNG: landmask-tool OUTPUT WIDTH. Run by the build.
+// Writes the globe's land mask, the distance to the coasts of the embedded land
+// outlines, as an 8-bit greyscale PNG: landmask-tool OUTPUT WIDTH. Run by the
+// build.
 #include "LandMask.h"
 
 #include <QImageWriter>

@@ -13,6 +13,7 @@ target_sources(tovira_core PRIVATE
     ui/globe/GlobePainter.cpp ui/globe/GlobePainter.h
     ui/globe/GlobeStats.h
     ui/globe/GlobeView.cpp ui/globe/GlobeView.h
+    ui/globe/DistanceField.cpp ui/globe/DistanceField.h
     ui/globe/LandData.cpp ui/globe/LandData.h
     ui/globe/LandMask.cpp ui/globe/LandMask.h
     ui/globe/LandMaskTexture.cpp ui/globe/LandMaskTexture.h
@@ -39,14 +40,16 @@ qt_add_shaders(tovira_core "globe_shaders"
 )
 
 # The land mask is drawn from the land outlines at build time, so the program
-# only reads it: one 8-bit channel, as wide as the sharpest zoom needs.
-set(TOVIRA_LAND_MASK_WIDTH 4096)
+# only reads it: one 8-bit channel holding the distance to the coast, which
+# keeps coasts sharp at the closest zoom with a quarter of the texels a
+# coverage mask needed (4096 wide).
+set(TOVIRA_LAND_MASK_WIDTH 2048)
 # The mask's texture is made with the graphics back end's own calls (one
 # channel, mipmaps), which Qt 6.4 keeps among its private headers.
 target_link_libraries(tovira_core PRIVATE Qt6::GuiPrivate)
 add_executable(tovira_landmask_tool
     ui/globe/LandMaskTool.cpp ui/globe/LandMask.cpp ui/globe/LandOutlines.cpp
-    ui/globe/LandData.cpp)
+    ui/globe/LandData.cpp ui/globe/DistanceField.cpp)
 target_include_directories(tovira_landmask_tool PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 target_link_libraries(tovira_landmask_tool PRIVATE Qt6::Gui)
 set(TOVIRA_LAND_MASK "${CMAKE_CURRENT_BINARY_DIR}/globe/landmask.png")

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace tovira;
 
@@ -137,6 +139,7 @@ private slots:
 
     void landMaskShowsTheContinents()
     {
+        // The mask holds the distance to the coast: land above one half.
         const QImage mask = buildLandMask(1024);
         const auto at = [&](double lat, double lon) {
             return qRed(mask.pixel(int((lon + 180) / 360 * 1024), int((90 - lat) / 180 * 512)));
@@ -147,9 +150,56 @@ private slots:
         QVERIFY(at(-89, 100) > 200);  // its ring runs round the pole: the pole is land too
         QVERIFY(at(0, -150) < 50);    // the Pacific
         QVERIFY(at(30, -40) < 50);    // the Atlantic
-        QVERIFY(at(42, 50) < 50);     // the Caspian Sea stays water
+        QVERIFY(at(42, 50) < 128);    // the Caspian Sea stays water
         QCOMPARE(mask.format(), QImage::Format_Grayscale8);
         QCOMPARE(mask.size(), QSize(1024, 512));
+    }
+
+    void maskCoastsLieOnTheOutlines()
+    {
+        // Wherever the mask crosses one half between two texels of a row
+        // (across the date line too), a coast of the outlines drawn eight
+        // times finer lies close by.
+        constexpr int width = 1024, factor = 8;
+        const QImage mask = buildLandMask(width);
+        const QImage fine = rasterizeLand(width * factor);
+        const auto land = [&](int x, int y) {
+            return fine.constScanLine(y)[(x + fine.width()) % fine.width()] != 0;
+        };
+        // In fine pixels, from (fx, fy) to the nearest edge between land and sea.
+        const auto toCoast = [&](double fx, double fy) {
+            double best = 1e9;
+            const int cx = int(fx), cy = int(fy);
+            for (int y = std::max(0, cy - 2 * factor);
+                 y <= std::min(fine.height() - 2, cy + 2 * factor); ++y)
+                for (int x = cx - 2 * factor; x <= cx + 2 * factor; ++x) {
+                    if (land(x, y) != land(x + 1, y))
+                        best = std::min(best, std::hypot(x + 1 - fx, y + 0.5 - fy));
+                    if (land(x, y) != land(x, y + 1))
+                        best = std::min(best, std::hypot(x + 0.5 - fx, y + 1 - fy));
+                }
+            return best;
+        };
+        std::vector<double> errors;
+        for (int y = 0; y < mask.height(); ++y) {
+            const uchar* row = mask.constScanLine(y);
+            for (int x = 0; x < width; ++x) {
+                const double a = row[x], b = row[(x + 1) % width];
+                if ((a < 127.5) == (b < 127.5))
+                    continue;
+                const double at = x + 0.5 + (127.5 - a) / (b - a);  // in texels
+                errors.push_back(toCoast(at * factor, (y + 0.5) * factor) / factor);
+            }
+        }
+        std::sort(errors.begin(), errors.end());
+        const auto share = [&](double part) {
+            return errors[size_t(part * (errors.size() - 1))];
+        };
+        QVERIFY2(errors.size() > 5000, qPrintable(QString::number(errors.size())));
+        // In texels; the tail is where capes and islets are finer than a texel.
+        QVERIFY2(share(0.5) < 0.1, qPrintable(QString::number(share(0.5))));
+        QVERIFY2(share(0.99) < 0.3, qPrintable(QString::number(share(0.99))));
+        QVERIFY2(errors.back() < 0.5, qPrintable(QString::number(errors.back())));
     }
 
     void embeddedMaskIsMadeFromTheOutlines()
