@@ -57,6 +57,7 @@ Rectangle {
         inputMethodHints: field.inputHints
         selectByMouse: true
         activeFocusOnTab: true
+        cursorDelegate: TextCursor {}
         onTextEdited: field.edited(text)
         onAccepted: field.accepted()
 

@@ -1,6 +1,7 @@
 # The QML bridge, the text element and the shared controls.
 target_sources(tovira_core PRIVATE
     ui/kit/AppApi.cpp ui/kit/AppApi.h
+    ui/kit/CursorBlink.cpp ui/kit/CursorBlink.h
     ui/kit/KeyedListModel.cpp ui/kit/KeyedListModel.h
     ui/kit/HeldChanges.h
     ui/kit/IdleFrameProbe.cpp ui/kit/IdleFrameProbe.h
@@ -24,6 +25,7 @@ list(APPEND TOVIRA_QML_FILES
     ui/kit/PrimaryButton.qml
     ui/kit/RoundedBox.qml
     ui/kit/SheetView.qml
+    ui/kit/TextCursor.qml
     ui/kit/Spinner.qml
     ui/kit/ToastHost.qml
 )

@@ -41,6 +41,7 @@ Rectangle {
         font.weight: 500
         clip: true
         selectByMouse: true
+        cursorDelegate: TextCursor {}
         onTextEdited: field.pageState.searchText = text
 
         AppText {

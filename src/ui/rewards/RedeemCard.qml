@@ -43,6 +43,7 @@ AppCard {
                 font.pixelSize: 15
                 leftPadding: 14
                 inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
+                cursorDelegate: TextCursor {}
                 onTextEdited: card.pageState.redeemText = text
                 onAccepted: {
                     if (!card.pageState.redeeming)

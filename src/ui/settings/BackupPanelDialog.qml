@@ -41,6 +41,7 @@ DialogFrame {
         font.family: "Sora"
         font.pixelSize: 15
         selectByMouse: true
+        cursorDelegate: TextCursor {}
         onAccepted: dialog.save(text)
         onTextEdited: dialog.refused = false
 

@@ -1,12 +1,15 @@
 #include "app/Clock.h"
 #include "app/Localisation.h"
 #include "support/TestSupport.h"
+#include "ui/kit/CursorBlink.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/kit/WebAddress.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +29,44 @@ private slots:
         setExternalUrlOpener({});
         ToastCenter::instance().hide();
         Clock::instance().setTimeScale(1.0);
+    }
+
+    // A focused field's cursor blinks, then stays lit once left alone, so the
+    // window stops drawing; typing makes it blink again, and a field without
+    // the focus shows none.
+    void cursorBlinksThenStaysLit()
+    {
+        QGuiApplication::styleHints()->setCursorFlashTime(40);
+        CursorBlink blink;
+        blink.setLimitMs(200);
+        QVERIFY(!blink.shown());
+
+        QSignalSpy shown(&blink, &CursorBlink::shownChanged);
+        blink.setActive(true);
+        QVERIFY(blink.shown());
+        QVERIFY(blink.blinking());
+        QTRY_VERIFY(!blink.blinking());
+        QVERIFY(blink.shown());
+        QVERIFY2(shown.count() >= 4, "it went on and off while blinking");
+        shown.clear();
+        QTest::qWait(60);  // two more flash periods: nothing changes now
+        QCOMPARE(shown.count(), 0);
+
+        blink.restart();
+        QVERIFY(blink.blinking());
+        QTRY_VERIFY(!blink.shown());
+
+        blink.setActive(false);
+        QVERIFY(!blink.shown());
+        QVERIFY(!blink.blinking());
+        blink.restart();  // a field without the focus draws no cursor
+        QVERIFY(!blink.shown());
+
+        // A system that asks for a steady cursor gets one.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        blink.setActive(true);
+        QVERIFY(blink.shown());
+        QVERIFY(!blink.blinking());
     }
 
     void webAddressCheck_data()
