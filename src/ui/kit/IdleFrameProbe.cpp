@@ -127,6 +127,10 @@ private:
         auto& state = AppState::instance();
         if (m_step == 0)
             m_firstTab = state.mainTab();
+        if (m_trace)
+            std::fprintf(stderr, "tab-left tab=%d rss-kb=%ld hwm-kb=%ld anon-kb=%ld file-kb=%ld\n",
+                         state.mainTab(), statusKilobytes("VmRSS:"), statusKilobytes("VmHWM:"),
+                         statusKilobytes("RssAnon:"), statusKilobytes("RssFile:"));
         if (m_step == 5) {
             std::fprintf(stderr, "tabs-shown rss-kb=%ld hwm-kb=%ld\n", statusKilobytes("VmRSS:"),
                          statusKilobytes("VmHWM:"));
@@ -144,6 +148,8 @@ private:
     int m_step = 0;
     int m_firstTab = 0;
     bool m_waiting = false;
+    // Each tab's figures as the tour leaves it, to see which tab the memory goes to.
+    const bool m_trace = qEnvironmentVariableIsSet("TOVIRA_TABS_TRACE");
 };
 
 }  // namespace

@@ -21,6 +21,9 @@ void reportIdleFramesIfAsked(QQmlApplicationEngine& engine);
 // For the start-up benchmark: when TOVIRA_REPORT_TABS_MEMORY is set, shows
 // every main tab once, back to the first, prints
 // "tabs-shown rss-kb=R hwm-kb=P" (P the peak) to stderr and ends the program.
+// TOVIRA_TABS_TRACE adds, as the tour leaves each tab, a line
+// "tab-left tab=n rss-kb=R hwm-kb=P anon-kb=A file-kb=F" (resident memory in
+// all, its peak, and its anonymous and file-backed parts).
 void reportTabsMemoryIfAsked(QQmlApplicationEngine& engine);
 
 }  // namespace tovira

@@ -27,9 +27,13 @@ Item {
         }
         onTriggered: clock.advance(elapsedTime)
     }
+    // Only once the shader has failed: before its first draw the shader is
+    // merely not built yet, and a stand-in shown then would keep a bitmap of
+    // the whole backdrop under a shader that covers it.
     DiagonalGradient {
+        objectName: "silkStandIn"
         anchors.fill: parent
-        visible: !root.shaderReady
+        visible: silk.status === ShaderEffect.Error
         colors: ["#0E1630", "#0B1020", "#0B1A2A"]
     }
     ShaderEffect {

@@ -67,11 +67,24 @@ Item {
                 onChanged: index => vm.switchPlanKind(index)
             }
 
-            ExclusiveLinesTab {
-                objectName: "exclusiveLinesTab"
+            // The exclusive lines are built the first time their kind is
+            // chosen and then kept: hidden, they would still lay out and
+            // draw their texts (with the fonts those need) for nobody.
+            Loader {
+                id: exclusiveSlot
+
+                readonly property bool chosen: vm.plansTab === 1
+
                 width: parent.width
-                visible: vm.plansTab === 1
-                lines: vm.exclusive
+                visible: chosen
+                active: false
+                onChosenChanged: active = active || chosen
+                Component.onCompleted: active = chosen
+
+                sourceComponent: ExclusiveLinesTab {
+                    objectName: "exclusiveLinesTab"
+                    lines: vm.exclusive
+                }
             }
 
             Column {

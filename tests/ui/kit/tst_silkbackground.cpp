@@ -1,9 +1,11 @@
 // The shader background in a real window: it draws and moves while it can be
 // seen, and neither draws nor advances its time behind a hidden page or in a
-// hidden window; shown again it moves on from where it stood.
+// hidden window; shown again it moves on from where it stood. Its still
+// stand-in shows only when the shader cannot be had.
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -85,6 +87,44 @@ private slots:
     void cleanup() { TOVIRA_VERIFY_NO_QML_WARNINGS(); }
 
     void cleanupTestCase() { m_view.reset(); }
+
+    // A shader not built yet is no reason for the stand-in: shown until the
+    // first frame it would keep a bitmap of the whole backdrop under the shader.
+    void standInOnlyWithoutShader_data()
+    {
+        QTest::addColumn<QString>("shader");
+        QTest::addColumn<bool>("standIn");
+        QTest::newRow("built") << QString() << false;
+        QTest::newRow("missing") << QStringLiteral("qrc:/shaders/missing.frag.qsb") << true;
+    }
+
+    void standInOnlyWithoutShader()
+    {
+        QFETCH(QString, shader);
+        QFETCH(bool, standIn);
+        QQmlComponent component(&m_view->engine());
+        component.setData("import Tovira\nSilkBackground { width: 400; height: 300 }", QUrl());
+        QVariantMap properties;
+        if (!shader.isEmpty())
+            properties.insert(QStringLiteral("shaderSource"), QUrl(shader));
+        std::unique_ptr<QObject> created(component.createWithInitialProperties(properties));
+        auto* background = qobject_cast<QQuickItem*>(created.get());
+        QVERIFY2(background, qPrintable(component.errorString()));
+        auto* standInItem = background->findChild<QQuickItem*>(QStringLiteral("silkStandIn"));
+        QVERIFY(standInItem);
+        QVERIFY(!standInItem->isVisible());
+        background->setParentItem(m_view->window()->contentItem());
+        if (standIn) {
+            QTRY_VERIFY(standInItem->isVisible());
+            // The missing shader's complaints.
+            QVERIFY(!test::takeQmlWarnings().isEmpty());
+        } else {
+            // Drawn a few times with the shader.
+            m_view->resetFrameCount();
+            QTRY_VERIFY(m_view->frameCount() >= 3);
+            QVERIFY(!standInItem->isVisible());
+        }
+    }
 
     void movesOnlyWhileItsPageIsShown()
     {

@@ -278,6 +278,33 @@ private slots:
         QCOMPARE(save.field(QStringLiteral("period")), QStringLiteral("month_price"));
     }
 
+    // The exclusive lines are built the first time they are chosen (a page
+    // opened on them builds them at once) and kept when the member plans
+    // are chosen again.
+    void exclusiveLinesBuiltOnceChosen_data()
+    {
+        QTest::addColumn<int>("openedOn");
+        QTest::newRow("member plans") << 0;
+        QTest::newRow("exclusive lines") << 1;
+    }
+
+    void exclusiveLinesBuiltOnceChosen()
+    {
+        QFETCH(int, openedOn);
+        state().setPlansTab(openedOn);
+        open();
+        QTRY_VERIFY(item("planKindTab1"));
+        QCOMPARE(item("exclusiveLinesTab") != nullptr, openedOn == 1);
+        clickVisible(QStringLiteral("planKindTab1"));
+        QTRY_VERIFY(item("exclusiveLinesTab") && item("exclusiveLinesTab")->isVisible());
+        QPointer<QQuickItem> built = item("exclusiveLinesTab");
+        clickVisible(QStringLiteral("planKindTab0"));
+        QTRY_COMPARE(state().plansTab(), 0);
+        QVERIFY(built);
+        QVERIFY(!built->isVisible());
+        QTRY_VERIFY(item("planCard_2") && item("planCard_2")->isVisible());
+    }
+
     // The longest language at the narrow width: the summary's texts wrap or
     // elide beside the price instead of running under it.
     void exclusiveSummaryStaysBesideThePrice()
