@@ -86,8 +86,10 @@ void HomeCardsModel::forgetPage(const QObject* page)
 {
     const bool wasLive = live();
     m_pagesShown.remove(page);
+    // The page is being torn down with its views: catching up waits for the
+    // event loop rather than telling views that are half destroyed.
     if (!wasLive && live())
-        refresh();
+        QMetaObject::invokeMethod(this, &HomeCardsModel::refresh, Qt::QueuedConnection);
 }
 
 bool HomeCardsModel::live() const

@@ -281,7 +281,8 @@ private slots:
         QVERIFY(!cards.live());
         cards.forgetPage(&overview);
         QVERIFY(cards.live());
-        QCOMPARE(cards.rebuildCount(), built + 2);
+        QCOMPARE(cards.rebuildCount(), built + 1);  // not while the last page is torn down
+        QTRY_COMPARE(cards.rebuildCount(), built + 2);
         QCOMPARE(cards.currentNode().latency.toInt(), 70);
         QCOMPARE(cards.currentNode().title, QStringLiteral("Japan 01"));  // in the new language
         setAppLanguage(AppLang::hans);
