@@ -4,6 +4,7 @@
 #include "app/Clock.h"
 #include "app/DemoMode.h"
 #include "app/Localisation.h"
+#include "engine/AsyncWaits.h"
 #include "speedtest/SpeedMeasures.h"
 #include "speedtest/SpeedTestClient.h"
 #include "speedtest/SpeedTransfer.h"
@@ -11,8 +12,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QNetworkReply>
-
-#include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +131,8 @@ QCoro::Task<> fetchSpeedServerMeta(Run run)
         release(reply);
         co_return;
     }
-    co_await qCoro(reply.data()).waitForFinished();
+    // A reply closed with its client ends the wait too.
+    co_await waitForFinished(*reply);
     if (!run->live() || !reply)
         co_return;
     const bool ok = reply->error() == QNetworkReply::NoError && isSuccessStatus(*reply);
@@ -159,8 +159,9 @@ QCoro::Task<> measureLatency(Run run)
             serviceUrl(QStringLiteral("/__down?bytes=0&r=%1").arg(round)), kLatencyStageTimeout);
         if (!reply)
             break;
-        // The client's stage time-outs end every round that hangs.
-        co_await qCoro(reply.data()).waitForFinished();
+        // The client's stage time-outs end every round that hangs, and a reply
+        // closed with its client ends the wait too.
+        co_await waitForFinished(*reply);
         if (!run->live())
             co_return;
         double ms = double(Clock::monotonicNs() - start) / 1e6;

@@ -272,6 +272,20 @@ private slots:
         engine.reset();
     }
 
+    // The engine goes while a latency probe waits for its answer: the run ends
+    // too, since a reply destroyed with its client ends the wait for it.
+    void destroyedMidProbeTheRunEnds()
+    {
+        m_service->config().holdLatencyProbes = true;
+        auto engine = std::make_unique<SpeedTestEngine>(3, 3);
+        RunWatch run;
+        run.start(*engine);
+        QTRY_VERIFY(engine->snapshot().phase() == SpeedPhase::ping &&
+                    m_service->requestCount(QStringLiteral("/__down")) >= 1);
+        engine.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(run.finished, 1000);
+    }
+
     // Every upload is cut off before its end: however many of its bytes went
     // out, a body the service never accepted is no throughput, and the live
     // rate never dips below zero when such a body fails.

@@ -338,6 +338,8 @@ void FakeSpeedTestService::startDownload(Connection& c, qint64 bytes)
     const QList<QByteArray> headers{"Server-Timing: " + m_config.serverTiming,
                                     "CF-RAY: " + m_config.cfRay};
     if (bytes == 0) {
+        if (m_config.holdLatencyProbes)
+            return;
         answer(c, 200, "application/octet-stream", {}, headers);
         return;
     }

@@ -40,6 +40,8 @@ struct SpeedServiceConfig {
     qint64 dropAfterBytes = -1;
     // The first N requests (counted from the last reset) are closed unanswered.
     int refuseFirst = 0;
+    // Latency probes are read and never answered.
+    bool holdLatencyProbes = false;
 };
 
 // A stand-in for the public speed-test service on 127.0.0.1: HTTP/1.1 with
