@@ -30,6 +30,9 @@ void reportFirstFrameIfAsked(QQmlApplicationEngine& engine)
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
         return;
+    // The frame is on screen when the render thread has swapped it. Taken
+    // there, not in a queued call, so that a second frame the GUI thread is
+    // already waiting on does not count towards the first.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [] {
@@ -39,9 +42,11 @@ void reportFirstFrameIfAsked(QQmlApplicationEngine& engine)
                          static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                          statusKilobytes("VmRSS:"), statusKilobytes("VmHWM:"));
             std::fflush(stderr);
-            QCoreApplication::exit(0);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                Qt::QueuedConnection);
         },
-        Qt::SingleShotConnection);
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 }  // namespace tovira
