@@ -9,6 +9,7 @@
 #include "app/StartRoutes.h"
 #include "app/Startup.h"
 #include "app/Translator.h"
+#include "app/WindowBuffers.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "panel/AccountService.h"
 #include "panel/PanelClient.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION));
     loadKitFonts();
     sizeImageAtlas();
+    leaveOutDepthAndStencil();
     const auto route = hostRoute(app);
 
     // A logout's SIGTERM or a Ctrl+C takes the window's exit road; one that
