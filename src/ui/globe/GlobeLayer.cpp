@@ -13,6 +13,11 @@ namespace tovira {
 
 namespace {
 
+bool hasLand(const std::shared_ptr<const LandMaskLevels>& mask)
+{
+    return mask && !mask->empty();
+}
+
 class QuadNode : public QSGGeometryNode {
 public:
     explicit QuadNode(QSGMaterial* material)
@@ -38,16 +43,16 @@ public:
     SphereNode() : QuadNode(new SphereMaterial) {}
     ~SphereNode() override { delete m_mask; }
     SphereMaterial* sphere() { return static_cast<SphereMaterial*>(material()); }
-    // A null mask stands for the sea everywhere.
-    void setMask(const QImage& mask)
+    // No mask stands for the sea everywhere.
+    void setMask(std::shared_ptr<const LandMaskLevels> mask)
     {
-        QImage pixels = mask;
-        if (pixels.isNull()) {
-            pixels = QImage(1, 1, QImage::Format_Grayscale8);
-            pixels.fill(0);
+        if (!hasLand(mask)) {
+            QImage sea(1, 1, QImage::Format_Grayscale8);
+            sea.fill(0);
+            mask = std::make_shared<const LandMaskLevels>(LandMaskLevels{sea});
         }
         delete m_mask;
-        m_mask = new LandMaskTexture(std::move(pixels));
+        m_mask = new LandMaskTexture(std::move(mask));
         sphere()->mask = m_mask;
         markDirty(DirtyMaterial);
     }
@@ -80,9 +85,9 @@ void GlobeLayer::setFrame(const GlobeCamera& camera, QPointF centre, double glow
     update();
 }
 
-void GlobeLayer::setLandMask(const QImage& mask)
+void GlobeLayer::setLandMask(std::shared_ptr<const LandMaskLevels> mask)
 {
-    m_mask = mask;
+    m_mask = std::move(mask);
     m_maskChanged = true;
     update();
 }
@@ -155,7 +160,7 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     u.landTo = palette.landTo;
     u.outline = palette.outline;
     u.grid = palette.grid;
-    u.landOpacity = m_mask.isNull() ? 0.f : float(m_land);
+    u.landOpacity = !hasLand(m_mask) ? 0.f : float(m_land);
     const double half = R + 2;
     root->sphere->setRect(QRectF(m_centre - QPointF(half, half), QSizeF(2 * half, 2 * half)));
     root->sphere->markDirty(QSGNode::DirtyMaterial);
