@@ -10,7 +10,8 @@ namespace tovira {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180.0;
 
 struct CountryCenter {
     const char* code;
@@ -125,6 +126,45 @@ ScreenProjection projectToScreen(const GlobeVector& v, const GlobeCamera& camera
 QPointF globeCenter(double width, double height, double topInset, double bottomInset)
 {
     return {width / 2, topInset + (height - topInset - bottomInset) / 2};
+}
+
+namespace {
+
+// Corner k of a regular polygon whose corners lie on the circle of radius r.
+QPointF corner(QPointF centre, double r, int k, int sides)
+{
+    const double a = 2 * kPi * k / sides;
+    return centre + QPointF(r * std::cos(a), r * std::sin(a));
+}
+
+}  // namespace
+
+std::vector<QPointF> discStrip(QPointF centre, double outside, int sides)
+{
+    // Corners this far out put the middle of every edge on the circle.
+    const double r = outside / std::cos(kPi / sides);
+    std::vector<QPointF> strip;
+    strip.reserve(size_t(sides));
+    // Zig-zag between the two sides of the polygon: 0, 1, n-1, 2, n-2, ...
+    strip.push_back(corner(centre, r, 0, sides));
+    for (int i = 1, j = sides - 1; i <= j; ++i, --j) {
+        strip.push_back(corner(centre, r, i, sides));
+        if (i != j)
+            strip.push_back(corner(centre, r, j, sides));
+    }
+    return strip;
+}
+
+std::vector<QPointF> ringStrip(QPointF centre, double inside, double outside, int sides)
+{
+    const double r = outside / std::cos(kPi / sides);
+    std::vector<QPointF> strip;
+    strip.reserve(size_t(2 * sides + 2));
+    for (int k = 0; k <= sides; ++k) {
+        strip.push_back(corner(centre, r, k % sides, sides));
+        strip.push_back(corner(centre, std::max(0.0, inside), k % sides, sides));
+    }
+    return strip;
 }
 
 }  // namespace tovira

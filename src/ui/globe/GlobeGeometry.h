@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tovira {
 
@@ -73,5 +74,13 @@ ScreenProjection projectToScreen(const GlobeVector& v, const GlobeCamera& camera
                                  const QPointF& centre, double lift = 1);
 
 QPointF globeCenter(double width, double height, double topInset, double bottomInset);
+
+// Triangle strips for the globe's shapes, so that the pixels its shaders work
+// on are those that can show something. A polygon of the given sides round
+// the circle of radius outside (every point of the circle within it) ...
+std::vector<QPointF> discStrip(QPointF centre, double outside, int sides);
+// ... and the ring between a polygon within the circle of radius inside (none
+// of it beyond that circle) and one round the circle of radius outside.
+std::vector<QPointF> ringStrip(QPointF centre, double inside, double outside, int sides);
 
 }  // namespace tovira

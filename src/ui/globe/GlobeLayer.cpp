@@ -13,19 +13,34 @@ namespace tovira {
 
 namespace {
 
-class QuadNode : public QSGGeometryNode {
+bool hasLand(const std::shared_ptr<const LandMaskLevels>& mask)
+{
+    return mask && !mask->empty();
+}
+
+// Sides of the polygons round the sphere and its glow: at the radii the globe
+// is drawn at, their edges stray a fraction of a pixel from the circles.
+constexpr int kShapeSides = 64;
+
+// A shape drawn with one of the globe's materials, whose shader works out the
+// picture from the pixel's position alone.
+class ShapeNode : public QSGGeometryNode {
 public:
-    explicit QuadNode(QSGMaterial* material)
-        : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 4)
+    explicit ShapeNode(QSGMaterial* material)
+        : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 0)
     {
         m_geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
         setGeometry(&m_geometry);
         setMaterial(material);
         setFlag(OwnsMaterial);
     }
-    void setRect(const QRectF& r)
+    void setStrip(const std::vector<QPointF>& strip)
     {
-        QSGGeometry::updateRectGeometry(&m_geometry, r);
+        if (m_geometry.vertexCount() != int(strip.size()))
+            m_geometry.allocate(int(strip.size()));
+        QSGGeometry::Point2D* v = m_geometry.vertexDataAsPoint2D();
+        for (size_t i = 0; i < strip.size(); ++i)
+            v[i].set(float(strip[i].x()), float(strip[i].y()));
         markDirty(DirtyGeometry);
     }
 
@@ -33,21 +48,21 @@ private:
     QSGGeometry m_geometry;
 };
 
-class SphereNode : public QuadNode {
+class SphereNode : public ShapeNode {
 public:
-    SphereNode() : QuadNode(new SphereMaterial) {}
+    SphereNode() : ShapeNode(new SphereMaterial) {}
     ~SphereNode() override { delete m_mask; }
     SphereMaterial* sphere() { return static_cast<SphereMaterial*>(material()); }
-    // A null mask stands for the sea everywhere.
-    void setMask(const QImage& mask)
+    // No mask stands for the sea everywhere.
+    void setMask(std::shared_ptr<const LandMaskLevels> mask)
     {
-        QImage pixels = mask;
-        if (pixels.isNull()) {
-            pixels = QImage(1, 1, QImage::Format_Grayscale8);
-            pixels.fill(0);
+        if (!hasLand(mask)) {
+            QImage sea(1, 1, QImage::Format_Grayscale8);
+            sea.fill(0);
+            mask = std::make_shared<const LandMaskLevels>(LandMaskLevels{sea});
         }
         delete m_mask;
-        m_mask = new LandMaskTexture(std::move(pixels));
+        m_mask = new LandMaskTexture(std::move(mask));
         sphere()->mask = m_mask;
         markDirty(DirtyMaterial);
     }
@@ -58,7 +73,7 @@ private:
 
 struct LayerRoot : QSGNode {
     PaintNode* backdrop = nullptr;
-    QuadNode* glow = nullptr;
+    ShapeNode* glow = nullptr;
     SphereNode* sphere = nullptr;
 };
 
@@ -80,9 +95,9 @@ void GlobeLayer::setFrame(const GlobeCamera& camera, QPointF centre, double glow
     update();
 }
 
-void GlobeLayer::setLandMask(const QImage& mask)
+void GlobeLayer::setLandMask(std::shared_ptr<const LandMaskLevels> mask)
 {
-    m_mask = mask;
+    m_mask = std::move(mask);
     m_maskChanged = true;
     update();
 }
@@ -106,7 +121,7 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (!root) {
         root = new LayerRoot;
         root->backdrop = new PaintNode;
-        root->glow = new QuadNode(new GlowMaterial);
+        root->glow = new ShapeNode(new GlowMaterial);
         root->sphere = new SphereNode;
         root->appendChildNode(root->backdrop);
         root->appendChildNode(root->glow);
@@ -135,7 +150,8 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     glow->radius = float(R);
     glow->centre = m_centre;
     glow->glow = palette.glow;
-    root->glow->setRect(QRectF(m_centre - QPointF(1.5 * R, 1.5 * R), QSizeF(3 * R, 3 * R)));
+    // The glow fades out before 1.42 R; within the rim the sphere covers it.
+    root->glow->setStrip(ringStrip(m_centre, R - 1, 1.42 * R + 1, kShapeSides));
     root->glow->markDirty(QSGNode::DirtyMaterial);
 
     auto& u = root->sphere->sphere()->uniforms;
@@ -155,9 +171,9 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     u.landTo = palette.landTo;
     u.outline = palette.outline;
     u.grid = palette.grid;
-    u.landOpacity = m_mask.isNull() ? 0.f : float(m_land);
-    const double half = R + 2;
-    root->sphere->setRect(QRectF(m_centre - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+    u.landOpacity = !hasLand(m_mask) ? 0.f : float(m_land);
+    // The rim's line reaches just past R.
+    root->sphere->setStrip(discStrip(m_centre, R + 2, kShapeSides));
     root->sphere->markDirty(QSGNode::DirtyMaterial);
     return root;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "GlobeGeometry.h"
+#include "LandMask.h"
 
-#include <QImage>
 #include <QQuickItem>
+
+#include <memory>
 
 namespace tovira {
 
@@ -17,8 +19,8 @@ public:
 
     // land: how far the land has faded in (0 to 1).
     void setFrame(const GlobeCamera& camera, QPointF centre, double glow, double land);
-    // The land mask (one 8-bit channel); until it is given the sphere has no land.
-    void setLandMask(const QImage& mask);
+    // The land mask with its levels; until it is given the sphere has no land.
+    void setLandMask(std::shared_ptr<const LandMaskLevels> mask);
     const GlobeCamera& camera() const { return m_camera; }
     QPointF centre() const { return m_centre; }
     double glow() const { return m_glow; }
@@ -34,7 +36,7 @@ private:
     QPointF m_centre;
     double m_glow = 0;
     double m_land = 0;
-    QImage m_mask;
+    std::shared_ptr<const LandMaskLevels> m_mask;
     bool m_maskChanged = false;
     int m_paintCount = 0;
 };

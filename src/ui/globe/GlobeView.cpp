@@ -59,10 +59,6 @@ GlobeView::GlobeView(QQuickItem* parent)
         if (self)
             self->requestFrame();
     });
-    // The globe keeps a drawing layer of its own: frames that only move the
-    // overlay reuse its picture.
-    if (QObject* layer = m_layer->property("layer").value<QObject*>())
-        layer->setProperty("enabled", true);
 
     for (Tween* t : {&m_route, &m_glow, &m_arrival, &m_land})
         connect(t, &QVariantAnimation::valueChanged, this, &GlobeView::requestFrame);
@@ -196,7 +192,6 @@ void GlobeView::componentComplete()
     }
     updateShown();
     applyClockRule();
-    createSuccessOverlay();
     takeLandMask();
     requestFrame();
 }
@@ -205,13 +200,13 @@ void GlobeView::componentComplete()
 // until it is there the globe shows its sea, and the land fades in.
 void GlobeView::takeLandMask()
 {
-    const QImage mask = landMaskImage([self = QPointer<GlobeView>(this)] {
+    auto mask = landMask([self = QPointer<GlobeView>(this)] {
         if (self)
             self->takeLandMask();
     });
-    if (mask.isNull())
+    if (!mask)
         return;
-    m_layer->setLandMask(mask);
+    m_layer->setLandMask(std::move(mask));
     if (m_frameCount == 0) {
         m_land.jumpTo(1);
     } else {
@@ -279,6 +274,21 @@ void GlobeView::applyClockRule()
         m_clockMs = 0;
         requestFrame();
     }
+    cacheLayerWhileTheClockRuns(run);
+}
+
+// While the clock runs, most frames only move the overlay (the route, the boat,
+// the flags); the globe's layer then draws into a texture of its own, and those
+// frames reuse its picture. Otherwise the camera, the glow or the land changes
+// with every frame there is, and the texture would only cost a render target,
+// a pass and pipelines of its own: the layer draws straight into the window.
+void GlobeView::cacheLayerWhileTheClockRuns(bool run)
+{
+    if (run == m_layerCached)
+        return;
+    m_layerCached = run;
+    if (QObject* layer = m_layer->property("layer").value<QObject*>())
+        layer->setProperty("enabled", run);
 }
 
 double GlobeView::clockTime() const
@@ -297,6 +307,8 @@ bool GlobeView::animating() const
 void GlobeView::onRouteFinished()
 {
     if (m_connected && m_route.value() >= 0.999) {
+        // The pill over the globe is made the first time an arrival shows it.
+        createSuccessOverlay();
         m_arrival.jumpTo(0);
         m_arrival.animateTo(1, kArrivalMs, QEasingCurve::Linear);
     }

@@ -130,6 +130,7 @@ private:
     void inputsChanged();
     void applyInputs();
     void applyClockRule();
+    void cacheLayerWhileTheClockRuns(bool run);
     void updateShown();
     void holdWhileHidden();
     std::array<QAbstractAnimation*, 7> animations();
@@ -207,6 +208,7 @@ private:
     GlobeLayer* m_layer = nullptr;
     GlobeOverlay* m_overlay = nullptr;
     QPointer<QQuickItem> m_success;
+    bool m_layerCached = false;
     bool m_wasAnimating = false;
     bool m_shown = false;
     bool m_frameWanted = false;

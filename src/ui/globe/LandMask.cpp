@@ -90,13 +90,49 @@ QImage buildLandMask(int width)
 
 namespace {
 
-// The mask is decoded once per process on a worker thread; the globes that ask
-// for it meanwhile hear of it on the GUI thread. It is kept (2 MiB) for the
-// globes made later, as when the window crosses between the narrow and the
-// wide layout and the other page's globe is made: read again, their land would
-// fade in anew each time.
+// The next smaller level: each texel the mean of the 2 x 2 above it.
+QImage halved(const QImage& level)
+{
+    const int w = std::max(1, level.width() / 2), h = std::max(1, level.height() / 2);
+    QImage next(w, h, QImage::Format_Grayscale8);
+    const int right = level.width() - 1, bottom = level.height() - 1;
+    for (int y = 0; y < h; ++y) {
+        const uchar* top = level.constScanLine(std::min(2 * y, bottom));
+        const uchar* below = level.constScanLine(std::min(2 * y + 1, bottom));
+        uchar* out = next.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int a = std::min(2 * x, right), b = std::min(2 * x + 1, right);
+            out[x] = uchar((top[a] + top[b] + below[a] + below[b] + 2) / 4);
+        }
+    }
+    return next;
+}
+
+}  // namespace
+
+LandMaskLevels landMaskLevels(QImage mask)
+{
+    LandMaskLevels levels;
+    if (mask.isNull())
+        return levels;
+    if (mask.format() != QImage::Format_Grayscale8)
+        mask = mask.convertToFormat(QImage::Format_Grayscale8);
+    levels.push_back(std::move(mask));
+    while (levels.back().width() > 1 || levels.back().height() > 1)
+        levels.push_back(halved(levels.back()));
+    return levels;
+}
+
+namespace {
+
+// The mask is decoded and filtered down once per process on a worker thread,
+// so that the render thread only uploads it; the globes that ask for it
+// meanwhile hear of it on the GUI thread. It is kept (2.7 MiB with its levels)
+// for the globes made later, as when the window crosses between the narrow and
+// the wide layout and the other page's globe is made: read again, their land
+// would fade in anew each time.
 struct MaskStore {
-    QImage image;
+    std::shared_ptr<const LandMaskLevels> levels;
     bool started = false;
     std::vector<std::function<void()>> waiting;
 };
@@ -117,23 +153,23 @@ QImage decodeLandMask()
     return image;
 }
 
-QImage landMaskImage(std::function<void()> onReady)
+std::shared_ptr<const LandMaskLevels> landMask(std::function<void()> onReady)
 {
     MaskStore& s = store();
-    if (!s.image.isNull())
-        return s.image;
+    if (s.levels)
+        return s.levels;
     if (onReady)
         s.waiting.push_back(std::move(onReady));
     if (s.started)
         return {};
     s.started = true;
     QThreadPool::globalInstance()->start([] {
-        QImage image = decodeLandMask();
+        auto levels = std::make_shared<const LandMaskLevels>(landMaskLevels(decodeLandMask()));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [image = std::move(image)]() mutable {
+            [levels = std::move(levels)]() mutable {
                 MaskStore& s = store();
-                s.image = std::move(image);
+                s.levels = std::move(levels);
                 const auto waiting = std::exchange(s.waiting, {});
                 for (const auto& ready : waiting) ready();
             },

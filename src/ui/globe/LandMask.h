@@ -3,6 +3,8 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tovira {
 
@@ -29,9 +31,15 @@ QImage buildLandMask(int width);
 // resources.
 QImage decodeLandMask();
 
-// The mask for the globe, or a null image while it is still being read on a
-// worker thread; onReady is called on the GUI thread once it is there. GUI
-// thread only.
-QImage landMaskImage(std::function<void()> onReady);
+// A mask with its mipmap levels, largest first, down to one texel: each texel
+// the mean of the 2 x 2 of the level above (the last row or column repeated
+// where a side is odd).
+using LandMaskLevels = std::vector<QImage>;
+LandMaskLevels landMaskLevels(QImage mask);
+
+// The mask for the globe with its levels, or null while it is still being read
+// and filtered down on a worker thread; onReady is called on the GUI thread once
+// it is there. GUI thread only.
+std::shared_ptr<const LandMaskLevels> landMask(std::function<void()> onReady);
 
 }  // namespace tovira

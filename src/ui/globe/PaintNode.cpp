@@ -78,8 +78,11 @@ QSGTexture* PaintNode::textureFor(const QImage& image, QQuickWindow* window)
     auto it = m_textures.constFind(image.cacheKey());
     if (it != m_textures.cend())
         return *it;
-    QSGTexture* texture =
-        window->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel);
+    // Labels and flags are small: they go into the window's shared texture,
+    // rather than each into one of its own, so that they are drawn together.
+    const QQuickWindow::CreateTextureOptions options(QQuickWindow::TextureHasAlphaChannel |
+                                                     QQuickWindow::TextureCanUseAtlas);
+    QSGTexture* texture = window->createTextureFromImage(image, options);
     texture->setFiltering(QSGTexture::Linear);
     m_textures.insert(image.cacheKey(), texture);
     return texture;

@@ -4,7 +4,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 using namespace tovira;
 
@@ -380,6 +383,60 @@ private slots:
         QCOMPARE(p.nodeCount, 4);
         QVERIFY(p.locked);
         QCOMPARE(p.source.toMap(), m);
+    }
+
+    void shapeStripsHoldTheirCircles_data()
+    {
+        QTest::addColumn<double>("inside");
+        QTest::addColumn<double>("outside");
+        QTest::addColumn<int>("sides");
+        QTest::newRow("the globe's") << 196.0 << 281.0 << 64;
+        QTest::newRow("small") << 9.0 << 15.2 << 64;
+        QTest::newRow("few sides") << 50.0 << 80.0 << 6;
+    }
+
+    void shapeStripsHoldTheirCircles()
+    {
+        QFETCH(double, inside);
+        QFETCH(double, outside);
+        QFETCH(int, sides);
+        const QPointF c(300.5, 210.25);
+        // The corners of a strip in order round the centre, as a convex polygon.
+        const auto polygon = [&](std::vector<QPointF> points) {
+            std::sort(points.begin(), points.end(), [&](QPointF a, QPointF b) {
+                return std::atan2(a.y() - c.y(), a.x() - c.x()) <
+                       std::atan2(b.y() - c.y(), b.x() - c.x());
+            });
+            points.erase(std::unique(points.begin(), points.end()), points.end());
+            return points;
+        };
+        const auto contains = [](const std::vector<QPointF>& poly, QPointF p) {
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+                if ((b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x()) < -1e-9)
+                    return false;
+            }
+            return true;
+        };
+        const std::vector<QPointF> disc = discStrip(c, outside, sides);
+        QCOMPARE(int(disc.size()), sides);
+        const std::vector<QPointF> ring = ringStrip(c, inside, outside, sides);
+        QCOMPARE(int(ring.size()), 2 * sides + 2);
+        std::vector<QPointF> outer, inner;
+        for (size_t i = 0; i < ring.size(); ++i) (i % 2 ? inner : outer).push_back(ring[i]);
+        const std::vector<QPointF> discPolygon = polygon(disc), outerPolygon = polygon(outer);
+        QCOMPARE(int(discPolygon.size()), sides);
+        for (int k = 0; k < 720; ++k) {
+            const double a = k * std::numbers::pi / 360;
+            const QPointF p = c + QPointF(std::cos(a), std::sin(a)) * outside;
+            QVERIFY(contains(discPolygon, p));
+            QVERIFY(contains(outerPolygon, p));
+        }
+        for (const QPointF p : inner)
+            QVERIFY(std::hypot(p.x() - c.x(), p.y() - c.y()) <= inside + 1e-9);
+        // The ring closes on itself.
+        QCOMPARE(ring.front(), ring[ring.size() - 2]);
+        QCOMPARE(ring[1], ring.back());
     }
 };
 

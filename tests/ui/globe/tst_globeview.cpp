@@ -350,15 +350,20 @@ private slots:
     void connectingThenConnectedRunsTheArrival()
     {
         open("userCode: \"CN\"; nodeCode: \"US\"; nodeName: \"美国\"");
-        QQuickItem* pill = m_view->findChild<QQuickItem*>("connectSuccessOverlay");
-        QVERIFY(pill);
-        QVERIFY(!pill->isVisible());
+        const auto findPill = [this] {
+            return m_view->findChild<QQuickItem*>("connectSuccessOverlay");
+        };
+        // The pill is made for the first arrival, not before.
+        QVERIFY(!findPill());
         m_view->setConnecting(true);
         QTRY_VERIFY(m_view->routeProgress() > 0.1);
         QVERIFY(m_view->clockTime() > 0);
+        QVERIFY(!findPill());
         m_view->setConnecting(false);
         m_view->setConnected(true);
         QTRY_VERIFY_WITH_TIMEOUT(m_view->arrival() > 0, 4000);
+        QQuickItem* pill = findPill();
+        QVERIFY(pill);
         QTRY_VERIFY(pill->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!pill->isVisible(), 5000);
         QCOMPARE(m_view->routeProgress(), 1.0);
@@ -367,6 +372,27 @@ private slots:
         m_view->setConnected(false);
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 3000);
         QCOMPARE(m_view->routeProgress(), 0.0);
+    }
+
+    void layerHasATextureOfItsOwnOnlyWhileTheClockRuns()
+    {
+        open("userCode: \"CN\"; nodeCode: \"US\"");
+        QObject* layer = m_view->globeLayer()->property("layer").value<QObject*>();
+        QVERIFY(layer);
+        const auto cached = [layer] {
+            return layer->property("enabled").toBool();
+        };
+        // Idle, the globe draws straight into the window.
+        QVERIFY(!cached());
+        const QImage idle = grab();
+        m_view->setConnecting(true);
+        QTRY_VERIFY(m_view->clockTime() > 0);
+        QVERIFY(cached());
+        m_view->setConnecting(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 3000);
+        QVERIFY(!cached());
+        // Back where it was, the picture is the same either way.
+        QTRY_VERIFY(grab() == idle);
     }
 
     void createdWhileConnectedShowsNoArrival()

@@ -202,6 +202,47 @@ private slots:
         QVERIFY2(errors.back() < 0.5, qPrintable(QString::number(errors.back())));
     }
 
+    void maskLevelsRunDownToOneTexel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<QSize>>("levels");
+        QTest::newRow("the globe's")
+            << QSize(2048, 1024)
+            << QList<QSize>{{2048, 1024}, {1024, 512}, {512, 256}, {256, 128}, {128, 64}, {64, 32},
+                            {32, 16},     {16, 8},     {8, 4},     {4, 2},     {2, 1},    {1, 1}};
+        QTest::newRow("odd sides") << QSize(5, 3) << QList<QSize>{{5, 3}, {2, 1}, {1, 1}};
+        QTest::newRow("one texel") << QSize(1, 1) << QList<QSize>{{1, 1}};
+    }
+
+    void maskLevelsRunDownToOneTexel()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QList<QSize>, levels);
+        QImage mask(size, QImage::Format_Grayscale8);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                mask.scanLine(y)[x] = uchar((37 * x + 91 * y) % 256);
+        const LandMaskLevels made = landMaskLevels(mask);
+        QCOMPARE(int(made.size()), int(levels.size()));
+        QVERIFY(made.front() == mask);
+        for (size_t i = 1; i < made.size(); ++i) {
+            const QImage& above = made[i - 1];
+            const QImage& level = made[i];
+            QCOMPARE(level.size(), levels[qsizetype(i)]);
+            QCOMPARE(level.format(), QImage::Format_Grayscale8);
+            const auto at = [&](int x, int y) {
+                return int(above.constScanLine(
+                    std::min(y, above.height() - 1))[std::min(x, above.width() - 1)]);
+            };
+            for (int y = 0; y < level.height(); ++y)
+                for (int x = 0; x < level.width(); ++x) {
+                    const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                    at(2 * x + 1, 2 * y + 1);
+                    QCOMPARE(int(level.constScanLine(y)[x]), (sum + 2) / 4);
+                }
+        }
+    }
+
     void embeddedMaskIsMadeFromTheOutlines()
     {
         // The build draws the mask the program reads; it is the one these
