@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
+#include "ui/home/HomeCardsModel.h"
 #include "ui/home/RegionEntry.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
@@ -241,6 +242,28 @@ private slots:
         QTRY_VERIFY(!connectInFlight());
         state().stopRequested = true;
         test::await(state().connectionEngine().disconnect());
+    }
+
+    // The plan card and the traffic card are made when they first show, with
+    // the account's plan; the wide page's plan card, which the traffic card
+    // stands in for, is never made.
+    void planCardsShowTheAccountsPlan_data() { addWindowSizes(); }
+    void planCardsShowTheAccountsPlan()
+    {
+        QFETCH(QSize, size);
+        open(size);
+        const HomeCardsModel expected(state());
+        QQuickItem* text = nullptr;
+        if (size.width() < 900) {
+            QCOMPARE(expected.plan().kind, QStringLiteral("plan"));
+            QTRY_VERIFY((text = item(QStringLiteral("planCardTitle"))) && text->isVisible());
+            QCOMPARE(text->property("text").toString(), expected.plan().title);
+        } else {
+            QVERIFY(!expected.traffic().showPlanCard);
+            QTRY_VERIFY((text = item(QStringLiteral("trafficRemaining"))) && text->isVisible());
+            QCOMPARE(text->property("text").toString(), expected.traffic().remainingNumber);
+            QVERIFY(!item(QStringLiteral("planCardTitle")));
+        }
     }
 
     // The page's pickers are read when they first open: each opens on the
