@@ -3,39 +3,27 @@ import Tovira
 
 // Opens the sheets a home page's actions ask for and reports the result
 // sheets' exits back by their tokens. Each result sheet is closed only through
-// its own handle.
+// its own handle. The sheets go by file: each is read when it first opens.
 Item {
     id: sheets
 
     required property HomeActions actions
     property var sessionHandles: ({})
+    // The sheets' components by file name, made on first use as children of
+    // this object, so that they count as the page's sheets.
+    property var components: ({})
 
-    Component {
-        id: regionPicker
-
-        RegionPickerSheet {
-        }
-    }
-
-    Component {
-        id: nodePicker
-
-        RegionNodeSheet {
-        }
-    }
-
-    Component {
-        id: sessionSheet
-
-        SessionSheet {
-        }
+    function sheet(file) {
+        if (!sheets.components[file])
+            sheets.components[file] = Qt.createComponent(file, Component.PreferSynchronous, sheets);
+        return sheets.components[file];
     }
 
     Connections {
         target: sheets.actions
 
         function onRegionPickerRequested(title, rows) {
-            Kit.openSheet(regionPicker, {
+            Kit.openSheet(sheets.sheet("RegionPickerSheet.qml"), {
                     "title": title,
                     "rows": rows,
                     "actions": sheets.actions
@@ -46,7 +34,7 @@ Item {
         }
 
         function onNodePickerRequested(title, rows) {
-            Kit.openSheet(nodePicker, {
+            Kit.openSheet(sheets.sheet("RegionNodeSheet.qml"), {
                     "title": title,
                     "rows": rows,
                     "actions": sheets.actions
@@ -57,7 +45,7 @@ Item {
         }
 
         function onSessionSheetRequested(token, live) {
-            const handle = Kit.openSheet(sessionSheet, {
+            const handle = Kit.openSheet(sheets.sheet("SessionSheet.qml"), {
                     "actions": sheets.actions
                 }, {
                     "radius": 26

@@ -11,105 +11,119 @@ Item {
     // card in its place); the card also stays away without a subscription.
     property bool hidden: false
     readonly property bool shown: !hidden && view.kind !== "none"
+    // Set the first time the card shows, never cleared.
+    property bool made: false
 
-    implicitHeight: !shown ? 0 : (root.view.kind === "offer" ? offer.implicitHeight : plan.implicitHeight)
+    implicitHeight: shown && face.item ? face.item.implicitHeight : 0
     visible: shown
+    onShownChanged: made = made || shown
+    Component.onCompleted: made = shown
 
     // The one model all home cards share.
     readonly property QtObject cards: HomeCards
 
-    PlanOfferCard {
-        id: offer
+    // Only the face of the plan's kind is made, the first time the card
+    // shows: a page that never shows the card makes neither.
+    Loader {
+        id: face
 
         width: root.width
-        visible: root.view.kind === "offer"
-        onOpenPlans: cards.openTab(2)
+        active: root.made
+        sourceComponent: root.view.kind === "offer" ? offerFace : planFace
     }
 
-    AppCard {
-        id: plan
+    Component {
+        id: offerFace
 
-        width: root.width
-        visible: root.view.kind === "plan"
-        padding: 16
-        borderColor: root.view.unusable ? "#66FF8A65" : "#12FFFFFF"
+        PlanOfferCard {
+            onOpenPlans: cards.openTab(2)
+        }
+    }
 
-        Column {
-            width: plan.width - 32
-            spacing: 10
+    Component {
+        id: planFace
 
-            Row {
-                id: header
+        AppCard {
+            padding: 16
+            borderColor: root.view.unusable ? "#66FF8A65" : "#12FFFFFF"
 
+            Column {
                 width: parent.width
-                spacing: 8
+                spacing: 10
 
-                IconView {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: root.view.tierIcon
-                    size: 18
-                    strokeWidth: 2
-                    color: root.view.tierColor
-                }
+                Row {
+                    id: header
 
-                AppText {
-                    objectName: "planCardTitle"
-                    width: header.width - 26 - action.width - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.view.title
-                    size: 15
-                    weight: 500
-                    elide: Text.ElideRight
-                }
+                    width: parent.width
+                    spacing: 8
 
-                AppText {
-                    id: action
+                    IconView {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: root.view.tierIcon
+                        size: 18
+                        strokeWidth: 2
+                        color: root.view.tierColor
+                    }
 
-                    objectName: "planCardAction"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.view.actionText
-                    size: 13
-                    color: root.view.unusable ? "#FFFF8A65" : "#FF7FB0FF"
+                    AppText {
+                        objectName: "planCardTitle"
+                        width: header.width - 26 - action.width - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.view.title
+                        size: 15
+                        weight: 500
+                        elide: Text.ElideRight
+                    }
 
-                    TapHandler {
-                        gesturePolicy: TapHandler.ReleaseWithinBounds
-                        onTapped: cards.openTab(2)
+                    AppText {
+                        id: action
+
+                        objectName: "planCardAction"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.view.actionText
+                        size: 13
+                        color: root.view.unusable ? "#FFFF8A65" : "#FF7FB0FF"
+
+                        TapHandler {
+                            gesturePolicy: TapHandler.ReleaseWithinBounds
+                            onTapped: cards.openTab(2)
+                        }
                     }
                 }
-            }
 
-            UsageBar {
-                width: parent.width
-                height: 6
-                ratio: root.view.ratio
-                brandFill: !root.view.barFull
-                fillColor: "#FFFF8A65"
-            }
-
-            Item {
-                width: parent.width
-                height: used.implicitHeight
-
-                AppText {
-                    id: used
-
-                    objectName: "planCardUsed"
-                    width: Math.min(implicitWidth, parent.width - expiry.implicitWidth - 8)
-                    text: root.view.usedText
-                    size: 12
-                    weight: 400
-                    color: "#FF94A0BD"
-                    elide: Text.ElideRight
+                UsageBar {
+                    width: parent.width
+                    height: 6
+                    ratio: root.view.ratio
+                    brandFill: !root.view.barFull
+                    fillColor: "#FFFF8A65"
                 }
 
-                AppText {
-                    id: expiry
+                Item {
+                    width: parent.width
+                    height: used.implicitHeight
 
-                    anchors.right: parent.right
-                    text: root.view.expiryText
-                    size: 12
-                    weight: 400
-                    color: root.view.expired ? "#FFFF8A65" : "#FF94A0BD"
+                    AppText {
+                        id: used
+
+                        objectName: "planCardUsed"
+                        width: Math.min(implicitWidth, parent.width - expiry.implicitWidth - 8)
+                        text: root.view.usedText
+                        size: 12
+                        weight: 400
+                        color: "#FF94A0BD"
+                        elide: Text.ElideRight
+                    }
+
+                    AppText {
+                        id: expiry
+
+                        anchors.right: parent.right
+                        text: root.view.expiryText
+                        size: 12
+                        weight: 400
+                        color: root.view.expired ? "#FFFF8A65" : "#FF94A0BD"
+                    }
                 }
             }
         }

@@ -8,7 +8,7 @@ Item {
 
     readonly property var view: cards.traffic
 
-    implicitHeight: root.view.showPlanCard ? planCard.implicitHeight : card.implicitHeight
+    implicitHeight: root.view.showPlanCard ? planCard.implicitHeight : (traffic.item ? traffic.item.implicitHeight : 0)
     visible: !root.view.showPlanCard || planCard.shown
 
     // The one model all home cards share.
@@ -21,109 +21,115 @@ Item {
         hidden: !root.view.showPlanCard
     }
 
-    AppCard {
-        id: card
+    // The traffic card is made only while the plan card does not take its place.
+    Loader {
+        id: traffic
 
         width: root.width
-        visible: !root.view.showPlanCard
-        leftPadding: 18
-        rightPadding: 18
-        topPadding: 16
-        bottomPadding: 16
-        tappable: true
-        onTapped: cards.openTab(2)
+        active: !root.view.showPlanCard
 
-        Column {
-            width: card.width - 36
+        sourceComponent: AppCard {
+            id: card
 
-            Item {
-                width: parent.width
-                height: caption.implicitHeight
+            leftPadding: 18
+            rightPadding: 18
+            topPadding: 16
+            bottomPadding: 16
+            tappable: true
+            onTapped: cards.openTab(2)
 
-                AppText {
-                    id: caption
+            Column {
+                width: card.width - 36
 
-                    text: root.view.caption
-                    size: 12.5
-                    weight: 400
-                    color: "#FF94A0BD"
+                Item {
+                    width: parent.width
+                    height: caption.implicitHeight
+
+                    AppText {
+                        id: caption
+
+                        text: root.view.caption
+                        size: 12.5
+                        weight: 400
+                        color: "#FF94A0BD"
+                    }
+
+                    AppText {
+                        anchors.right: parent.right
+                        width: Math.min(implicitWidth, parent.width - caption.implicitWidth - 12)
+                        horizontalAlignment: Text.AlignRight
+                        text: root.view.planName
+                        size: 12.5
+                        color: "#FFFFC857"
+                        elide: Text.ElideRight
+                    }
                 }
 
-                AppText {
-                    anchors.right: parent.right
-                    width: Math.min(implicitWidth, parent.width - caption.implicitWidth - 12)
-                    horizontalAlignment: Text.AlignRight
-                    text: root.view.planName
-                    size: 12.5
-                    color: "#FFFFC857"
-                    elide: Text.ElideRight
-                }
-            }
-
-            Item {
-                width: 1
-                height: 6
-            }
-
-            Row {
-                width: parent.width
-                clip: true
-
-                AppText {
-                    id: remaining
-
-                    objectName: "trafficRemaining"
-                    text: root.view.remainingNumber
-                    size: 28
-                    weight: 700
+                Item {
+                    width: 1
+                    height: 6
                 }
 
-                AppText {
-                    anchors.baseline: remaining.baseline
-                    visible: !root.view.unlimited
-                    text: " " + root.view.remainingUnit + " " + qsTr("剩余") + " / " + root.view.limitText
-                    size: 13
-                    weight: 400
-                    color: "#FF94A0BD"
-                }
-            }
+                Row {
+                    width: parent.width
+                    clip: true
 
-            Item {
-                width: 1
-                height: 12
-            }
+                    AppText {
+                        id: remaining
 
-            UsageBar {
-                width: parent.width
-                height: 8
-                ratio: root.view.ratio
-                fillColor: root.view.nearlyUsed ? "#FFFF8A65" : "#FF34E1C4"
-            }
+                        objectName: "trafficRemaining"
+                        text: root.view.remainingNumber
+                        size: 28
+                        weight: 700
+                    }
 
-            Item {
-                width: 1
-                height: 8
-            }
-
-            Item {
-                width: parent.width
-                height: usedText.implicitHeight
-
-                AppText {
-                    id: usedText
-
-                    text: root.view.usedText
-                    size: 12
-                    weight: 400
-                    color: "#FF94A0BD"
+                    AppText {
+                        anchors.baseline: remaining.baseline
+                        visible: !root.view.unlimited
+                        text: " " + root.view.remainingUnit + " " + qsTr("剩余") + " / " + root.view.limitText
+                        size: 13
+                        weight: 400
+                        color: "#FF94A0BD"
+                    }
                 }
 
-                AppText {
-                    anchors.right: parent.right
-                    text: root.view.expiryText
-                    size: 12
-                    weight: 400
-                    color: "#FF94A0BD"
+                Item {
+                    width: 1
+                    height: 12
+                }
+
+                UsageBar {
+                    width: parent.width
+                    height: 8
+                    ratio: root.view.ratio
+                    fillColor: root.view.nearlyUsed ? "#FFFF8A65" : "#FF34E1C4"
+                }
+
+                Item {
+                    width: 1
+                    height: 8
+                }
+
+                Item {
+                    width: parent.width
+                    height: usedText.implicitHeight
+
+                    AppText {
+                        id: usedText
+
+                        text: root.view.usedText
+                        size: 12
+                        weight: 400
+                        color: "#FF94A0BD"
+                    }
+
+                    AppText {
+                        anchors.right: parent.right
+                        text: root.view.expiryText
+                        size: 12
+                        weight: 400
+                        color: "#FF94A0BD"
+                    }
                 }
             }
         }

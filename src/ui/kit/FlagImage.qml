@@ -20,16 +20,20 @@ Item {
         radius: 0.12 * root.size
         visible: picture.available
     }
-    Text {
+    // The letters are made only for a code without a flag; most codes have one.
+    Loader {
         anchors.centerIn: parent
-        visible: !picture.available
-        text: picture.label
-        color: "#A9B6D3"
-        font.family: "Sora"
-        font.pixelSize: 0.55 * 0.75 * root.size
-        font.weight: 700
-        lineHeightMode: Text.FixedHeight
-        lineHeight: 1.2 * (0.55 * 0.75 * root.size)
-        textFormat: Text.PlainText
+        active: !picture.available
+
+        sourceComponent: Text {
+            text: picture.label
+            color: "#A9B6D3"
+            font.family: "Sora"
+            font.pixelSize: 0.55 * 0.75 * root.size
+            font.weight: 700
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 1.2 * (0.55 * 0.75 * root.size)
+            textFormat: Text.PlainText
+        }
     }
 }

@@ -3,14 +3,19 @@ import QtQuick.Controls
 import Tovira
 
 // The window's toast: one message at a time near the bottom edge, clipped to
-// its box. It draws only while a message is up or fading.
+// its box. It draws only while a message is up or fading. The root window
+// builds it for the first message, which fades in like every later one.
 Item {
     id: host
+
+    // Set once built: the first message's opacity is a change, not a start value.
+    property bool built: false
 
     // Above the sheets and dialogs, which live in the window's overlay.
     parent: Overlay.overlay
     anchors.fill: parent
     z: 1000
+    Component.onCompleted: built = true
 
     Rectangle {
         id: toast
@@ -26,7 +31,7 @@ Item {
         border.width: 1
         border.color: "#14FFFFFF"
         clip: true
-        opacity: ToastCenter.shown ? 1 : 0
+        opacity: host.built && ToastCenter.shown ? 1 : 0
         visible: opacity > 0
 
         Behavior on opacity  {

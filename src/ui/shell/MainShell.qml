@@ -28,28 +28,28 @@ Item {
         id: mainShellState
     }
 
+    // The chrome by file, like the pages: a start in one layout does not read
+    // the other layout's files.
     Loader {
         id: chrome
 
         y: shell.wide ? 0 : shell.height - height
         width: shell.wide ? (item ? item.implicitWidth : 0) : shell.width
         height: shell.wide ? shell.height : (item ? item.implicitHeight : 0)
-        sourceComponent: shell.wide ? wideChrome : narrowChrome
-    }
+        Component.onCompleted: showChrome()
 
-    Component {
-        id: wideChrome
-
-        WideLayout {
-            shellState: mainShellState
+        function showChrome() {
+            setSource(Qt.resolvedUrl(shell.wide ? "WideLayout.qml" : "NarrowLayout.qml"), {
+                    "shellState": mainShellState
+                });
         }
-    }
 
-    Component {
-        id: narrowChrome
+        Connections {
+            target: shell
 
-        NarrowLayout {
-            shellState: mainShellState
+            function onWideChanged() {
+                chrome.showChrome();
+            }
         }
     }
 

@@ -87,6 +87,11 @@ ApplicationWindow {
     UpdateDialogView {
     }
 
-    ToastHost {
+    // The toast by file, built when the first message comes: a start that
+    // shows none reads nothing of it.
+    Loader {
+        objectName: "toastSlot"
+        active: ToastCenter.serial > 0
+        source: active ? "../kit/ToastHost.qml" : ""
     }
 }

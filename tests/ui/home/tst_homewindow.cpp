@@ -9,6 +9,9 @@
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 #include "ui/home/ConnectGuard.h"
+#include "ui/home/HomeActions.h"
+#include "ui/home/HomeCardsModel.h"
+#include "ui/home/RegionEntry.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/shell/ShellTestBed.h"
@@ -239,6 +242,64 @@ private slots:
         QTRY_VERIFY(!connectInFlight());
         state().stopRequested = true;
         test::await(state().connectionEngine().disconnect());
+    }
+
+    // The plan card and the traffic card are made when they first show, with
+    // the account's plan; the wide page's plan card, which the traffic card
+    // stands in for, is never made.
+    void planCardsShowTheAccountsPlan_data() { addWindowSizes(); }
+    void planCardsShowTheAccountsPlan()
+    {
+        QFETCH(QSize, size);
+        open(size);
+        const HomeCardsModel expected(state());
+        QQuickItem* text = nullptr;
+        if (size.width() < 900) {
+            QCOMPARE(expected.plan().kind, QStringLiteral("plan"));
+            QTRY_VERIFY((text = item(QStringLiteral("planCardTitle"))) && text->isVisible());
+            QCOMPARE(text->property("text").toString(), expected.plan().title);
+        } else {
+            QVERIFY(!expected.traffic().showPlanCard);
+            QTRY_VERIFY((text = item(QStringLiteral("trafficRemaining"))) && text->isVisible());
+            QCOMPARE(text->property("text").toString(), expected.traffic().remainingNumber);
+            QVERIFY(!item(QStringLiteral("planCardTitle")));
+        }
+    }
+
+    // The page's pickers are read when they first open: each opens on the
+    // page's first use with its rows.
+    void pickersOpenWithTheirRows_data() { addWindowSizes(); }
+    void pickersOpenWithTheirRows()
+    {
+        QFETCH(QSize, size);
+        open(size);
+        QQuickItem* page = nullptr;
+        const QString pageName =
+            size.width() < 900 ? QStringLiteral("homePage") : QStringLiteral("overviewPage");
+        QTRY_VERIFY((page = item(pageName)));
+        HomeActions* actions = page->findChild<HomeActions*>();
+        QVERIFY(actions);
+        QTRY_VERIFY(!actions->places().isEmpty());
+
+        actions->openRegionPicker(actions->places());
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY((row = item(QStringLiteral("regionRow0"))));
+        QCOMPARE(row->property("title").toString(),
+                 actions->places().constFirst().value<RegionEntry>().name);
+        m_view->key(Qt::Key_Escape);
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+
+        // A second node in Japan: the country asks which one.
+        NodeInfo second = state().nodeList.constFirst();
+        second.name = QStringLiteral("日本 东京 09");
+        state().nodeList.append(second);
+        test::await(actions->selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 2}));
+        QTRY_VERIFY((row = item(QStringLiteral("nodeRow1"))));
+        QCOMPARE(row->property("title").toString(), QStringLiteral("日本 东京 09"));
+        QVERIFY(item(QStringLiteral("nodeRow0")));
+        m_view->key(Qt::Key_Escape);
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+        state().nodeList.removeLast();
     }
 
     // While another tab is shown, a new latency of the selected node (as each

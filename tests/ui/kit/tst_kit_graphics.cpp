@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tovira;
 using namespace tovira::test;
 using namespace Qt::StringLiterals;
@@ -205,6 +207,10 @@ private slots:
     {
         QQuickItem* flag = item("flagMO");
         QVERIFY(shows(m_view->grab(), flag, QColor(0xFFA9B6D3)));
+        // A code with a flag makes no letters at all.
+        const auto parts = item("flagGB")->findChildren<QQuickItem*>();
+        QVERIFY(std::none_of(parts.cbegin(), parts.cend(),
+                             [](const QQuickItem* part) { return part->inherits("QQuickText"); }));
     }
 
     void streamingChipsExpandAndCollapse()

@@ -47,11 +47,17 @@ private slots:
         TOVIRA_VERIFY_NO_QML_WARNINGS();
     }
 
+    // The first test of the process: no message has been shown yet.
     void toastIsReplacedByTheNext()
     {
+        // The window builds its toast for the first message, which fades in
+        // like every later one.
+        QCOMPARE(ToastCenter::instance().serial(), 0);
+        QVERIFY(!m_view->item(QStringLiteral("toast")));
         showToast(QStringLiteral("第一条"));
         QQuickItem* toast = m_view->item(QStringLiteral("toast"));
         QVERIFY(toast);
+        QVERIFY(toast->opacity() < 1.0);
         QTRY_COMPARE(toast->opacity(), 1.0);
         QQuickItem* text = m_view->item(QStringLiteral("toastText"));
         QCOMPARE(text->property("text").toString(), QStringLiteral("第一条"));
