@@ -1,5 +1,7 @@
 #include "ui/kit/BitmapItem.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGImageNode>
 
@@ -63,6 +65,19 @@ QSGNode* BitmapItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (node)
         node->setRect(rect);
     return node;
+}
+
+QImage roundedBitmap(const QImage& picture, const QRectF& source, QSize pixels, qreal radius)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(QPointF(0, 0), pixels), radius, radius);
+    painter.setClipPath(corners);
+    painter.drawImage(QRectF(QPointF(0, 0), pixels), picture, source);
+    return image;
 }
 
 }  // namespace tovira

@@ -31,4 +31,8 @@ private:
     QSize m_pixels;
 };
 
+// The `source` part of `picture`, smoothly scaled over a bitmap of `pixels`,
+// with corners of `radius` pixels cut round (transparent outside them).
+QImage roundedBitmap(const QImage& picture, const QRectF& source, QSize pixels, qreal radius);
+
 }  // namespace tovira

@@ -2,8 +2,6 @@
 
 #include "ui/kit/Flags.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -80,15 +78,7 @@ QImage coverFlag(const QImage& flag, QSize pixels, qreal radius)
     const QSizeF shown(pixels.width() / scale, pixels.height() / scale);
     const QRectF source(flagRect.center().x() - shown.width() / 2,
                         flagRect.center().y() - shown.height() / 2, shown.width(), shown.height());
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    QPainterPath corners;
-    corners.addRoundedRect(QRectF(QPointF(0, 0), pixels), radius, radius);
-    painter.setClipPath(corners);
-    painter.drawImage(QRectF(QPointF(0, 0), pixels), flag, source);
-    return image;
+    return roundedBitmap(flag, source, pixels, radius);
 }
 
 }  // namespace tovira

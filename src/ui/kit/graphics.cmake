@@ -3,6 +3,7 @@ target_sources(tovira_core PRIVATE
     ui/kit/BitmapItem.cpp ui/kit/BitmapItem.h
     ui/kit/DiagonalGradient.cpp ui/kit/DiagonalGradient.h
     ui/kit/FlagPicture.cpp ui/kit/FlagPicture.h
+    ui/kit/RoundedPicture.cpp ui/kit/RoundedPicture.h
     ui/kit/Flags.cpp ui/kit/Flags.h
     ui/kit/IconSet.cpp ui/kit/IconSet.h
     ui/kit/IconView.cpp ui/kit/IconView.h

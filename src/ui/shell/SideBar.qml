@@ -44,7 +44,7 @@ Rectangle {
                 RoundedBox {
                     anchors.fill: parent
                     radius: 11
-                    visible: icon.status !== Image.Ready
+                    visible: !icon.available
                     gradientAngle: 45
                     gradient: Gradient {
                         GradientStop {
@@ -58,22 +58,15 @@ Rectangle {
                     }
                 }
 
-                Image {
+                // The picture's corners are cut round like the tile it replaces.
+                RoundedPicture {
                     id: icon
 
+                    objectName: "productIcon"
                     anchors.fill: parent
                     source: account.productIcon
-                    sourceSize: Qt.size(72, 72)
-                    visible: status === Image.Ready
-                    layer.enabled: visible
-                    // The picture's corners are cut round like the tile it replaces.
-                    layer.effect: ShaderEffect {
-                        readonly property real radius: 11
-                        readonly property size size: Qt.size(icon.width, icon.height)
-
-                        fragmentShader: "qrc:/shaders/roundmask.frag.qsb"
-                    }
-                    smooth: true
+                    radius: 11
+                    visible: available
                 }
             }
 

@@ -140,6 +140,20 @@ Rectangle {
                 code: "GB"
                 size: 80
             }
+            RoundedPicture {
+                objectName: "roundedIcon"
+                width: 36
+                height: 36
+                source: "qrc:/qt/qml/Tovira/assets/icon.png"
+                radius: 11
+            }
+            RoundedPicture {
+                objectName: "missingPicture"
+                width: 36
+                height: 36
+                source: "qrc:/qt/qml/Tovira/assets/none.png"
+                radius: 11
+            }
             NodeMiniTag {
                 objectName: "tag"
                 text: "IPLC"

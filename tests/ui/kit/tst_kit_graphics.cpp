@@ -203,6 +203,28 @@ private slots:
         TOVIRA_COMPARE_COLOR(QColor(frame.pixel(box.topLeft())), page);
     }
 
+    void roundedPictureCutsItsCorners()
+    {
+        QQuickItem* icon = item("roundedIcon");
+        QVERIFY(icon->property("available").toBool());
+        // The icon fills the tile, as it looks scaled down, up to its edges
+        // (points clear of its mark)...
+        const QImage scaled = QImage(u":/qt/qml/Tovira/assets/icon.png"_s)
+                                  .scaled(36, 36, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QTRY_VERIFY(
+            closeColor(m_view->pixel(icon, QPointF(18, 30)), scaled.pixelColor(18, 30), 16));
+        const QImage frame = m_view->grab();
+        QVERIFY(
+            closeColor(m_view->pixel(frame, icon, QPointF(0.5, 18)), scaled.pixelColor(0, 18), 16));
+        // ...but not into its corners, which show the page.
+        TOVIRA_COMPARE_COLOR(m_view->pixel(frame, icon, QPointF(0.5, 0.5)), page);
+        TOVIRA_COMPARE_COLOR(m_view->pixel(frame, icon, QPointF(35.5, 35.5)), page);
+        // A picture that cannot be read draws nothing and says so.
+        QQuickItem* missing = item("missingPicture");
+        QVERIFY(!missing->property("available").toBool());
+        TOVIRA_COMPARE_COLOR(m_view->pixel(frame, missing, QPointF(18, 18)), page);
+    }
+
     void codeWithoutFlagShowsItsLetters()
     {
         QQuickItem* flag = item("flagMO");
