@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovira {
@@ -65,6 +66,33 @@ QSGNode* BitmapItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (node)
         node->setRect(rect);
     return node;
+}
+
+void RoundedBitmapItem::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_radius))
+        return;
+    m_radius = radius;
+    emit radiusChanged();
+    invalidate();
+}
+
+QRectF RoundedBitmapItem::bitmapRect() const
+{
+    return {0, 0, width(), height()};
+}
+
+qreal RoundedBitmapItem::pixelRadius() const
+{
+    return m_radius * window()->effectiveDevicePixelRatio();
+}
+
+QRectF coverSource(QSizeF size, QSize pixels)
+{
+    const qreal scale = std::max(pixels.width() / size.width(), pixels.height() / size.height());
+    const QSizeF shown(pixels.width() / scale, pixels.height() / scale);
+    return {(size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2, shown.width(),
+            shown.height()};
 }
 
 QImage roundedBitmap(const QImage& picture, const QRectF& source, QSize pixels, qreal radius)

@@ -31,6 +31,32 @@ private:
     QSize m_pixels;
 };
 
+// A bitmap item that fills itself, with corners of `radius` cut round.
+class RoundedBitmapItem : public BitmapItem {
+    Q_OBJECT
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+public:
+    using BitmapItem::BitmapItem;
+
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+
+signals:
+    void radiusChanged();
+
+protected:
+    QRectF bitmapRect() const override;
+    // The radius in the window's pixels.
+    qreal pixelRadius() const;
+
+private:
+    qreal m_radius = 0;
+};
+
+// The part of a picture of `size` that covers `pixels` when scaled to fill
+// them, centred.
+QRectF coverSource(QSizeF size, QSize pixels);
+
 // The `source` part of `picture`, smoothly scaled over a bitmap of `pixels`,
 // with corners of `radius` pixels cut round (transparent outside them).
 QImage roundedBitmap(const QImage& picture, const QRectF& source, QSize pixels, qreal radius);

@@ -9,7 +9,7 @@
 
 namespace tovira {
 
-FlagPicture::FlagPicture(QQuickItem* parent) : BitmapItem(parent) {}
+FlagPicture::FlagPicture(QQuickItem* parent) : RoundedBitmapItem(parent) {}
 
 void FlagPicture::setCode(const QString& code)
 {
@@ -20,15 +20,6 @@ void FlagPicture::setCode(const QString& code)
     emit codeChanged();
     if (isComponentComplete())
         fetch();
-    invalidate();
-}
-
-void FlagPicture::setRadius(qreal radius)
-{
-    if (qFuzzyCompare(radius, m_radius))
-        return;
-    m_radius = radius;
-    emit radiusChanged();
     invalidate();
 }
 
@@ -59,25 +50,16 @@ void FlagPicture::fetch()
     });
 }
 
-QRectF FlagPicture::bitmapRect() const
-{
-    return {0, 0, width(), height()};
-}
-
 QImage FlagPicture::makeBitmap(QSize pixels) const
 {
     if (m_flag.isNull())
         return {};
-    return coverFlag(m_flag, pixels, m_radius * window()->effectiveDevicePixelRatio());
+    return coverFlag(m_flag, pixels, pixelRadius());
 }
 
 QImage coverFlag(const QImage& flag, QSize pixels, qreal radius)
 {
-    const qreal scale =
-        std::max(pixels.width() / flagRect.width(), pixels.height() / flagRect.height());
-    const QSizeF shown(pixels.width() / scale, pixels.height() / scale);
-    const QRectF source(flagRect.center().x() - shown.width() / 2,
-                        flagRect.center().y() - shown.height() / 2, shown.width(), shown.height());
+    const QRectF source = coverSource(flagRect.size(), pixels).translated(flagRect.topLeft());
     return roundedBitmap(flag, source, pixels, radius);
 }
 

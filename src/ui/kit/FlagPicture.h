@@ -9,11 +9,10 @@ namespace tovira {
 // A country's flag filling the item (scaled to cover it, centred) with rounded
 // corners, from the process-wide flag bitmap cache. `available` tells whether
 // the code has a flag at all; `label` is what to show instead.
-class FlagPicture : public BitmapItem {
+class FlagPicture : public RoundedBitmapItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
-    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(bool available READ available NOTIFY codeChanged)
     Q_PROPERTY(QString label READ label NOTIFY codeChanged)
 
@@ -22,17 +21,13 @@ public:
 
     const QString& code() const { return m_code; }
     void setCode(const QString& code);
-    qreal radius() const { return m_radius; }
-    void setRadius(qreal radius);
     bool available() const;
     QString label() const { return m_code.toUpper(); }
 
 signals:
     void codeChanged();
-    void radiusChanged();
 
 protected:
-    QRectF bitmapRect() const override;
     QImage makeBitmap(QSize pixels) const override;
     void componentComplete() override;
 
@@ -40,7 +35,6 @@ private:
     void fetch();
 
     QString m_code;
-    qreal m_radius = 0;
     QImage m_flag;  // the cached 128 by 96 bitmap, once ready
 };
 

@@ -1,13 +1,10 @@
 #include "ui/kit/RoundedPicture.h"
 
 #include <QQmlFile>
-#include <QQuickWindow>
-
-#include <algorithm>
 
 namespace tovira {
 
-RoundedPicture::RoundedPicture(QQuickItem* parent) : BitmapItem(parent) {}
+RoundedPicture::RoundedPicture(QQuickItem* parent) : RoundedBitmapItem(parent) {}
 
 void RoundedPicture::setSource(const QUrl& source)
 {
@@ -22,34 +19,11 @@ void RoundedPicture::setSource(const QUrl& source)
     invalidate();
 }
 
-void RoundedPicture::setRadius(qreal radius)
-{
-    if (qFuzzyCompare(radius, m_radius))
-        return;
-    m_radius = radius;
-    emit radiusChanged();
-    invalidate();
-}
-
-QRectF RoundedPicture::bitmapRect() const
-{
-    return {0, 0, width(), height()};
-}
-
 QImage RoundedPicture::makeBitmap(QSize pixels) const
 {
     if (m_picture.isNull())
         return {};
-    return roundedBitmap(m_picture, coverSource(m_picture.size(), pixels), pixels,
-                         m_radius * window()->effectiveDevicePixelRatio());
-}
-
-QRectF coverSource(QSizeF size, QSize pixels)
-{
-    const qreal scale = std::max(pixels.width() / size.width(), pixels.height() / size.height());
-    const QSizeF shown(pixels.width() / scale, pixels.height() / scale);
-    return {(size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2, shown.width(),
-            shown.height()};
+    return roundedBitmap(m_picture, coverSource(m_picture.size(), pixels), pixels, pixelRadius());
 }
 
 }  // namespace tovira

@@ -11,11 +11,10 @@ namespace tovira {
 // cover it and centred, with its corners cut round. The rounding is drawn into
 // the bitmap, which goes into the scene graph's shared texture: no layer and
 // no shader of its own. `available` tells whether the picture could be read.
-class RoundedPicture : public BitmapItem {
+class RoundedPicture : public RoundedBitmapItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
-    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(bool available READ available NOTIFY sourceChanged)
 
 public:
@@ -23,26 +22,17 @@ public:
 
     const QUrl& source() const { return m_source; }
     void setSource(const QUrl& source);
-    qreal radius() const { return m_radius; }
-    void setRadius(qreal radius);
     bool available() const { return !m_picture.isNull(); }
 
 signals:
     void sourceChanged();
-    void radiusChanged();
 
 protected:
-    QRectF bitmapRect() const override;
     QImage makeBitmap(QSize pixels) const override;
 
 private:
     QUrl m_source;
-    qreal m_radius = 0;
     QImage m_picture;  // read on the UI thread; the render thread reads it while that waits
 };
-
-// The part of a picture of `size` that covers `pixels` when scaled to fill
-// them, centred.
-QRectF coverSource(QSizeF size, QSize pixels);
 
 }  // namespace tovira
