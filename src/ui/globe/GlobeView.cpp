@@ -192,11 +192,32 @@ void GlobeView::componentComplete()
     }
     updateShown();
     applyClockRule();
-    takeLandMask();
+    askForLandMask();
     requestFrame();
 }
 
-// The land mask is read off the GUI thread the first time a globe is made;
+// The first globe of the process asks for the mask once its window has shown
+// a frame: reading it would otherwise take a processor and memory from the
+// start-up, and the land fades in when it comes either way. Later globes (the
+// other layout's page) take the mask that is there at once.
+void GlobeView::askForLandMask()
+{
+    if (m_maskAsked)
+        return;
+    if (landMaskAsked()) {
+        m_maskAsked = true;
+        takeLandMask();
+        return;
+    }
+    QQuickWindow* w = window();
+    if (!w)
+        return;  // asked again when the globe is put in a window
+    m_maskAsked = true;
+    connect(w, &QQuickWindow::frameSwapped, this, &GlobeView::takeLandMask,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+// The land mask is read off the GUI thread the first time a globe asks for it;
 // until it is there the globe shows its sea, and the land fades in.
 void GlobeView::takeLandMask()
 {
@@ -258,6 +279,8 @@ void GlobeView::itemChange(ItemChange change, const ItemChangeData& value)
             m_windowVisibility =
                 connect(value.window, &QWindow::visibilityChanged, this, &GlobeView::updateShown);
         updateShown();
+        if (m_complete)
+            askForLandMask();
     } else if (change == ItemVisibleHasChanged) {
         updateShown();
     }

@@ -143,6 +143,7 @@ private:
     void onRouteFinished();
     void stopMotion();
     void createSuccessOverlay();
+    void askForLandMask();
     void takeLandMask();
 
     // One pan-and-zoom gesture: a drag with one pointer or a pinch with two.
@@ -166,6 +167,7 @@ private:
     Inputs m_previous;
     bool m_inputsPending = false;
     bool m_complete = false;
+    bool m_maskAsked = false;
 
     // State.
     QSizeF m_size;

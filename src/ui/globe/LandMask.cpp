@@ -178,4 +178,9 @@ std::shared_ptr<const LandMaskLevels> landMask(std::function<void()> onReady)
     return {};
 }
 
+bool landMaskAsked()
+{
+    return store().started;
+}
+
 }  // namespace tovira

@@ -42,4 +42,8 @@ LandMaskLevels landMaskLevels(QImage mask);
 // it is there. GUI thread only.
 std::shared_ptr<const LandMaskLevels> landMask(std::function<void()> onReady);
 
+// Whether a globe has asked for the mask in this process (it is there, or being
+// read). GUI thread only.
+bool landMaskAsked();
+
 }  // namespace tovira

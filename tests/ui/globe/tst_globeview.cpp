@@ -3,6 +3,7 @@
 #include "ui/globe/GlobeLayer.h"
 #include "ui/globe/GlobeOverlay.h"
 #include "ui/globe/GlobeView.h"
+#include "ui/globe/LandMask.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -40,7 +41,8 @@ class TestGlobeView : public QObject {
     GlobeView* m_view = nullptr;
 
     // A window holding one globe, as the home pages place it.
-    void open(const QString& properties = {}, bool settle = true)
+    // Without `wait` it returns as soon as the globe is made, before any frame.
+    void open(const QString& properties = {}, bool settle = true, bool wait = true)
     {
         test::installQmlWarningTrap();
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -72,6 +74,8 @@ Window {
         QVERIFY(m_window);
         m_view = m_window->findChild<GlobeView*>("globe");
         QVERIFY(m_view);
+        if (!wait)
+            return;
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(m_view->globeLayer()->paintCount() > 0);
         // The land mask is read in the background and fades in.
@@ -153,6 +157,22 @@ private slots:
         m_view = nullptr;
         const QStringList warnings = test::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // Runs first: no globe of this process has asked for the land mask yet.
+    void theLandIsReadOnceTheWindowHasAFrame()
+    {
+        open({}, false, false);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!landMaskAsked());
+        QTRY_VERIFY(m_view->globeLayer()->paintCount() > 0);
+        QTRY_VERIFY(landMaskAsked());
+        QTRY_COMPARE(m_view->landOpacity(), 1.0);
+        // A globe made later, as the other layout's page makes one, shows the
+        // land from its first frame on.
+        open({}, false, false);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(m_view->landOpacity(), 1.0);
     }
 
     void landAndSeaWhereTheProjectionPutsThem()
