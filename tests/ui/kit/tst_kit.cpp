@@ -52,9 +52,13 @@ private slots:
         QTest::qWait(60);  // two more flash periods: nothing changes now
         QCOMPARE(shown.count(), 0);
 
+        // An edit makes it blink again: off and on, until it stays lit. The
+        // spy sees every change, however briefly the cursor was off.
         blink.restart();
         QVERIFY(blink.blinking());
-        QTRY_VERIFY(!blink.shown());
+        QTRY_VERIFY(!blink.blinking());
+        QVERIFY(blink.shown());
+        QVERIFY2(shown.count() >= 2, "it went off and on again");
 
         blink.setActive(false);
         QVERIFY(!blink.shown());
