@@ -300,13 +300,19 @@ QColor QmlWindow::pixel(const QImage& frame, QQuickItem* item, QPointF at) const
 
 bool QmlWindow::waitUntilStill(int quietMs, int timeoutMs)
 {
+    // The frames the window counts anyway: the quiet time starts again at each.
+    int seen = m_frames;
     QElapsedTimer sinceFrame;
     sinceFrame.start();
-    const auto restart = QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window,
-                                          [&sinceFrame] { sinceFrame.restart(); });
-    const bool still = waitFor([&] { return sinceFrame.elapsed() > quietMs; }, timeoutMs);
-    QObject::disconnect(restart);
-    return still;
+    return waitFor(
+        [&] {
+            if (m_frames != seen) {
+                seen = m_frames;
+                sinceFrame.restart();
+            }
+            return sinceFrame.elapsed() > quietMs;
+        },
+        timeoutMs);
 }
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs)
