@@ -11,24 +11,20 @@ Item {
     // card in its place); the card also stays away without a subscription.
     property bool hidden: false
     readonly property bool shown: !hidden && view.kind !== "none"
-    // Set the first time the card shows, never cleared.
-    property bool made: false
 
     implicitHeight: shown && face.item ? face.item.implicitHeight : 0
     visible: shown
-    onShownChanged: made = made || shown
-    Component.onCompleted: made = shown
 
     // The one model all home cards share.
     readonly property QtObject cards: HomeCards
 
     // Only the face of the plan's kind is made, the first time the card
     // shows: a page that never shows the card makes neither.
-    Loader {
+    FirstUseLoader {
         id: face
 
         width: root.width
-        active: root.made
+        wanted: root.shown
         sourceComponent: root.view.kind === "offer" ? offerFace : planFace
     }
 

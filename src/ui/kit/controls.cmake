@@ -17,6 +17,7 @@ list(APPEND TOVIRA_QML_FILES
     ui/kit/AppCard.qml
     ui/kit/AppText.qml
     ui/kit/EqualDigitsText.qml
+    ui/kit/FirstUseLoader.qml
     ui/kit/FocusRing.qml
     ui/kit/BottomSheet.qml
     ui/kit/KitRipple.qml

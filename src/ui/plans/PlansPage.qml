@@ -70,16 +70,10 @@ Item {
             // The exclusive lines are built the first time their kind is
             // chosen and then kept: hidden, they would still lay out and
             // draw their texts (with the fonts those need) for nobody.
-            Loader {
-                id: exclusiveSlot
-
-                readonly property bool chosen: vm.plansTab === 1
-
+            FirstUseLoader {
                 width: parent.width
-                visible: chosen
-                active: false
-                onChosenChanged: active = active || chosen
-                Component.onCompleted: active = chosen
+                wanted: vm.plansTab === 1
+                visible: wanted
 
                 sourceComponent: ExclusiveLinesTab {
                     objectName: "exclusiveLinesTab"
