@@ -137,12 +137,18 @@ QPointF corner(QPointF centre, double r, int k, int sides)
     return centre + QPointF(r * std::cos(a), r * std::sin(a));
 }
 
+// The radius at which a polygon's corners put the middle of every edge on the
+// circle of radius r, so that the whole circle lies within it.
+double aroundCircle(double r, int sides)
+{
+    return r / std::cos(kPi / sides);
+}
+
 }  // namespace
 
 std::vector<QPointF> discStrip(QPointF centre, double outside, int sides)
 {
-    // Corners this far out put the middle of every edge on the circle.
-    const double r = outside / std::cos(kPi / sides);
+    const double r = aroundCircle(outside, sides);
     std::vector<QPointF> strip;
     strip.reserve(size_t(sides));
     // Zig-zag between the two sides of the polygon: 0, 1, n-1, 2, n-2, ...
@@ -157,7 +163,7 @@ std::vector<QPointF> discStrip(QPointF centre, double outside, int sides)
 
 std::vector<QPointF> ringStrip(QPointF centre, double inside, double outside, int sides)
 {
-    const double r = outside / std::cos(kPi / sides);
+    const double r = aroundCircle(outside, sides);
     std::vector<QPointF> strip;
     strip.reserve(size_t(2 * sides + 2));
     for (int k = 0; k <= sides; ++k) {
