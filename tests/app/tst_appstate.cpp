@@ -11,6 +11,7 @@
 #include "FakeTraceServer.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QUrl>
@@ -306,12 +307,12 @@ private slots:
         setBackupPanelAddress(m_panel.baseAddress());
         setBaseAddressIndex(0);
         QSignalSpy changed(&state(), &AppState::changed);
+        const auto restore = qScopeGuard([this] {
+            qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
+            setBackupPanelAddress({});
+            setBaseAddressIndex(0);
+        });
         refresh();
-        // The statuses load after the refresh; they belong to this test.
-        QTRY_COMPARE(changed.size(), 3);
-        qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
-        setBackupPanelAddress({});
-        setBaseAddressIndex(0);
 
         QCOMPARE(state().loadError, std::nullopt);
         QVERIFY(state().subscription);
@@ -319,6 +320,9 @@ private slots:
         QCOMPARE(state().memberPlans.size() + state().exclusivePlans.size(), 1);
         QCOMPARE(state().paymentMethods.size(), 1);
         QCOMPARE(state().currencySymbol, QStringLiteral("¥"));
+        // The statuses load after the refresh, with a notification; they
+        // belong to this test.
+        QTRY_COMPARE(changed.size(), 3);
     }
 
     void unusablePlanLoadsNoNodes_data()
