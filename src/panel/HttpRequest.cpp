@@ -122,8 +122,8 @@ QCoro::Task<HttpResponse> exchange(HttpMethod method, const QUrl& url, const Htt
     co_return response;
 }
 
-// Headers that may follow a redirect to another host: none that identify the
-// program to the panel or sign for it.
+// Headers that may follow a redirect to another host: User-Agent only. The
+// signature, the token and the rest were made for the host first asked.
 HttpHeaders headersForAnotherHost(const HttpHeaders& headers)
 {
     HttpHeaders kept;
