@@ -415,6 +415,9 @@ private slots:
             R"({"S/password":"1:2"})");
         row("trojan: escaped percent sign", "trojan://%25@example.com:443",
             R"({"S/password":"%"})");
+        row("trojan: allowInsecure is not honoured",
+            "trojan://pw@h.example:443?security=tls&sni=s.example&allowInsecure=1",
+            R"({"T/tlsSettings/serverName":"s.example","T/tlsSettings/allowInsecure":null})");
         row("trojan: Trojan-Go style ws",
             "trojan://password1234@google.com?sni=microsoft.com&type=ws&host=youtube.com"
             "&path=%2Fgo",
