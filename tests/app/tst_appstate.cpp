@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "engine/ConnectionEngine.h"
 #include "panel/DemoData.h"
+#include "panel/PanelAddresses.h"
 #include "panel/PanelClient.h"
 #include "support/TestSupport.h"
 
@@ -10,7 +11,9 @@
 #include "FakeTraceServer.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QUrl>
 #include <QtTest>
 
@@ -289,6 +292,37 @@ private slots:
         // The statuses load on their own after the refresh, with a notification.
         QTRY_COMPARE(loadingAtNotify.size(), 3);
         QCOMPARE(state().nodeStatuses.find(QStringLiteral("香港 01"))->load, 42);
+    }
+
+    // The refresh's calls start together on the built-in address and all fail
+    // there; each moves on to the backup, none is sent back to the dead address.
+    void refreshOverADeadBuiltInAddressLosesNothing()
+    {
+        serveAccount({QStringLiteral("香港 01"), QStringLiteral("日本 02")});
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", dead.toUtf8());
+        setBackupPanelAddress(m_panel.baseAddress());
+        setBaseAddressIndex(0);
+        QSignalSpy changed(&state(), &AppState::changed);
+        const auto restore = qScopeGuard([this] {
+            qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
+            setBackupPanelAddress({});
+            setBaseAddressIndex(0);
+        });
+        refresh();
+
+        QCOMPARE(state().loadError, std::nullopt);
+        QVERIFY(state().subscription);
+        QCOMPARE(namesOf(state().nodeList), (QStringList{"香港 01", "日本 02"}));
+        QCOMPARE(state().memberPlans.size() + state().exclusivePlans.size(), 1);
+        QCOMPARE(state().paymentMethods.size(), 1);
+        QCOMPARE(state().currencySymbol, QStringLiteral("¥"));
+        // The statuses load after the refresh, with a notification; they
+        // belong to this test.
+        QTRY_COMPARE(changed.size(), 3);
     }
 
     void unusablePlanLoadsNoNodes_data()
