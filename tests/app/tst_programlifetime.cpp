@@ -19,10 +19,13 @@
 #include <QProcess>
 #include <QRasterWindow>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <csignal>
 
+using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
 
 namespace {
@@ -97,6 +100,8 @@ class TestProgramLifetime : public QObject {
     FakePanel m_panel;
     std::unique_ptr<QProcess> m_program;
     std::unique_ptr<QProcess> m_staleCore;
+    // The executable of the core the program runs: the stand-in, or v2ray.
+    QString m_coreExe = standInCore();
 
     QString dataHome() const { return m_home->filePath(QStringLiteral("data")); }
     // The engine's folder and the settings' folder under the per-user data folder.
@@ -125,7 +130,7 @@ class TestProgramLifetime : public QObject {
     {
         bool isNumber = false;
         const qint64 pid = readFile(pidFile()).trimmed().toLongLong(&isNumber);
-        return isNumber && tovira::processRunsExecutable(pid, standInCore());
+        return isNumber && tovira::processRunsExecutable(pid, m_coreExe);
     }
     QString proxyMode() const { return m_commands->gsettings(kMode); }
 
@@ -199,6 +204,37 @@ class TestProgramLifetime : public QObject {
         QVERIFY2(!pidFileNamesALiveCore(), "the process-id file names a live core");
     }
 
+    // A v2ray node server on a free local port; its vmess link, empty when it
+    // did not start.
+    QString startV2rayNode(QProcess& node) const
+    {
+        const QString id = QStringLiteral("b831381d-6324-4d53-ad4f-8cda48b30811");
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost))
+                return {};
+            port = probe.serverPort();
+        }
+        const QString config = m_home->filePath(QStringLiteral("node.json"));
+        if (!writeFile(config, QStringLiteral(
+                                   R"({"inbounds":[{"listen":"127.0.0.1","port":%1,)"
+                                   R"("protocol":"vmess","settings":{"clients":[{"id":"%2"}]}}],)"
+                                   R"("outbounds":[{"protocol":"freedom"}]})")
+                                   .arg(port)
+                                   .arg(id)
+                                   .toUtf8()))
+            return {};
+        node.start(m_coreExe, {QStringLiteral("-config"), config});
+        if (!node.waitForStarted())
+            return {};
+        const QJsonObject vmess{
+            {"v", "2"}, {"ps", "日本 东京 01"}, {"add", "127.0.0.1"}, {"port", port}, {"id", id},
+            {"aid", 0}, {"net", "tcp"}};
+        return QStringLiteral("vmess://") +
+               QString::fromLatin1(QJsonDocument(vmess).toJson(QJsonDocument::Compact).toBase64());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -220,6 +256,9 @@ private slots:
             m_program->waitForFinished();
         }
         m_program.reset();
+        if (pidFileNamesALiveCore())
+            tovira::killProcess(readFile(pidFile()).trimmed().toLongLong());
+        m_coreExe = standInCore();
         if (m_staleCore) {
             m_staleCore->kill();
             m_staleCore->waitForFinished();
@@ -294,13 +333,49 @@ private slots:
 
     // A double-click on the launcher while the window is open: the running
     // copy's core, proxy and traffic stay as they are; its window comes up.
+    void aSecondLaunchOnlyRaisesTheFirstWindow_data()
+    {
+        QTest::addColumn<bool>("realCore");
+        QTest::newRow("the stand-in core") << false;
+        // Debian's v2ray behind the core's command line, with a local v2ray
+        // node server as the subscription's first node.
+        QTest::newRow("a real core") << true;
+    }
     void aSecondLaunchOnlyRaisesTheFirstWindow()
     {
+        QFETCH(bool, realCore);
         LocalHttpServer page;
         QVERIFY(page.listen());
         page.answer(QHttpServerResponder::StatusCode::Ok, "through the core");
         const QString address = page.address() + QStringLiteral("/page");
-        const QMap<QString, QString> onDisplay{{"QT_QPA_PLATFORM", "xcb"}};
+        QMap<QString, QString> onDisplay{{"QT_QPA_PLATFORM", "xcb"}};
+        QProcess node;
+        const auto stopNode = qScopeGuard([&node] {
+            node.kill();
+            node.waitForFinished();
+        });
+        const QString subscribe = FakePanel::apiPath(QStringLiteral("/client/subscribe"));
+        const auto standing = m_panel.answer(subscribe);
+        const auto restoreAnswer = qScopeGuard([&] {
+            if (standing)
+                m_panel.setAnswer(subscribe, *standing);
+        });
+        if (realCore) {
+            m_coreExe = QStandardPaths::findExecutable(QStringLiteral("v2ray"));
+            if (m_coreExe.isEmpty())
+                QSKIP("v2ray is not installed (tools/setup-deps.sh test installs it)");
+            QVERIFY(standing);
+            const QString link = startV2rayNode(node);
+            QVERIFY(!link.isEmpty());
+            QStringList links = FakePanel::defaultShareLinks();
+            links.first() = link;
+            m_panel.setAnswer(
+                subscribe, FakeAnswer::raw(links.join(QLatin1Char('\n')).toUtf8().toBase64(), 200,
+                                           "text/plain; charset=utf-8"));
+            onDisplay.insert(
+                QStringLiteral("TOVIRA_XRAY_DIR"),
+                qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/v2ray-core"));
+        }
         storeUser(true, true);  // connects on its own at start
         startProgram(onDisplay);
         QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'manual'"), 60000);
