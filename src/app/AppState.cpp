@@ -274,12 +274,13 @@ QList<NodeInfo> AppState::nodesForProtocol() const
 
 QCoro::Task<> AppState::selectNode(NodeInfo node)
 {
-    const bool wasConnected = isConnected(connectionEngine());
+    // A connection still coming up would end on the old node: it restarts too.
+    const bool wasUnderWay = isConnectionUnderWay();
     selectedNodeName = node.name;
     notify();
     requireStored(SettingsStore::instance().setText(QStringLiteral("selected_node"), node.name),
                   QStringLiteral("selected_node"));
-    if (wasConnected) {
+    if (wasUnderWay) {
         // The outcome shows in the engine's status; the text is not passed on.
         co_await restartIfConnected(kSelectReconnectPause);
     }

@@ -66,7 +66,7 @@ QCoro::Task<> HomeActions::toggleConnection()
     QPointer<AppState> state = m_state;
     if (!state)
         co_return;
-    const auto text = co_await connectOrDisconnectOnce(*state);
+    const auto text = co_await pressConnectControl(*state);
     if (!self || !state || !text)
         co_return;
     showHomeToast(*text);

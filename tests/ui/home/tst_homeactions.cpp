@@ -177,7 +177,10 @@ private slots:
         QCOMPARE(state().mainTab(), 0);
     }
 
-    void secondPressWhilePreparingStartsNoSecondConnect()
+    // Every press is answered, also while a connect is still being prepared:
+    // the second stops it, the third connects again, and the stopped connect
+    // tells no one; one session comes up.
+    void everyPressWhilePreparingIsAnswered()
     {
         state().subscription = usablePlan();
         state().nodeList = {node(QStringLiteral("香港 01"))};
@@ -187,14 +190,15 @@ private slots:
         HomeActions overview(state());
         home.toggle();
         QCOMPARE(engineState(), QString(kStateDisconnected));  // nothing published yet
-        home.toggle();
-        overview.toggle();
         QVERIFY(connectInFlight());
+        home.toggle();
+        QCOMPARE(m_engine->disconnects, 1);
+        overview.toggle();
+        QCOMPARE(m_engine->connects.size(), 2);
         m_engine->release();
         QTRY_COMPARE(engineState(), QString(kStateConnected));
-        QCOMPARE(m_engine->connects.size(), 1);
-        QCOMPARE(m_engine->disconnects, 0);
         QVERIFY(!connectInFlight());
+        QVERIFY(m_toasts.isEmpty());
         // Once up, the button disconnects.
         home.toggle();
         QTRY_COMPARE(engineState(), QString(kStateDisconnected));
@@ -235,8 +239,10 @@ private slots:
         HomeActions actions(state());
         await(actions.selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 1, false}));
         QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("日本 01")));
-        QVERIFY(m_engine->connects.isEmpty());
-        QCOMPARE(m_engine->disconnects, 0);
+        // The choice's own restart, once: the connection ends on the node chosen.
+        QCOMPARE(m_engine->disconnects, 1);
+        QCOMPARE(m_engine->connects, QStringList{node(QStringLiteral("日本 01")).link});
+        QCOMPARE(engineState(), QString(kStateConnected));
     }
 
     void severalNodesAskFirst()
