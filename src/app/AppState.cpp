@@ -356,7 +356,7 @@ QCoro::Task<std::optional<NodeInfo>> AppState::pickBestNode(
         const int latency = latencies.value(node.name, -1);
         if (latency < 0)
             continue;
-        const NodeStatus* status = nodeStatuses.find(node.name);
+        const auto status = nodeStatuses.find(node.name);
         const int load = status ? status->load : 0;
         const int score = load < kBusyLoad ? latency : latency + kBusyPenalty;
         if (score < bestScore) {
@@ -474,11 +474,11 @@ std::optional<NodeInfo> AppState::leastLoadedNode(const std::optional<QString>& 
 {
     const QList<NodeInfo> nodes = nodesForProtocol();
     const NodeInfo* best = nullptr;
-    const NodeStatus* bestStatus = nullptr;
+    std::optional<NodeStatus> bestStatus;
     for (const NodeInfo& node : nodes) {
         if (except && node.name == *except)
             continue;
-        const NodeStatus* status = nodeStatuses.find(node.name);
+        const auto status = nodeStatuses.find(node.name);
         // A node never pinged counts as reachable.
         if (!status || latencies.value(node.name, 0) < 0)
             continue;
@@ -496,13 +496,13 @@ std::optional<NodeInfo> AppState::crowdedNodeSuggestion() const
     const auto current = selectedNode();
     if (!current)
         return std::nullopt;
-    const NodeStatus* currentStatus = nodeStatuses.find(current->name);
+    const auto currentStatus = nodeStatuses.find(current->name);
     if (!currentStatus || currentStatus->load < kCrowdedLoad)
         return std::nullopt;
     const auto other = leastLoadedNode(current->name);
     if (!other)
         return std::nullopt;
-    const NodeStatus* otherStatus = nodeStatuses.find(other->name);
+    const auto otherStatus = nodeStatuses.find(other->name);
     return otherStatus && otherStatus->load < kCrowdedLoad ? other : std::nullopt;
 }
 

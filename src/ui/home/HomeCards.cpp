@@ -145,7 +145,7 @@ CurrentNodeView buildCurrentNode(const AppState& state)
     }
     view.hasNode = true;
     view.title = stripFlagEmoji(node->name);
-    if (const NodeStatus* status = state.nodeStatuses.find(node->name)) {
+    if (const auto status = state.nodeStatuses.find(node->name)) {
         view.hasLoad = true;
         view.load = status->load;
     }

@@ -96,6 +96,8 @@ RewardsPageState::RewardsPageState(AppState& state, QObject* parent)
     , m_invitees(new RewardsListModel({"initial", "email", "date"}, this))
 {
     connect(&m_state, &AppState::changed, this, &RewardsPageState::rebuild);
+    // The view holds its texts translated; a new language builds it again.
+    connect(&languageNotifier(), &LanguageNotifier::changed, this, &RewardsPageState::rebuild);
     rebuild();
 }
 

@@ -389,6 +389,38 @@ private slots:
         QCOMPARE(opened[1][1].toBool(), false);
     }
 
+    // A reconnect inside the running session (a changed setting) publishes a
+    // new live record for the same node: no second details sheet; a new node
+    // opens one.
+    void reconnectInTheSessionOpensNoDetails()
+    {
+        HomeActions home(state());
+        QSignalSpy opened(&home, &HomeActions::sessionSheetRequested);
+        state().setSessionRecord(record(true, QStringLiteral("香港 01"), 0ms));
+        QCOMPARE(opened.size(), 1);
+        home.sessionSheetClosed(opened[0][0].toInt());
+        state().setSessionRecord(record(true, QStringLiteral("香港 01"), 0ms));
+        QCOMPARE(opened.size(), 1);
+        state().setSessionRecord(record(true, QStringLiteral("日本 东京 01"), 0ms));
+        QCOMPARE(opened.size(), 2);
+    }
+
+    // On the overview the connection coming back closes the summary of its
+    // loss, and opens nothing.
+    void overviewSummaryClosesWhenTheConnectionIsBack()
+    {
+        HomeActions overview(state());
+        overview.setOverview(true);
+        QSignalSpy opened(&overview, &HomeActions::sessionSheetRequested);
+        QSignalSpy closing(&overview, &HomeActions::sessionSheetCloseRequested);
+        state().setSessionRecord(record(false, QStringLiteral("香港 01"), 5000ms));
+        QCOMPARE(opened.size(), 1);
+        state().setSessionRecord(record(true, QStringLiteral("香港 01"), 0ms));
+        QCOMPARE(closing.size(), 1);
+        QCOMPARE(closing[0][0].toInt(), opened[0][0].toInt());
+        QCOMPARE(opened.size(), 1);
+    }
+
     // ---- Handlers ------------------------------------------------------------
 
     void routeModeToastNamesTheChosenMode()
