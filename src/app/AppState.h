@@ -196,6 +196,7 @@ public:
     // a crash left behind); runs once, at start before the first page.
     QCoro::Task<> prepareEngine();
     bool enginePrepared = false;
+    bool exitFinished = false;
     QCoro::Task<std::optional<QString>> setRouteMode(RouteMode mode);
     QCoro::Task<> setProtocolPreference(QString key);
     QCoro::Task<> setAutoConnect(bool value);
@@ -221,8 +222,8 @@ public:
     // The window's exit request: stops the engine (4 s at most, else clears the
     // system proxy) and answers "exit".
     QCoro::Task<QString> onExitRequested();
-    // The last step of every exit, whichever way it came: no core outlives
-    // the program and the system proxy is off.
+    // The last step of every exit, whichever way it came (it runs once): no
+    // core outlives the program and the system proxy is as the program found it.
     QCoro::Task<> finishExit();
 
     // ---- QML-facing reads ----------------------------------------------------

@@ -387,16 +387,16 @@ QCoro::Task<QString> AppState::onExitRequested()
 
 QCoro::Task<> AppState::finishExit()
 {
+    if (exitFinished)
+        co_return;
+    exitFinished = true;
     stopRequested = true;
     ++connectionIntent;
     // A stop that overran the exit's limit may still be waiting for its core.
-    const bool wasActive = systemProxyActive();
     m_connectionEngine->endNow();
-    bool own = wasActive;
-    if (!own)
-        own = co_await isOwnSystemProxy();
-    if (own)
-        co_await clearSystemProxy();  // errors ignored: nothing is left to tell
+    // Puts back what the program replaced, only while it is still ours; errors
+    // ignored: nothing is left to tell.
+    co_await clearSystemProxy();
 }
 
 }  // namespace tovira

@@ -11,6 +11,7 @@
 #include "app/Startup.h"
 #include "app/Translator.h"
 #include "app/WindowBuffers.h"
+#include "engine/ProcessRunner.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "panel/AccountService.h"
 #include "panel/PanelClient.h"
@@ -27,6 +28,11 @@
 Q_IMPORT_QML_PLUGIN(ToviraPlugin)
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long an end the toolkit forces may spend putting the system proxy back.
+constexpr auto kForcedExitLimit = 3000ms;
 
 // The route the host names at start: `--route /nodes`.
 std::optional<QString> hostRoute(const QGuiApplication& app)
@@ -101,6 +107,14 @@ int main(int argc, char** argv)
     // that crash's core, go before any page shows, signed in or not.
     auto& state = AppState::instance();
     QCoro::waitFor(state.prepareEngine());
+    // An end the toolkit forces (the display gone) skips the code after the
+    // event loop: the same last step then runs on the way out, in bounded time.
+    runOnForcedExit([&state] {
+        if (!QCoreApplication::instance())
+            return;  // ended through main's own return: its last step has run
+        ProcessRunner::runBlockingFor(kForcedExitLimit);
+        QCoro::waitFor(state.finishExit());
+    });
 
     const auto firstPage = startPageForRoute(initialRoute(), isSignedIn(client));
     applyStartRouteEffects(firstPage);

@@ -7,6 +7,7 @@
 #include "engine/CoreConfig.h"
 #include "engine/LatencyProbes.h"
 #include "engine/ProcessIds.h"
+#include "engine/ProcessRunner.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/ShareLink.h"
 #include "engine/SystemProxy.h"
@@ -271,6 +272,7 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
     }
 
     auto* process = new QProcess(this);
+    ProcessRunner::endWithThisProgram(*process);
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XRAY_LOCATION_ASSET"),
                        QDir::toNativeSeparators(xrayAssetPath()));

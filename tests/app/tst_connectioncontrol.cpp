@@ -81,11 +81,13 @@ class TestConnectionControl : public QObject {
     // Runs the Windows registry road against the stand-in reg and powershell.
     std::unique_ptr<WindowsSystemProxy> m_windowsProxy;
 
+    // Off as it was before the tests' first connect: never set, or set off.
     bool systemProxyOff() const
     {
-        return m_windowsProxy
-                   ? m_commands->registry(QStringLiteral("ProxyEnable")) == QLatin1String("0")
-                   : m_commands->gsettings(kMode) == QLatin1String("'none'");
+        const QString value = m_windowsProxy ? m_commands->registry(QStringLiteral("ProxyEnable"))
+                                             : m_commands->gsettings(kMode);
+        return value.isEmpty() ||
+               value == (m_windowsProxy ? QLatin1String("0") : QLatin1String("'none'"));
     }
     QList<SessionRecord> m_records;
     QDateTime m_now;  // the wall clock of the tests that fix it

@@ -32,6 +32,32 @@ namespace {
 
 const QString kMode = QStringLiteral("org.gnome.system.proxy mode");
 
+// Every value of GNOME's proxy setting that the program may touch, as another
+// program left them.
+QJsonObject proxySetting(const QJsonObject& changes)
+{
+    QJsonObject setting{{"org.gnome.system.proxy mode", "'none'"},
+                        {"org.gnome.system.proxy ignore-hosts", "['localhost', '127.0.0.0/8']"},
+                        {"org.gnome.system.proxy autoconfig-url", "''"},
+                        {"org.gnome.system.proxy.http host", "''"},
+                        {"org.gnome.system.proxy.http port", "8080"},
+                        {"org.gnome.system.proxy.https host", "''"},
+                        {"org.gnome.system.proxy.https port", "0"},
+                        {"org.gnome.system.proxy.socks host", "''"},
+                        {"org.gnome.system.proxy.socks port", "0"}};
+    for (auto it = changes.begin(); it != changes.end(); ++it) setting[it.key()] = it.value();
+    return setting;
+}
+const QJsonObject kOtherManualProxy =
+    proxySetting({{"org.gnome.system.proxy mode", "'manual'"},
+                  {"org.gnome.system.proxy.http host", "'10.0.0.8'"},
+                  {"org.gnome.system.proxy.http port", "3128"},
+                  {"org.gnome.system.proxy.https host", "'10.0.0.8'"},
+                  {"org.gnome.system.proxy.https port", "3128"}});
+const QJsonObject kPacSetUp =
+    proxySetting({{"org.gnome.system.proxy mode", "'auto'"},
+                  {"org.gnome.system.proxy autoconfig-url", "'http://127.0.0.1:9/proxy.pac'"}});
+
 QString readFile(const QString& path)
 {
     QFile file(path);
@@ -164,6 +190,7 @@ class TestProgramLifetime : public QObject {
         environment.insert(QStringLiteral("TOVIRA_XRAY_DIR"), standInCoreDir());
         environment.insert(QStringLiteral("TOVIRA_FAKE_CORE_LOG"), coreLog());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));  // GNOME's stand-in
         // Under the sanitizer the program's allocations keep whole stacks: Qt's
         // libraries have no frame pointers, and a suppression that names a Qt
         // function only matches a stack that reaches it.
@@ -195,6 +222,17 @@ class TestProgramLifetime : public QObject {
         QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
         QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program->exitCode(), 0);
+    }
+
+    bool proxyIsOurs() const
+    {
+        return proxyMode() == QLatin1String("'manual'") &&
+               m_commands->gsettings("org.gnome.system.proxy.http port") == QLatin1String("17891");
+    }
+    void waitUntilConnected()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(proxyIsOurs(), 60000);
+        QTRY_VERIFY(pidFileNamesALiveCore());
     }
 
     void verifyNothingLeft()
@@ -309,6 +347,7 @@ private slots:
         QTest::addColumn<int>("clearDelayMs");
         QTest::newRow("SIGTERM") << int(SIGTERM) << 0;
         QTest::newRow("SIGINT") << int(SIGINT) << 0;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << 0;
         // Turning the proxy off takes longer than the exit's 4 s limit.
         QTest::newRow("the exit's limit passed") << int(SIGTERM) << 4500;
     }
@@ -429,6 +468,121 @@ private slots:
         QCOMPARE(m_commands->takeCalls(), QList<QStringList>());
         signalProgramAndWaitForItsEnd(SIGTERM);
         verifyNothingLeft();
+    }
+
+    // Another program's proxy is the user's: starting, signing in, a connect
+    // that fails and every way out leave it exactly as it is.
+    void anotherProgramsProxyIsNeverTouched_data()
+    {
+        QTest::addColumn<QJsonObject>("setting");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("failedConnect");
+        QTest::addColumn<int>("signal");
+        const QList<std::pair<const char*, QJsonObject>> settings{
+            {"a manual proxy", kOtherManualProxy}, {"a PAC set-up", kPacSetUp}};
+        for (const auto& [name, setting] : settings) {
+            QTest::addRow("%s, signed out, SIGTERM", name)
+                << setting << false << false << int(SIGTERM);
+            QTest::addRow("%s, signed in, SIGINT", name) << setting << true << false << int(SIGINT);
+            QTest::addRow("%s, a failed connect, SIGTERM", name)
+                << setting << true << true << int(SIGTERM);
+        }
+    }
+    void anotherProgramsProxyIsNeverTouched()
+    {
+        QFETCH(QJsonObject, setting);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, failedConnect);
+        QFETCH(int, signal);
+        m_commands->setState(setting);
+        storeUser(signedIn, failedConnect);
+        QMap<QString, QString> extra;
+        if (failedConnect)
+            extra.insert(QStringLiteral("TOVIRA_FAKE_CORE_FAIL_LINES"),
+                         QStringLiteral("failed to listen"));
+        startProgram(extra);
+        if (failedConnect) {
+            // The core started, failed and was taken down.
+            QTRY_VERIFY_WITH_TIMEOUT(!startedCores().isEmpty(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(!anyCoreRuns() && !QFile::exists(pidFile()), 20000);
+        }
+        // The start has looked at the system proxy: it is past routing the signals.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_commands->calls().isEmpty(), 20000);
+        QCOMPARE(m_program->state(), QProcess::Running);
+        signalProgramAndWaitForItsEnd(signal);
+        QCOMPARE(m_commands->state(), setting);
+        QVERIFY2(!anyCoreRuns(), "a core outlived the program");
+    }
+
+    // Connected over another program's proxy, then ended every way: the
+    // setting comes back exactly as it was; after a kill -9 no core is left
+    // and the next start puts it back.
+    void theProxyComesBackAsItWas_data()
+    {
+        QTest::addColumn<QJsonObject>("setting");
+        QTest::addColumn<int>("signal");
+        const QList<std::pair<const char*, QJsonObject>> settings{
+            {"a manual proxy", kOtherManualProxy}, {"a PAC set-up", kPacSetUp}};
+        for (const auto& [name, setting] : settings) {
+            QTest::addRow("%s, SIGTERM", name) << setting << int(SIGTERM);
+            QTest::addRow("%s, SIGHUP", name) << setting << int(SIGHUP);
+            QTest::addRow("%s, kill -9 and a start", name) << setting << int(SIGKILL);
+        }
+    }
+    void theProxyComesBackAsItWas()
+    {
+        QFETCH(QJsonObject, setting);
+        QFETCH(int, signal);
+        m_commands->setState(setting);
+        storeUser(true, true);
+        startProgram();
+        waitUntilConnected();
+        if (signal == SIGKILL) {
+            ::kill(pid_t(m_program->processId()), SIGKILL);
+            QVERIFY(m_program->waitForFinished(30000));
+            QTRY_VERIFY2_WITH_TIMEOUT(!anyCoreRuns(), "the core outlived a killed program", 10000);
+            QVERIFY(proxyIsOurs());
+            storeUser(true, false);
+            startProgram();
+            QTRY_COMPARE_WITH_TIMEOUT(m_commands->state(), setting, 20000);
+            signal = SIGTERM;
+        }
+        signalProgramAndWaitForItsEnd(signal);
+        QCOMPARE(m_commands->state(), setting);
+        QVERIFY2(!anyCoreRuns(), "a core outlived the program");
+    }
+
+    // The display going away ends the program from inside the toolkit; the
+    // system proxy still comes back and the core ends.
+    void aBrokenDisplayStillPutsTheProxyBack()
+    {
+        QTemporaryDir work;
+        QProcess display;
+        display.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        display.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+             QStringLiteral("tcp"), QStringLiteral("-nolisten"), QStringLiteral("unix")});
+        if (!display.waitForStarted())
+            QSKIP("Xvfb is not installed");
+        QVERIFY(display.waitForReadyRead(20000));
+        const QString number = QString::fromUtf8(display.readLine()).trimmed();
+        QVERIFY(!number.isEmpty());
+
+        m_commands->setState(kOtherManualProxy);
+        storeUser(true, true);
+        startProgram({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                      {QStringLiteral("DISPLAY"), QLatin1Char(':') + number},
+                      {QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1")},
+                      {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")}});
+        waitUntilConnected();
+        display.kill();
+        display.waitForFinished();
+        QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
+        QCOMPARE(m_program->exitCode(), 1);  // the toolkit's own end
+        QCOMPARE(m_commands->state(), kOtherManualProxy);
+        QVERIFY2(!anyCoreRuns(), "a core outlived the program");
     }
 };
 

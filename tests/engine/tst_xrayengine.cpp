@@ -556,9 +556,9 @@ private slots:
         QCOMPARE(engine.status(), ConnectionStatus::disconnected());
         QVERIFY(!systemProxyActive());
         QVERIFY(!coreRuns(startedCores().first()));
-        // The clean-up turned the half-written proxy off again.
+        // The half-written proxy is taken back to what was there: nothing.
         if (windows)
-            QCOMPARE(m_commands->registry(QStringLiteral("ProxyEnable")), QStringLiteral("0"));
+            QCOMPARE(m_commands->state(), QJsonObject());
         ProcessRunner::setSearchPath({FakeCommands::folder()});
     }
 
