@@ -39,6 +39,12 @@ AppCard {
                 size: 12.5
                 color: "#FF7FB0FF"
 
+                KeyAction.onActivated: cards.openTab(1)
+
+                FocusRing {
+                    controlRadius: 6
+                }
+
                 TapHandler {
                     gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: cards.openTab(1)

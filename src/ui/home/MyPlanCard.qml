@@ -80,6 +80,12 @@ Item {
                         size: 13
                         color: root.view.unusable ? "#FFFF8A65" : "#FF7FB0FF"
 
+                        KeyAction.onActivated: cards.openTab(2)
+
+                        FocusRing {
+                            controlRadius: 6
+                        }
+
                         TapHandler {
                             gesturePolicy: TapHandler.ReleaseWithinBounds
                             onTapped: cards.openTab(2)
