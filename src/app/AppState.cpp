@@ -175,11 +175,8 @@ QCoro::Task<> AppState::refreshAccount()
         if (error.sessionExpired)
             sessionExpired = true;
         loadError = error.message;
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        loadError = QString::fromUtf8(error.what());
     } catch (...) {
+        // A broken answer or a store failure has no words fit for the user.
         if (!self)
             co_return;
         loadError = translate(QStringLiteral("加载失败"));

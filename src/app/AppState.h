@@ -147,6 +147,8 @@ public:
 
     // ---- Account, nodes and choices ----------------------------------------
     QCoro::Task<> refreshAccount();
+    // The last account load failed and left no subscription to work with.
+    bool accountLoadFailed() const { return !subscription && !accountLoading && loadError; }
     QCoro::Task<> refreshNodeStatuses();
     void startNodeStatusTimer();
     std::optional<NodeInfo> selectedNode() const;

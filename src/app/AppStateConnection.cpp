@@ -120,6 +120,8 @@ QCoro::Task<bool> finishesWithin(QCoro::Task<> task, std::chrono::milliseconds l
 
 QCoro::Task<std::optional<QString>> AppState::requestConnect()
 {
+    if (accountLoadFailed())
+        co_return *loadError;
     if (!subscription)
         co_return translate(QStringLiteral("正在加载账户信息，请稍候"));
     if (!subscription->hasPlan)

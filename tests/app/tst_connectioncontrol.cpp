@@ -462,6 +462,19 @@ private slots:
         QVERIFY(startedCores().isEmpty());
     }
 
+    // No account to connect with because its load failed: the refusal says
+    // why, not that it is still loading; a new load under way is loading again.
+    void failedAccountLoadRefusesWithItsError()
+    {
+        const QString failure = QStringLiteral("网络连接失败，请检查网络后重试");
+        m_state->subscription.reset();
+        m_state->loadError = failure;
+        QCOMPARE(await(m_state->requestConnect()), failure);
+        m_state->accountLoading = true;
+        QCOMPARE(await(m_state->requestConnect()), QStringLiteral("正在加载账户信息，请稍候"));
+        QVERIFY(startedCores().isEmpty());
+    }
+
     void ratesAddTrafficOnlyForShortGaps_data()
     {
         QTest::addColumn<int>("gapMs");

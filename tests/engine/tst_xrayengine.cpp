@@ -318,6 +318,8 @@ private slots:
                                       << QStringLiteral("缺少内核文件，请重新安装Tovira");
         QTest::newRow("unreadable link") << fakeCoreDir() << "vless:/nothing"
                                          << QStringLiteral("节点配置无法识别：url is invalid");
+        QTest::newRow("link that cannot work") << fakeCoreDir() << "trojan://pw@127.0.0.1:0#n"
+                                               << QStringLiteral("节点配置无法识别：端口无效");
     }
     void refusalsBeforeTheStartTouchNothing()
     {

@@ -70,6 +70,11 @@ QCoro::Task<> HomeActions::toggleConnection()
     if (!self || !state || !text)
         co_return;
     showHomeToast(*text);
+    // Nothing loaded to buy from: the press retries the load instead.
+    if (state->accountLoadFailed()) {
+        state->refreshAccount();
+        co_return;
+    }
     const bool usable = state->subscription && hasUsablePlan(*state->subscription);
     if (!usable)
         state->setMainTab(2);

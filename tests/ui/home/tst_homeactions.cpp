@@ -1,9 +1,11 @@
 // The home pages' shared behaviour over a state without a core: the connect
 // button, the region choice, the result-sheet decisions and the handlers.
+#include "FakePanel.h"
 #include "StepEngine.h"
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/Localisation.h"
+#include "panel/PanelEndpoints.h"
 #include "support/TestSupport.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
@@ -11,6 +13,7 @@
 #include "ui/home/HomeSeams.h"
 #include "ui/home/RegionEntry.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -124,6 +127,45 @@ private slots:
         await(actions.toggleConnection());
         QCOMPARE(m_toasts, QStringList{toast});
         QCOMPARE(state().mainTab(), 2);
+    }
+
+    // A failed account load is no reason to sell a plan: the press says what
+    // failed, keeps the tab and loads again.
+    void failedAccountLoadRetriesInsteadOfOpeningPlans()
+    {
+        test::FakePanel panel;
+        QVERIFY(panel.listen());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", panel.baseAddress().toUtf8());
+        const QString subscribe = test::FakePanel::apiPath(endpoint::getSubscribe);
+        panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
+        await(state().refreshAccount());
+        QCOMPARE(state().loadError, std::optional<QString>(QStringLiteral("维护中")));
+        QCOMPARE(panel.requestCount(subscribe), 1);
+
+        HomeActions actions(state());
+        await(actions.toggleConnection());
+        QCOMPARE(m_toasts, QStringList{QStringLiteral("维护中")});
+        QCOMPARE(state().mainTab(), 0);
+        QTRY_COMPARE(panel.requestCount(subscribe), 2);
+        QTRY_VERIFY(!state().accountLoading);
+    }
+
+    // A pull whose load fails after an earlier success keeps the loaded data;
+    // the failure reaches the user as a toast, as the notice card is not shown.
+    void failedPullToRefreshIsToasted()
+    {
+        test::FakePanel panel;
+        QVERIFY(panel.listen());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", panel.baseAddress().toUtf8());
+        const QString subscribe = test::FakePanel::apiPath(endpoint::getSubscribe);
+        panel.setAnswer(subscribe, test::FakeAnswer::data(QJsonObject{
+                                       {QStringLiteral("email"), QStringLiteral("a@b.c")}}));
+        await(refreshAccountShowingFailure(state()));
+        QVERIFY(m_toasts.isEmpty());
+        panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
+        await(refreshAccountShowingFailure(state()));
+        QCOMPARE(m_toasts, QStringList{QStringLiteral("维护中")});
+        QCOMPARE(state().subscription->email, QStringLiteral("a@b.c"));
     }
 
     void refusalWithUsablePlanKeepsTab()
