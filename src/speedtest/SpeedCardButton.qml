@@ -90,6 +90,12 @@ Item {
         }
     }
 
+    KeyAction.onActivated: button.tap()
+
+    FocusRing {
+        controlRadius: height / 2
+    }
+
     MouseArea {
         id: area
 

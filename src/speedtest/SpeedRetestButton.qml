@@ -13,7 +13,7 @@ Item {
     opacity: shown ? 1 : 0
     visible: opacity > 0
 
-    Behavior on opacity {
+    Behavior on opacity  {
         NumberAnimation {
             id: fade
 
@@ -44,6 +44,13 @@ Item {
                 size: 15
                 weight: 600
             }
+        }
+
+        KeyAction.enabled: holder.shown
+        KeyAction.onActivated: holder.clicked()
+
+        FocusRing {
+            controlRadius: 16
         }
 
         MouseArea {

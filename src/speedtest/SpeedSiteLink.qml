@@ -33,6 +33,12 @@ Item {
         }
     }
 
+    KeyAction.onActivated: link.clicked()
+
+    FocusRing {
+        controlRadius: 6
+    }
+
     MouseArea {
         id: linkArea
 

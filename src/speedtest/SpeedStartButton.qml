@@ -19,7 +19,7 @@ Item {
 
         anchors.fill: parent
 
-        NumberAnimation on progress {
+        NumberAnimation on progress  {
             from: 0
             to: 1
             duration: 2000
@@ -34,7 +34,7 @@ Item {
         height: 136
         scale: button.pressed ? 0.94 : 1.0
 
-        Behavior on scale {
+        Behavior on scale  {
             NumberAnimation {
                 duration: 120
             }
@@ -79,6 +79,12 @@ Item {
                 weight: 600
                 color: Qt.rgba(0.024, 0.071, 0.122, 0.7)
             }
+        }
+
+        KeyAction.onActivated: button.start()
+
+        FocusRing {
+            controlRadius: 68
         }
 
         MouseArea {

@@ -23,6 +23,12 @@ Row {
             color: "#EEF2FF"
         }
 
+        KeyAction.onActivated: header.back()
+
+        FocusRing {
+            controlRadius: 21
+        }
+
         MouseArea {
             id: backArea
 

@@ -17,10 +17,7 @@ Item {
     implicitWidth: label.implicitWidth
     implicitHeight: Math.max(28, label.implicitHeight)
     opacity: tap.pressed ? 0.6 : 1
-    activeFocusOnTab: enabled
-    Keys.onReturnPressed: link.clicked()
-    Keys.onEnterPressed: link.clicked()
-    Keys.onSpacePressed: link.clicked()
+    KeyAction.onActivated: link.clicked()
 
     Accessible.role: Accessible.Link
     Accessible.name: text

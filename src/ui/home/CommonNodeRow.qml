@@ -105,6 +105,12 @@ Item {
         }
     }
 
+    KeyAction.onActivated: root.tapped()
+
+    FocusRing {
+        controlRadius: 12
+    }
+
     TapHandler {
         id: tap
 

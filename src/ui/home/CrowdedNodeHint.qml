@@ -69,6 +69,12 @@ Rectangle {
         }
     }
 
+    KeyAction.onActivated: root.tapped()
+
+    FocusRing {
+        controlRadius: 12
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.tapped()

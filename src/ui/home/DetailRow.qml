@@ -77,10 +77,7 @@ Item {
 
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("关闭")
-        activeFocusOnTab: true
-        Keys.onReturnPressed: row.closeTapped()
-        Keys.onEnterPressed: row.closeTapped()
-        Keys.onSpacePressed: row.closeTapped()
+        KeyAction.onActivated: row.closeTapped()
 
         FocusRing {
             controlRadius: 16

@@ -33,6 +33,12 @@ Item {
         }
     }
 
+    KeyAction.onActivated: view.revealed = !view.revealed
+
+    FocusRing {
+        controlRadius: 6
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: view.revealed = !view.revealed

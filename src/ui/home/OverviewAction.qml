@@ -38,6 +38,12 @@ Rectangle {
         }
     }
 
+    KeyAction.onActivated: root.tapped()
+
+    FocusRing {
+        controlRadius: height / 2
+    }
+
     TapHandler {
         id: tap
 

@@ -64,6 +64,12 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
     }
 
+    KeyAction.onActivated: row.tapped()
+
+    FocusRing {
+        controlRadius: 12
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: row.tapped()

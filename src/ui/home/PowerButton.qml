@@ -116,6 +116,14 @@ PressScale {
         }
     }
 
+    KeyAction.enabled: button.enabled
+    KeyAction.onActivated: button.tapped()
+
+    FocusRing {
+        control: button
+        controlRadius: 18
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         enabled: button.enabled

@@ -115,6 +115,12 @@ Item {
         }
     }
 
+    KeyAction.onActivated: view.tapped()
+
+    FocusRing {
+        controlRadius: 14
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: view.tapped()

@@ -65,6 +65,12 @@ Item {
         }
     }
 
+    KeyAction.onActivated: half.tapped()
+
+    FocusRing {
+        controlRadius: 12
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: half.tapped()

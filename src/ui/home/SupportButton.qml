@@ -39,6 +39,12 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
     }
 
+    KeyAction.onActivated: HomeHandlers.showSupportSheet()
+
+    FocusRing {
+        controlRadius: 14
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: HomeHandlers.showSupportSheet()

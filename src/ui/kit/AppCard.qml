@@ -1,4 +1,5 @@
 import QtQuick
+import Tovira
 
 // A card: radius 20, the surface colour or a gradient (then no solid fill), a
 // 1-pixel border, padding around its content. With `tappable` the whole card
@@ -48,6 +49,13 @@ Item {
         anchors.bottomMargin: card.bottomPadding
         anchors.leftMargin: card.leftPadding
         anchors.rightMargin: card.rightPadding
+    }
+
+    KeyAction.enabled: card.tappable
+    KeyAction.onActivated: card.tapped()
+
+    FocusRing {
+        controlRadius: 20
     }
 
     TapHandler {

@@ -100,6 +100,7 @@ Popup {
         // none reaches the page beneath, even while the sheet slides. A drag
         // that starts there pulls the sheet down; far or fast enough, it closes.
         MouseArea {
+            objectName: "passivePointer"
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
             onWheel: wheel => wheel.accepted = true

@@ -91,6 +91,14 @@ Item {
         color: "#0DFFFFFF"
     }
 
+    KeyAction.enabled: row.tappable
+    KeyAction.onActivated: row.tapped()
+
+    FocusRing {
+        anchors.margins: 3
+        controlRadius: 9
+    }
+
     TapHandler {
         id: tap
 

@@ -39,6 +39,7 @@ Item {
         TapHandler {
             id: watcher
 
+            objectName: "passivePointer"
             gesturePolicy: TapHandler.DragThreshold
             grabPermissions: PointerHandler.ApprovesTakeOverByAnything
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tovira
 
 // The main button: a blue-to-cyan gradient, radius 16, a dark label or a
 // spinner while busy. It acts only when enabled and not busy; disabled and
@@ -15,10 +16,7 @@ Item {
     implicitHeight: 52
     implicitWidth: labelText.implicitWidth + 48
     opacity: enabled || busy ? 1 : 0.5
-    activeFocusOnTab: enabled
-    Keys.onReturnPressed: press()
-    Keys.onEnterPressed: press()
-    Keys.onSpacePressed: press()
+    KeyAction.onActivated: press()
 
     Accessible.role: Accessible.Button
     Accessible.name: label

@@ -76,6 +76,12 @@ Item {
                     }
                 }
             }
+            KeyAction.onActivated: root.expanded = !root.expanded
+
+            FocusRing {
+                controlRadius: 8
+            }
+
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.expanded = !root.expanded

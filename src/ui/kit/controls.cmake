@@ -2,6 +2,7 @@
 target_sources(tovira_core PRIVATE
     ui/kit/AppApi.cpp ui/kit/AppApi.h
     ui/kit/CursorBlink.cpp ui/kit/CursorBlink.h
+    ui/kit/KeyAction.cpp ui/kit/KeyAction.h
     ui/kit/KeyedListModel.cpp ui/kit/KeyedListModel.h
     ui/kit/HeldChanges.h
     ui/kit/IdleFrameProbe.cpp ui/kit/IdleFrameProbe.h

@@ -52,6 +52,12 @@ Item {
             size: 13
             color: "#FFD27A"
         }
+        KeyAction.onActivated: Kit.showUnlockSheet(groups.pageState.firstLockedName)
+
+        FocusRing {
+            controlRadius: 8
+        }
+
         MouseArea {
             id: linkArea
 

@@ -16,6 +16,12 @@ Item {
     objectName: "lockedRow_" + row.name
     implicitHeight: Math.max(flag.height, texts.implicitHeight) + 22
 
+    KeyAction.onActivated: Kit.showUnlockSheet(row.name)
+
+    FocusRing {
+        controlRadius: 14
+    }
+
     MouseArea {
         anchors.fill: parent
         onClicked: Kit.showUnlockSheet(row.name)

@@ -26,6 +26,8 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6
+        KeyAction.enabled: !row.pageState.pingingAll
+        KeyAction.onActivated: row.pageState.testLatencies()
 
         IconView {
             anchors.verticalCenter: parent.verticalCenter
@@ -51,6 +53,11 @@ Item {
             color: "#7FB0FF"
         }
     }
+    FocusRing {
+        control: test
+        controlRadius: 10
+    }
+
     MouseArea {
         anchors.fill: test
         anchors.margins: -8

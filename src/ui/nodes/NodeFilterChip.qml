@@ -57,6 +57,12 @@ Rectangle {
             }
         }
     }
+    KeyAction.onActivated: chip.tapped()
+
+    FocusRing {
+        controlRadius: 9
+    }
+
     MouseArea {
         anchors.fill: parent
         onClicked: chip.tapped()

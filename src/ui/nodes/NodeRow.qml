@@ -44,6 +44,13 @@ Item {
         height: 1
         color: "#0DFFFFFF"
     }
+    KeyAction.onActivated: row.select()
+
+    FocusRing {
+        anchors.margins: 3
+        controlRadius: 9
+    }
+
     MouseArea {
         anchors.fill: parent
         onClicked: row.select()
@@ -172,6 +179,12 @@ Item {
             color: row.favorite ? "#FFC857" : "#5A6785"
             strokeWidth: 1.8
         }
+        KeyAction.onActivated: row.toggleFavorite()
+
+        FocusRing {
+            controlRadius: 14
+        }
+
         MouseArea {
             id: starArea
 

@@ -28,6 +28,7 @@ Rectangle {
         id: input
 
         objectName: "nodeSearchField"
+        activeFocusOnTab: true
         anchors.left: icon.right
         anchors.leftMargin: 10
         anchors.right: parent.right
@@ -41,7 +42,8 @@ Rectangle {
         font.weight: 500
         clip: true
         selectByMouse: true
-        cursorDelegate: TextCursor {}
+        cursorDelegate: TextCursor {
+        }
         onTextEdited: field.pageState.searchText = text
 
         AppText {

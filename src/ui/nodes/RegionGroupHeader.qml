@@ -19,6 +19,13 @@ Item {
 
     implicitHeight: Math.max(title.implicitHeight, bolt.height) + 8
 
+    KeyAction.onActivated: header.toggle()
+
+    FocusRing {
+        anchors.margins: 3
+        controlRadius: 9
+    }
+
     MouseArea {
         anchors.fill: parent
         onClicked: header.toggle()
@@ -71,6 +78,13 @@ Item {
             color: "#34E1C4"
             strokeWidth: 2.2
         }
+        KeyAction.enabled: header.connectEnabled
+        KeyAction.onActivated: header.connectFastest()
+
+        FocusRing {
+            controlRadius: 14
+        }
+
         MouseArea {
             id: boltArea
 

@@ -65,6 +65,12 @@ Rectangle {
         size: 14
         color: "#5A6785"
     }
+    KeyAction.onActivated: help.tapped()
+
+    FocusRing {
+        controlRadius: 12
+    }
+
     MouseArea {
         anchors.fill: parent
         onClicked: help.tapped()

@@ -10,10 +10,7 @@ RoundedBox {
 
     signal tapped
 
-    activeFocusOnTab: enabled
-    Keys.onReturnPressed: tapped()
-    Keys.onEnterPressed: tapped()
-    Keys.onSpacePressed: tapped()
+    KeyAction.onActivated: tapped()
 
     FocusRing {
         controlRadius: 16

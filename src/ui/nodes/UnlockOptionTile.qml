@@ -12,10 +12,8 @@ Rectangle {
 
     signal tapped
 
-    activeFocusOnTab: enabled
-    Keys.onReturnPressed: tapped()
-    Keys.onEnterPressed: tapped()
-    Keys.onSpacePressed: tapped()
+    KeyAction.enabled: tile.option.includesNode
+    KeyAction.onActivated: tapped()
 
     FocusRing {
         controlRadius: 18

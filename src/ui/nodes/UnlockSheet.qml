@@ -98,6 +98,12 @@ Flickable {
                 size: 15
                 color: "#94A0BD"
             }
+            KeyAction.onActivated: sheet.closeRequested()
+
+            FocusRing {
+                controlRadius: 12
+            }
+
             MouseArea {
                 anchors.fill: parent
                 onClicked: sheet.closeRequested()

@@ -27,8 +27,13 @@ Item {
     }
 
     PressScale {
+        id: gold
+
+        objectName: "buyGold"
         anchors.fill: parent
         visible: button.premium
+        KeyAction.enabled: !button.busy
+        KeyAction.onActivated: button.clicked()
         opacity: button.enabled || button.busy ? 1 : 0.5
 
         RoundedBox {
@@ -65,6 +70,11 @@ Item {
                 running: visible
                 color: "#1A1206"
                 strokeWidth: 2.4
+            }
+
+            FocusRing {
+                control: gold
+                controlRadius: 16
             }
 
             TapHandler {

@@ -46,6 +46,13 @@ PressScale {
             height: parent.height - 2 * option.padding
         }
 
+        KeyAction.enabled: option.enabled
+        KeyAction.onActivated: option.tapped()
+
+        FocusRing {
+            controlRadius: 14
+        }
+
         TapHandler {
             enabled: option.enabled
             gesturePolicy: TapHandler.ReleaseWithinBounds

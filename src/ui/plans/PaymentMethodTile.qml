@@ -56,6 +56,12 @@ Rectangle {
         }
     }
 
+    KeyAction.onActivated: tile.tapped()
+
+    FocusRing {
+        controlRadius: 12
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: tile.tapped()

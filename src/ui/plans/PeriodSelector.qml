@@ -65,6 +65,12 @@ Rectangle {
                     }
                 }
 
+                KeyAction.onActivated: selector.selected(chip.key)
+
+                FocusRing {
+                    controlRadius: 11
+                }
+
                 TapHandler {
                     gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: selector.selected(chip.key)

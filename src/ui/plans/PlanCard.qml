@@ -33,6 +33,8 @@ Item {
     implicitWidth: 360
     implicitHeight: body.implicitHeight + 2 * outer
     opacity: selectable ? 1 : 0.5
+    KeyAction.enabled: card.selectable
+    KeyAction.onActivated: card.tapped()
 
     Behavior on opacity  {
         NumberAnimation {
@@ -266,6 +268,10 @@ Item {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: card.tapped()
         }
+    }
+
+    FocusRing {
+        controlRadius: card.premium ? 22 : 20
     }
 
     Gradient {

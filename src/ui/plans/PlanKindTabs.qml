@@ -32,6 +32,11 @@ Item {
                 required property int index
                 readonly property bool chosen: tabs.index === index
 
+                function choose() {
+                    if (!tab.chosen)
+                        tabs.changed(tab.index);
+                }
+
                 objectName: "planKindTab" + index
                 width: tabs.width / 2
                 height: tabs.height
@@ -57,12 +62,15 @@ Item {
                     }
                 }
 
+                KeyAction.onActivated: tab.choose()
+
+                FocusRing {
+                    controlRadius: 12
+                }
+
                 TapHandler {
                     gesturePolicy: TapHandler.ReleaseWithinBounds
-                    onTapped: {
-                        if (!tab.chosen)
-                            tabs.changed(tab.index);
-                    }
+                    onTapped: tab.choose()
                 }
             }
         }

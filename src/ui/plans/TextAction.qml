@@ -39,6 +39,12 @@ Item {
         }
     }
 
+    KeyAction.onActivated: action.clicked()
+
+    FocusRing {
+        controlRadius: 8
+    }
+
     TapHandler {
         id: tap
 

@@ -119,6 +119,12 @@ AppCard {
                         color: index === 0 ? "#7FB0FF" : "#EEF2FF"
                     }
 
+                    KeyAction.onActivated: index === 0 ? card.pageState.requestTransfer() : card.pageState.withdraw()
+
+                    FocusRing {
+                        controlRadius: 12
+                    }
+
                     TapHandler {
                         gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: index === 0 ? card.pageState.requestTransfer() : card.pageState.withdraw()

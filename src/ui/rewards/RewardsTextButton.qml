@@ -16,10 +16,7 @@ Item {
     implicitWidth: row.implicitWidth + 16
     implicitHeight: Math.max(32, row.implicitHeight + 12)
     opacity: enabled ? 1 : 0.4
-    activeFocusOnTab: enabled
-    Keys.onReturnPressed: button.clicked()
-    Keys.onEnterPressed: button.clicked()
-    Keys.onSpacePressed: button.clicked()
+    KeyAction.onActivated: button.clicked()
 
     Accessible.role: Accessible.Button
     Accessible.name: text

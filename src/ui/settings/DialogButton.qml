@@ -13,10 +13,7 @@ Item {
 
     implicitWidth: caption.implicitWidth + 32
     implicitHeight: 42
-    activeFocusOnTab: enabled
-    Keys.onReturnPressed: button.clicked()
-    Keys.onEnterPressed: button.clicked()
-    Keys.onSpacePressed: button.clicked()
+    KeyAction.onActivated: button.clicked()
 
     Accessible.role: Accessible.Button
     Accessible.name: label

@@ -38,6 +38,12 @@ Item {
         strokeWidth: 2.4
     }
 
+    KeyAction.onActivated: row.tapped()
+
+    FocusRing {
+        controlRadius: 12
+    }
+
     TapHandler {
         id: tap
 

@@ -41,6 +41,12 @@ Item {
             id: backHover
         }
 
+        KeyAction.onActivated: bar.back()
+
+        FocusRing {
+            controlRadius: 12
+        }
+
         TapHandler {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: bar.back()

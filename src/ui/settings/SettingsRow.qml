@@ -136,6 +136,14 @@ Item {
         color: "#0DFFFFFF"
     }
 
+    KeyAction.enabled: row.tappable && !row.hasToggle
+    KeyAction.onActivated: row.tapped()
+
+    FocusRing {
+        anchors.margins: 3
+        controlRadius: 9
+    }
+
     TapHandler {
         id: tap
 

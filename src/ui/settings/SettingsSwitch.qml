@@ -1,4 +1,5 @@
 import QtQuick
+import Tovira
 
 // An on/off switch; it reports the new value and shows the value it is given.
 Item {
@@ -37,6 +38,12 @@ Item {
                 easing.type: Easing.OutCubic
             }
         }
+    }
+
+    KeyAction.onActivated: control.toggled(!control.checked)
+
+    FocusRing {
+        controlRadius: height / 2
     }
 
     TapHandler {

@@ -42,6 +42,13 @@ Item {
         color: "#FF8A65"
     }
 
+    KeyAction.enabled: !button.busy
+    KeyAction.onActivated: button.clicked()
+
+    FocusRing {
+        controlRadius: 16
+    }
+
     TapHandler {
         id: tap
 

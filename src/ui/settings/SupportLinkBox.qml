@@ -40,6 +40,7 @@ RoundedBox {
         id: copyButton
 
         objectName: "supportCopy"
+        KeyAction.onActivated: box.copyRequested()
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
@@ -64,5 +65,10 @@ RoundedBox {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: box.copyRequested()
         }
+    }
+
+    FocusRing {
+        control: copyButton
+        controlRadius: 6
     }
 }

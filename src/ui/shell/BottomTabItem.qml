@@ -54,6 +54,12 @@ Item {
         }
     }
 
+    KeyAction.onActivated: item.tapped()
+
+    FocusRing {
+        controlRadius: 14
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: item.tapped()

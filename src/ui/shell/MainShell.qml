@@ -42,41 +42,41 @@ Item {
         actions: resultSheets
     }
 
-    // The chrome by file, like the pages: a start in one layout does not read
-    // the other layout's files.
-    Loader {
-        id: chrome
+    // The chrome by file, like the pages. The side bar, left of the pages,
+    // comes before them in the Tab order, and the tab bar, under them, after.
+    ChromeSlot {
+        id: sideChrome
 
-        y: shell.wide ? 0 : shell.height - height
-        width: shell.wide ? (item ? item.implicitWidth : 0) : shell.width
-        height: shell.wide ? shell.height : (item ? item.implicitHeight : 0)
-        Component.onCompleted: showChrome()
-
-        function showChrome() {
-            setSource(Qt.resolvedUrl(shell.wide ? "WideLayout.qml" : "NarrowLayout.qml"), {
-                    "shellState": mainShellState
-                });
-        }
-
-        Connections {
-            target: shell
-
-            function onWideChanged() {
-                chrome.showChrome();
-            }
-        }
+        width: item ? item.implicitWidth : 0
+        height: shell.height
+        file: Qt.resolvedUrl("WideLayout.qml")
+        shown: shell.wide
+        shellState: mainShellState
     }
 
     // The tabs' pages by file: each file is read the first time its tab is
     // shown, so a start on one tab reads none of the other pages.
     PageStack {
         objectName: "pageStack"
-        anchors.left: shell.wide ? chrome.right : shell.left
+        anchors.left: shell.wide ? sideChrome.right : shell.left
         anchors.right: shell.right
         anchors.top: shell.top
-        anchors.bottom: shell.wide ? shell.bottom : chrome.top
+        anchors.bottom: shell.wide ? shell.bottom : bottomChrome.top
         index: AppState.mainTab
         shell: shell
         pages: [Qt.resolvedUrl("HomeTabSlot.qml"), Qt.resolvedUrl("NodesTab.qml"), Qt.resolvedUrl("PlansTab.qml"), Qt.resolvedUrl("RewardsTab.qml"), Qt.resolvedUrl("ProfileTab.qml")]
+    }
+
+    ChromeSlot {
+        id: bottomChrome
+
+        // Drawn beneath the pages, as the side bar is.
+        z: -1
+        y: shell.height - height
+        width: shell.width
+        height: item ? item.implicitHeight : 0
+        file: Qt.resolvedUrl("NarrowLayout.qml")
+        shown: !shell.wide
+        shellState: mainShellState
     }
 }

@@ -65,6 +65,12 @@ Rectangle {
         }
     }
 
+    KeyAction.onActivated: card.tapped()
+
+    FocusRing {
+        controlRadius: 14
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: card.tapped()

@@ -58,6 +58,12 @@ Rectangle {
         }
     }
 
+    KeyAction.onActivated: item.tapped()
+
+    FocusRing {
+        controlRadius: 12
+    }
+
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: item.tapped()

@@ -10,6 +10,7 @@ list(APPEND TOVIRA_QML_FILES
     ui/shell/ConstrainedPage.qml
     ui/shell/HomeTabSlot.qml
     ui/shell/MainShell.qml
+    ui/shell/ChromeSlot.qml
     ui/shell/NarrowLayout.qml
     ui/shell/NodesTab.qml
     ui/shell/PageStack.qml

@@ -1,3 +1,4 @@
+#include "support/KeyboardWalk.h"
 #include "support/QmlWindow.h"
 #include "support/RequestRecorder.h"
 #include "support/TestSupport.h"
@@ -124,6 +125,44 @@ Item {
         x: 20; y: 380; width: 600
         text: markup
         size: 20
+    }
+}
+)";
+
+// Controls made keyboard-workable through KeyAction, the last of them below
+// the fold of a scrolled view.
+const char* const keyActionScene = R"(
+import QtQuick
+import Tovira
+
+Item {
+    property int firstActs: 0
+    property int offActs: 0
+    property int lastActs: 0
+
+    Flickable {
+        objectName: "scroller"
+        anchors.fill: parent
+        contentHeight: 1200
+
+        Rectangle {
+            objectName: "first"
+            x: 20; y: 20; width: 120; height: 40
+            KeyAction.onActivated: firstActs += 1
+            FocusRing {}
+        }
+        Rectangle {
+            objectName: "off"
+            x: 20; y: 80; width: 120; height: 40
+            KeyAction.enabled: false
+            KeyAction.onActivated: offActs += 1
+        }
+        Rectangle {
+            objectName: "last"
+            x: 20; y: 1100; width: 120; height: 40
+            KeyAction.onActivated: lastActs += 1
+            FocusRing {}
+        }
     }
 }
 )";
@@ -280,6 +319,41 @@ private slots:
         m_view->click(divided);
         m_view->click(item("plainRow"));
         QTRY_COMPARE(m_view->root()->property("rowTaps").toInt(), 1);
+    }
+
+    // Tab skips a control whose action is off, Space, Return and Enter each
+    // act once, a held key acts once, and a control below the fold scrolls
+    // into sight when it takes the focus.
+    void keyActionTakesTheFocusAndActs()
+    {
+        m_view = std::make_unique<test::QmlWindow>(QSize(300, 400));
+        QVERIFY2(m_view->loadData(keyActionScene), qPrintable(m_view->errors()));
+        QObject* root = m_view->root();
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(item("first")->hasActiveFocus());
+        QVERIFY(test::shownFocusRing(m_view->window()->contentItem()));
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) m_view->key(key);
+        QCOMPARE(root->property("firstActs").toInt(), 3);
+        // A key held down: its repeats do not act again.
+        const QString space = QStringLiteral(" ");
+        for (const bool repeat : {false, true, true})
+            QTest::simulateEvent(m_view->window(), true, Qt::Key_Space, Qt::NoModifier, space,
+                                 repeat);
+        QTest::simulateEvent(m_view->window(), false, Qt::Key_Space, Qt::NoModifier, space, false);
+        QCOMPARE(root->property("firstActs").toInt(), 4);
+
+        QCOMPARE(item("scroller")->property("contentY").toReal(), 0.0);
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(item("last")->hasActiveFocus());
+        // The least scroll that shows the whole control: its bottom on the view's.
+        QCOMPARE(item("scroller")->property("contentY").toReal(), 1140.0 - 400.0);
+        m_view->key(Qt::Key_Return);
+        QCOMPARE(root->property("lastActs").toInt(), 1);
+        QCOMPARE(root->property("offActs").toInt(), 0);
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(item("first")->hasActiveFocus());
+        // Back up: the control's top on the view's.
+        QCOMPARE(item("scroller")->property("contentY").toReal(), 20.0);
     }
 
     void textStyleDefaults()

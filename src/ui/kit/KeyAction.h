@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+
+class QQuickItem;
+
+namespace tovira {
+
+// What `KeyAction` attaches to a control: it takes the keyboard focus from
+// Tab, acts on Space, Return and Enter, and when it takes the focus inside a
+// scrolled view, the view scrolls it into sight.
+class KeyActionAttached : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+
+public:
+    explicit KeyActionAttached(QObject* parent);
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+signals:
+    void enabledChanged();
+    // Space, Return or Enter on the focused control.
+    void activated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bringIntoView();
+
+    QPointer<QQuickItem> m_item;
+    bool m_enabled = true;
+};
+
+// The kit's one way to make a control work from the keyboard:
+//   KeyAction.onActivated: control.clicked()
+//   KeyAction.enabled: control.tappable
+//   FocusRing { controlRadius: 16 }
+class KeyAction : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("KeyAction is an attached property")
+    QML_ATTACHED(KeyActionAttached)
+
+public:
+    static KeyActionAttached* qmlAttachedProperties(QObject* object);
+};
+
+}  // namespace tovira

@@ -1,0 +1,352 @@
+// Every page of the main window from the keyboard alone: Tab reaches every
+// control that takes a tap, in reading order, with the focus ring round it;
+// Space and Return work the focused control; Escape closes sheets and dialogs.
+#include "app/AppState.h"
+#include "app/Translator.h"
+#include "panel/PanelClient.h"
+#include "support/KeyboardWalk.h"
+#include "support/QmlWindow.h"
+#include "support/TestSupport.h"
+#include "ui/shell/ShellRoutes.h"
+#include "ui/shell/ShellTestBed.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace tovira;
+using tovira::test::QmlWindow;
+
+class TestKeyboardWindow : public QObject {
+    Q_OBJECT
+
+    test::ShellTestBed m_bed;
+    std::unique_ptr<QmlWindow> m_view;
+
+    void open(int width)
+    {
+        m_view = std::make_unique<QmlWindow>(QSize(width, 860));
+        QVERIFY2(m_view->loadRootWindow(), qPrintable(m_view->errors()));
+        QTRY_VERIFY(m_view->item(QStringLiteral("mainShell")));
+        QTRY_VERIFY(AppState::instance().subscription.has_value());
+        QTRY_VERIFY(!AppState::instance().accountLoading);
+    }
+
+    void showTab(int tab, const QString& page)
+    {
+        AppState::instance().setMainTab(tab);
+        QTRY_VERIFY(test::shownOnScreen(m_view->item(page)));
+        QVERIFY(m_view->waitUntilStill());
+    }
+
+    QQuickItem* item(const QString& name) const { return m_view->item(name); }
+
+    // The shown sheet or dialog of this name: the item a sheet shows, or the
+    // item that draws a dialog's popup; null when it is not shown.
+    QQuickItem* shownPopup(const QString& name) const
+    {
+        for (QObject* popup : m_view->popups()) {
+            if (popup->objectName() == name && popup->property("visible").toBool())
+                return popup->property("contentItem").value<QQuickItem*>()->parentItem();
+        }
+        QQuickItem* sheet = item(name);
+        return test::shownOnScreen(sheet) ? sheet : nullptr;
+    }
+
+    // The item of a path of objectNames, each inside the one before.
+    QQuickItem* itemAt(const QString& path) const
+    {
+        const QStringList names = path.split(QLatin1Char('/'));
+        QQuickItem* found = item(names.first());
+        for (qsizetype i = 1; found && i < names.size(); ++i)
+            found = found->findChild<QQuickItem*>(names[i]);
+        return found;
+    }
+
+    // Tabs until the focus is on the item of the path or inside it.
+    bool tabTo(const QString& path, int limit = 300)
+    {
+        for (int i = 0; i < limit; ++i) {
+            m_view->key(Qt::Key_Tab);
+            QQuickItem* target = itemAt(path);
+            for (QQuickItem* it = m_view->window()->activeFocusItem(); target && it;
+                 it = it->parentItem()) {
+                if (it == target)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Where a row of the tables below starts: the window's width, the tab,
+    // the page it shows, and the control that pushes a page over it (or "").
+    static void addPlaceColumns()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("tabPage");
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<QString>("page");
+    }
+
+    void goTo()
+    {
+        QFETCH(int, width);
+        QFETCH(int, tab);
+        QFETCH(QString, tabPage);
+        QFETCH(QString, via);
+        QFETCH(QString, page);
+        open(width);
+        showTab(tab, tabPage);
+        if (via.isEmpty())
+            return;
+        QVERIFY2(tabTo(via), qPrintable(via));
+        m_view->key(Qt::Key_Return);
+        QTRY_VERIFY2(test::shownOnScreen(item(page)), qPrintable(page));
+    }
+
+    // Every shown control that takes a tap was met by Tab, with the ring
+    // round each focused control but a text field (which shows its own).
+    void checkCycle(const QList<test::TabStop>& cycle, QQuickItem* scope)
+    {
+        QVERIFY(!cycle.isEmpty());
+        const QList<QQuickItem*> stops = test::itemsOf(cycle);
+        QStringList missed;
+        for (QQuickItem* target : test::pointerTargets(scope)) {
+            if (!test::reachedBy(target, stops))
+                missed.append(test::describe(target));
+        }
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("not reached by Tab: ") +
+                                              missed.join(QStringLiteral("; "))));
+        for (const test::TabStop& stop : cycle) {
+            if (stop.item->inherits("QQuickTextInput"))
+                continue;
+            QVERIFY2(stop.ring,
+                     qPrintable(QStringLiteral("no ring: ") + test::describe(stop.item)));
+            QCOMPARE(stop.ring->property("control").value<QQuickItem*>(), stop.item);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::installQmlWarningTrap();
+        installAppTranslator();
+        QVERIFY(m_bed.setUp());
+        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        TOVIRA_VERIFY_NO_QML_WARNINGS();
+    }
+
+    void tabReachesEveryControlInReadingOrder_data()
+    {
+        addPlaceColumns();
+        // Controls Tab meets in this order (others between them).
+        QTest::addColumn<QStringList>("order");
+        const auto names = [](const char* list) {
+            return QString::fromLatin1(list).split(QLatin1Char(' '));
+        };
+        QTest::newRow("wide overview")
+            << 1180 << 0 << "overviewPage"
+            << ""
+            << "overviewPage"
+            << names(
+                   "sideBarItem0 sideBarItem1 sideBarItem4 sideBarAccount routeModeSmart "
+                   "overviewRefresh overviewPowerButton speedCardAction allNodesLink");
+        QTest::newRow("narrow home")
+            << 420 << 0 << "homePage"
+            << ""
+            << "homePage"
+            << names(
+                   "supportButton powerButton routeModeSmart protocolRow planCardAction bottomTab0 "
+                   "bottomTab4");
+        QTest::newRow("wide nodes")
+            << 1180 << 1 << "nodesPage"
+            << ""
+            << "nodesPage" << names("nodeSearchField filterChip0 filterChip1 latencyTestButton");
+        QTest::newRow("wide plans")
+            << 1180 << 2 << "plansPage"
+            << ""
+            << "plansPage" << names("planKindTab0 planKindTab1 periodSelector buyButton");
+        QTest::newRow("wide rewards")
+            << 1180 << 3 << "rewardsPage"
+            << ""
+            << "rewardsPage" << names("checkinButton transferButton withdrawButton");
+        QTest::newRow("wide profile")
+            << 1180 << 4 << "profilePage"
+            << ""
+            << "profilePage"
+            << names(
+                   "settingsMenuRow speedTestMenuRow plansMenuRow ordersMenuRow supportMenuRow "
+                   "signOutButton");
+        QTest::newRow("wide settings")
+            << 1180 << 4 << "profilePage"
+            << "settingsMenuRow"
+            << "settingsPage"
+            << names("backButton malwareBlockRow adBlockRow autoConnectRow languageRow aboutRow");
+        QTest::newRow("wide speed test")
+            << 1180 << 4 << "profilePage"
+            << "speedTestMenuRow"
+            << "speedTestPage" << names("speedTestBack speedStartButton");
+    }
+    void tabReachesEveryControlInReadingOrder()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, order);
+        goTo();
+        const QList<test::TabStop> cycle = test::tabCycle(*m_view);
+        checkCycle(cycle, m_view->window()->contentItem());
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList met = test::namesInTabOrder(test::itemsOf(cycle), order);
+        QCOMPARE(met.join(QLatin1Char(' ')), order.join(QLatin1Char(' ')));
+    }
+
+    // The focused control acts on Space and on Return, as on a tap.
+    void spaceAndReturnWorkTheFocusedControl_data()
+    {
+        addPlaceColumns();
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("after");
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            const char* k = key == Qt::Key_Space ? "space" : "return";
+            QTest::addRow("side bar, %s", k)
+                << 1180 << 0 << "overviewPage"
+                << ""
+                << "overviewPage"
+                << "sideBarItem2"
+                << "plansPage" << QByteArray("visible") << QVariant(true);
+            QTest::addRow("bottom tab, %s", k)
+                << 420 << 0 << "homePage"
+                << ""
+                << "homePage"
+                << "bottomTab3"
+                << "rewardsPage" << QByteArray("visible") << QVariant(true);
+            QTest::addRow("plan kind tab, %s", k)
+                << 1180 << 2 << "plansPage"
+                << ""
+                << "plansPage"
+                << "planKindTab1"
+                << "planKindTabs" << QByteArray("index") << QVariant(1);
+            QTest::addRow("plan kind tab back, %s", k)
+                << 1180 << 2 << "plansPage"
+                << ""
+                << "plansPage"
+                << "planKindTab0"
+                << "planKindTabs" << QByteArray("index") << QVariant(0);
+            QTest::addRow("period chip, %s", k)
+                << 1180 << 2 << "plansPage"
+                << ""
+                << "plansPage"
+                << "periodChip_year_price"
+                << "periodChip_year_price" << QByteArray("selected") << QVariant(true);
+            QTest::addRow("plan card, %s", k)
+                << 1180 << 2 << "plansPage"
+                << ""
+                << "plansPage"
+                << "planCard_3"
+                << "planCard_3" << QByteArray("selected") << QVariant(true);
+            QTest::addRow("payment tile, %s", k)
+                << 1180 << 2 << "plansPage"
+                << ""
+                << "plansPage"
+                << "method_2"
+                << "method_2" << QByteArray("selected") << QVariant(true);
+            QTest::addRow("star, %s", k)
+                << 1180 << 1 << "nodesPage"
+                << ""
+                << "nodesPage"
+                << "nodeRow_香港 02/favoriteStar"
+                << "nodeRow_香港 02" << QByteArray("favorite") << QVariant();
+            QTest::addRow("filter chip, %s", k)
+                << 1180 << 1 << "nodesPage"
+                << ""
+                << "nodesPage"
+                << "filterChip1"
+                << "filterChip1" << QByteArray("selected") << QVariant(true);
+            QTest::addRow("settings switch, %s", k)
+                << 1180 << 4 << "profilePage"
+                << "settingsMenuRow"
+                << "settingsPage"
+                << "autoConnectRow/settingsSwitch"
+                << "autoConnectRow" << QByteArray("toggleOn") << QVariant();
+        }
+    }
+    void spaceAndReturnWorkTheFocusedControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, probe);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, after);
+        goTo();
+        QVERIFY2(tabTo(control), qPrintable(control));
+        // Without a value given, the probe turns to the opposite of what it was.
+        if (!after.isValid())
+            after = !item(probe)->property(property).toBool();
+        m_view->key(QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("space"))
+                        ? Qt::Key_Space
+                        : Qt::Key_Return);
+        QTRY_VERIFY2(item(probe) && item(probe)->property(property) == after,
+                     qPrintable(probe + QLatin1Char('.') + QString::fromLatin1(property)));
+    }
+
+    // A sheet or dialog opened from the keyboard keeps Tab inside it, reaches
+    // each of its controls, and closes with Escape, giving the page back.
+    void escapeClosesSheetsAndDialogs_data()
+    {
+        addPlaceColumns();
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("popup");
+        const auto row = [](const char* name, int width, int tab, const char* tabPage,
+                            const char* via, const char* page, const char* opener,
+                            const char* popup) {
+            QTest::newRow(name) << width << tab << QString::fromLatin1(tabPage)
+                                << QString::fromLatin1(via) << QString::fromLatin1(page)
+                                << QString::fromLatin1(opener) << QString::fromLatin1(popup);
+        };
+        row("support sheet", 420, 0, "homePage", "", "homePage", "supportButton", "supportSheet");
+        row("protocol picker", 420, 0, "homePage", "", "homePage", "protocolRow", "protocolPicker");
+        row("unlock sheet", 1180, 1, "nodesPage", "", "nodesPage", "unlockAllLink", "unlockSheet");
+        row("transfer dialog", 1180, 3, "rewardsPage", "", "rewardsPage", "transferButton",
+            "transferConfirm");
+        row("sign-out dialog", 1180, 4, "profilePage", "", "profilePage", "signOutButton",
+            "logoutDialog");
+        row("language sheet", 1180, 4, "profilePage", "settingsMenuRow", "settingsPage",
+            "languageRow", "languageSheet");
+        row("backup address dialog", 1180, 4, "profilePage", "settingsMenuRow", "settingsPage",
+            "backupPanelRow", "backupPanelDialog");
+        row("about dialog", 1180, 4, "profilePage", "settingsMenuRow", "settingsPage", "aboutRow",
+            "aboutDialog");
+    }
+    void escapeClosesSheetsAndDialogs()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, popup);
+        goTo();
+        QVERIFY2(tabTo(opener), qPrintable(opener));
+        m_view->key(Qt::Key_Return);
+        QTRY_VERIFY2(shownPopup(popup), qPrintable(popup));
+        QVERIFY(m_view->waitUntilStill());
+        QQuickItem* shown = shownPopup(popup);
+        const QList<test::TabStop> cycle = test::tabCycle(*m_view);
+        for (const test::TabStop& stop : cycle) {
+            QVERIFY2(
+                shown->isAncestorOf(stop.item) || stop.item == shown,
+                qPrintable(QStringLiteral("Tab left the popup: ") + test::describe(stop.item)));
+        }
+        checkCycle(cycle, shown);
+        if (QTest::currentTestFailed())
+            return;
+        m_view->key(Qt::Key_Escape);
+        QTRY_VERIFY(!shownPopup(popup));
+        QVERIFY(m_view->waitUntilStill());
+    }
+};
+
+QTEST_MAIN(TestKeyboardWindow)
+#include "tst_keyboardwindow.moc"
