@@ -1,21 +1,14 @@
 #include "app/IpLocation.h"
 
 #include "app/BuildConfig.h"
-#include "app/Clock.h"
 #include "app/Country.h"
 #include "app/DemoMode.h"
 #include "app/Localisation.h"
-#include "engine/AsyncWaits.h"
-#include "engine/ProxyHttpOverrides.h"
+#include "panel/HttpRequest.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -88,18 +81,20 @@ std::optional<IpLocation> parseTraceAnswer(const QString& text)
 
 QCoro::Task<std::optional<IpLocation>> askTraceEndpoint(const QUrl& endpoint)
 {
-    const LaterPtr<QNetworkAccessManager> client(createAppHttpClient());
-    const LaterPtr<QNetworkReply> reply(client->get(QNetworkRequest(endpoint)));
-    const bool finished = co_await waitForFinished(*reply, Clock::instance().scaled(kTraceTimeout));
-    if (!finished) {
-        reply->abort();
+    static constexpr HttpLimits kLimits{kSmallAnswerLimit, kTraceTimeout, kRedirectLimit};
+    HttpResponse response;
+    try {
+        // Named first: GCC 12 destroys braced temporaries in a co_await twice.
+        HttpHeaders noHeaders;
+        response =
+            co_await sendHttpRequest(HttpMethod::get, endpoint, std::move(noHeaders), kLimits);
+    } catch (const HttpTransportError&) {
         co_return std::nullopt;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200)
+    if (response.status != 200)
         co_return std::nullopt;
     const std::optional<QString> text =
-        decodeBody(reply->readAll(), reply->rawHeader(QByteArrayLiteral("Content-Type")));
+        decodeBody(response.body, response.header(QByteArrayLiteral("Content-Type")));
     co_return text ? parseTraceAnswer(*text) : std::nullopt;
 }
 

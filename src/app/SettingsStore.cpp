@@ -3,6 +3,8 @@
 #include "app/JsonFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QStandardPaths>
 
@@ -20,6 +22,24 @@ std::unique_ptr<SettingsStore>& instanceSlot()
 QString appDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// Moves a damaged settings file aside under a name not yet taken, so that the
+// values it still holds can be recovered by hand; false when it stays where it
+// is. An empty file holds nothing to keep.
+bool keepDamagedFileAside(const QString& path)
+{
+    constexpr int kNamesTried = 100;
+    if (QFileInfo(path).size() == 0)
+        return true;
+    for (int n = 1; n <= kNamesTried; ++n) {
+        const QString aside =
+            path + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
+        // A rename never replaces a file that is already there.
+        if (!QFileInfo::exists(aside) && QFile::rename(path, aside))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -121,9 +141,12 @@ bool SettingsStore::store(const QString& key, const std::optional<QJsonValue>& v
     // Start from what is on disk now, so a value written by another store
     // object over the same file is not lost. A file that exists but cannot be
     // read now is never replaced by a partial one: the write fails. A missing
-    // or broken file starts from every value this store knows.
+    // or damaged file starts from every value this store knows; a damaged one
+    // is kept aside first and never written over.
     auto content = m_readFile(m_filePath);
     if (content.kind == JsonFileContent::Kind::Unreadable)
+        return false;
+    if (content.kind == JsonFileContent::Kind::NotAnObject && !keepDamagedFileAside(m_filePath))
         return false;
     QJsonObject next =
         content.kind == JsonFileContent::Kind::Object ? std::move(content.object) : values();

@@ -6,6 +6,7 @@
 #include "app/ImageAtlas.h"
 #include "app/RootApp.h"
 #include "app/SettingsStore.h"
+#include "app/SingleInstance.h"
 #include "app/StartRoutes.h"
 #include "app/Startup.h"
 #include "app/Translator.h"
@@ -54,6 +55,12 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("Tovira"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tovira"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tovira"));  // its menu entry and icon
+    // A second launch only brings the running copy's window to the front: it
+    // ends here, before any clean-up could touch that copy's core or proxy.
+    SingleInstance singleInstance;
+    if (!singleInstance.claim())
+        return 0;
     loadKitFonts();
     sizeImageAtlas();
     leaveOutDepthAndStencil();
@@ -101,6 +108,8 @@ int main(int argc, char** argv)
     QQmlApplicationEngine engine;
     if (!root.show(engine))
         return 1;
+    QObject::connect(&singleInstance, &SingleInstance::showRequested, &engine,
+                     [&engine] { bringToFront(engine); });
     reportFirstFrameIfAsked(engine);
     reportIdleFramesIfAsked(engine);
     reportTabsMemoryIfAsked(engine);

@@ -3,6 +3,7 @@
 #include "app/Localisation.h"
 #include "app/SettingsStore.h"
 #include "app/models/JsonConvert.h"
+#include "engine/ProxyHttpOverrides.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,11 +22,28 @@ bool isStrictUtf8(const QByteArray& bytes)
     return !decoder.hasError();
 }
 
+int positionIn(int index, int count)
+{
+    return ((index % count) + count) % count;
+}
+
+// The address at `used` failed. Overlapping calls fail there together: only the
+// first to report it moves the shared index on, the others find it moved and
+// go on from where it stands, instead of sending it back to the failed address.
+void moveOnFrom(int used, int count)
+{
+    const int failed = positionIn(used, count);
+    if (positionIn(baseAddressIndex(), count) == failed)
+        setBaseAddressIndex((failed + 1) % count);
+}
+
 }  // namespace
 
 QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt)
 {
     for (int tries = 0;; ++tries) {
+        // An attempt takes its address when it starts.
+        const int used = baseAddressIndex();
         std::optional<HttpResponse> response;
         try {
             response = co_await awaitWithin(attempt(), kPanelAttemptTimeout);
@@ -37,7 +55,7 @@ QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt)
         const auto count = int(panelBaseAddresses().size());
         if (tries >= count - 1)
             throw PanelError(translate(QStringLiteral("网络连接失败，请检查网络后重试")));
-        setBaseAddressIndex((baseAddressIndex() + 1) % count);
+        moveOnFrom(used, count);
     }
 }
 
@@ -101,12 +119,13 @@ QCoro::Task<HttpResponse> PanelClient::sendPanelPost(QString path, FormFields fi
     HttpHeaders headers = panelHeaders();
     headers.emplaceBack("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
     co_return co_await sendHttpRequest(HttpMethod::post, panelApiUri(path), std::move(headers),
-                                       formEncode(fields));
+                                       kPanelCallLimits, formEncode(fields));
 }
 
 QCoro::Task<HttpResponse> PanelClient::sendPanelGet(QString path, FormFields query) const
 {
-    co_return co_await sendHttpRequest(HttpMethod::get, panelApiUri(path, query), panelHeaders());
+    co_return co_await sendHttpRequest(HttpMethod::get, panelApiUri(path, query), panelHeaders(),
+                                       kPanelCallLimits);
 }
 
 QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response)
@@ -125,6 +144,11 @@ QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response)
         }
         throw PanelError(translate(QStringLiteral("登录已过期，请重新登录")), true);
     }
+    // While connected every request goes through the core, whose HTTP inbound
+    // answers 503 by itself when it cannot reach the panel. Without the panel's
+    // JSON such an answer is the tunnel's network failing, not the server.
+    if (response.status == 503 && !body.isObject() && systemProxyActive())
+        throw PanelError(translate(QStringLiteral("网络连接失败，请检查网络后重试")));
     QString message = jsonText(object.value(QLatin1String("message")));
     if (message.isEmpty())
         message = translate(QStringLiteral("服务器出错（{0}）"), {response.status});

@@ -23,8 +23,13 @@ using PanelAttempt = std::function<QCoro::Task<HttpResponse>()>;
 // Time given to each attempt before the next base address is tried.
 inline constexpr std::chrono::milliseconds kPanelAttemptTimeout{15000};
 
+// One attempt of a panel call: a JSON answer of the panel itself. A redirect is
+// a failure of the call, so no token, signature or form goes elsewhere.
+inline constexpr HttpLimits kPanelCallLimits{kPanelAnswerLimit, kPanelAttemptTimeout, 0};
+
 // Runs attempts, one base address after the other, until one gets an HTTP answer
-// of any status. A failed or timed-out attempt moves baseAddressIndex on; after
+// of any status. A failed or timed-out attempt moves baseAddressIndex on from
+// the address it used (unless an overlapping call has moved it already); after
 // as many attempts as there are base addresses it raises the network PanelError.
 QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt);
 

@@ -50,7 +50,11 @@ QCoro::Task<HttpResponse> sendSubscriptionGet(QUrl address, QSet<QString> panelH
         address.setHost(hostOfAddress(currentPanelBase()));
     HttpHeaders headers = signedHeaders();
     headers.emplaceBack("User-Agent", "Tovira/1.0");
-    co_return co_await sendHttpRequest(HttpMethod::get, address, std::move(headers));
+    // The subscription may live behind a redirect; the signature stays with
+    // the host it was made for.
+    static constexpr HttpLimits kLimits{kSubscriptionAnswerLimit, kPanelAttemptTimeout,
+                                        kRedirectLimit};
+    co_return co_await sendHttpRequest(HttpMethod::get, address, std::move(headers), kLimits);
 }
 
 QList<NodeInfo> parseSubscriptionBody(const QByteArray& body)

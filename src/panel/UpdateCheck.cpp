@@ -76,13 +76,15 @@ std::optional<UpdateOffer> decideUpdateOffer(const QJsonObject& manifest, const 
 QCoro::Task<std::optional<QJsonObject>> fetchUpdateManifest(QString panelBase)
 {
     try {
-        const auto response = co_await awaitWithin(
-            sendHttpRequest(HttpMethod::get,
-                            QUrl(panelBase + QStringLiteral("/app/desktop/version.json")), {}),
-            kManifestTimeout);
-        if (!response || response->status != 200)
+        static constexpr HttpLimits kLimits{kSmallAnswerLimit, kManifestTimeout, kRedirectLimit};
+        const QUrl address(panelBase + QStringLiteral("/app/desktop/version.json"));
+        // Named first: GCC 12 destroys braced temporaries in a co_await twice.
+        HttpHeaders noHeaders;
+        const HttpResponse response =
+            co_await sendHttpRequest(HttpMethod::get, address, std::move(noHeaders), kLimits);
+        if (response.status != 200)
             co_return std::nullopt;
-        const QJsonValue manifest = parseJsonBody(response->body);
+        const QJsonValue manifest = parseJsonBody(response.body);
         if (!manifest.isObject())
             co_return std::nullopt;
         co_return manifest.toObject();

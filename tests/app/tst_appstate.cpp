@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "engine/ConnectionEngine.h"
 #include "panel/DemoData.h"
+#include "panel/PanelAddresses.h"
 #include "panel/PanelClient.h"
 #include "support/TestSupport.h"
 
@@ -10,7 +11,9 @@
 #include "FakeTraceServer.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QUrl>
 #include <QtTest>
 
@@ -291,6 +294,37 @@ private slots:
         QCOMPARE(state().nodeStatuses.find(QStringLiteral("香港 01"))->load, 42);
     }
 
+    // The refresh's calls start together on the built-in address and all fail
+    // there; each moves on to the backup, none is sent back to the dead address.
+    void refreshOverADeadBuiltInAddressLosesNothing()
+    {
+        serveAccount({QStringLiteral("香港 01"), QStringLiteral("日本 02")});
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", dead.toUtf8());
+        setBackupPanelAddress(m_panel.baseAddress());
+        setBaseAddressIndex(0);
+        QSignalSpy changed(&state(), &AppState::changed);
+        const auto restore = qScopeGuard([this] {
+            qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
+            setBackupPanelAddress({});
+            setBaseAddressIndex(0);
+        });
+        refresh();
+
+        QCOMPARE(state().loadError, std::nullopt);
+        QVERIFY(state().subscription);
+        QCOMPARE(namesOf(state().nodeList), (QStringList{"香港 01", "日本 02"}));
+        QCOMPARE(state().memberPlans.size() + state().exclusivePlans.size(), 1);
+        QCOMPARE(state().paymentMethods.size(), 1);
+        QCOMPARE(state().currencySymbol, QStringLiteral("¥"));
+        // The statuses load after the refresh, with a notification; they
+        // belong to this test.
+        QTRY_COMPARE(changed.size(), 3);
+    }
+
     void unusablePlanLoadsNoNodes_data()
     {
         QTest::addColumn<qint64>("expiresIn");
@@ -349,6 +383,27 @@ private slots:
         QCOMPARE(namesOf(state().nodeList), (QStringList{"日本 01", "香港 01"}));
         QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("香港 01")));
         QVERIFY(!state().accountLoading);
+    }
+
+    // An answer that is no subscription is the panel's fault in words the user
+    // can read, not the decoder's own.
+    void brokenSubscriptionAnswerReadsAsLoadFailure_data()
+    {
+        QTest::addColumn<QJsonValue>("data");
+        QTest::newRow("empty list") << QJsonValue(QJsonArray());
+        QTest::newRow("number") << QJsonValue(5);
+        QTest::newRow("text") << QJsonValue(QStringLiteral("ok"));
+        QTest::newRow("number without integer value")
+            << QJsonValue(QJsonObject{{QStringLiteral("u"), QStringLiteral("NaN")}});
+    }
+    void brokenSubscriptionAnswerReadsAsLoadFailure()
+    {
+        QFETCH(QJsonValue, data);
+        serveAccount({QStringLiteral("香港 01")});
+        m_panel.setAnswer(api(endpoint::getSubscribe), FakeAnswer::data(data));
+        refresh();
+        QCOMPARE(state().loadError, std::optional<QString>(QStringLiteral("加载失败")));
+        QCOMPARE(state().subscription, std::nullopt);
     }
 
     void expiredSignInSetsSessionExpired()

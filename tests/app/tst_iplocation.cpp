@@ -2,10 +2,13 @@
 #include "app/Clock.h"
 #include "app/DemoMode.h"
 #include "app/IpLocation.h"
+#include "panel/HttpRequest.h"
 #include "support/TestSupport.h"
 
 #include "FakeTraceServer.h"
 
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QtTest>
 
@@ -112,6 +115,26 @@ private slots:
         // The HTTP client may resend a request once after a dropped connection.
         QVERIFY(m_trace->hits(kFirst) >= 1);
         QCOMPARE(m_trace->hits(kSecond) > 0, answeredBy != 1);
+    }
+
+    // An endless answer is cut off by its size long before the time limit, so
+    // that it never holds more than a little memory.
+    void endlessAnswerIsCutOff()
+    {
+        Clock::instance().setTimeScale(1.0);
+        const auto restoreScale = qScopeGuard([] { Clock::instance().setTimeScale(0.1); });
+        TraceReply endless;
+        endless.endless = true;
+        m_trace->script(kFirst, endless);
+        m_trace->script(kSecond, replyFor(QStringLiteral("ok"), 2));
+        QSignalSpy ended(m_trace->server(), &test::FakePanel::clientLeft);
+        const std::optional<IpLocation> location = detect();
+        QVERIFY(location);
+        QCOMPARE(location->address(), QStringLiteral("192.0.2.2"));
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        // What the server got out before the client hung up: the limit and the
+        // sockets' buffers, not seconds of streaming.
+        QVERIFY(ended.first().at(1).toLongLong() < 64 * kMebibyte);
     }
 
     void refusedConnectionMovesOn()

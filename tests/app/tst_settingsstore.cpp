@@ -53,25 +53,64 @@ private:
     }
 
 private slots:
-    void unreadableFilesReadAsNoValues_data()
+    // A damaged file reads as the defaults and is kept aside, byte for byte,
+    // before the first write; nothing is written over it.
+    void damagedFilesAreKeptAside_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("not json") << QByteArray("{\"app_lang\": \"en\"");
-        QTest::newRow("array") << QByteArray("[1,2]");
-        QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01", 4);
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("not json") << QByteArray("{\"app_lang\": \"en\"") << true;
+        QTest::newRow("trailing comma")
+            << QByteArray("{\"backup_panel\": \"https://b.test\", \"favorites\": [\"东京 01\"],}")
+            << true;
+        QTest::newRow("array") << QByteArray("[1,2]") << true;
+        QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01", 4) << true;
     }
-    void unreadableFilesReadAsNoValues()
+    void damagedFilesAreKeptAside()
     {
         QFETCH(QByteArray, content);
-        const auto path = file(QStringLiteral("broken.json"));
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const auto path = dir.filePath(QStringLiteral("settings.json"));
         writeRaw(path, content);
         SettingsStore store(path, std::make_unique<MemoryCredentialStore>());
         QVERIFY(!store.text(QStringLiteral("app_lang")));
-        // A write replaces the broken file with a valid one.
-        QVERIFY(store.setText(QStringLiteral("app_lang"), QStringLiteral("hant")));
+        QVERIFY(store.setText(QStringLiteral("home_code"), QStringLiteral("JP")));
+        QCOMPARE(SettingsStore(path, std::make_unique<MemoryCredentialStore>())
+                     .text(QStringLiteral("home_code")),
+                 QStringLiteral("JP"));
+        QStringList aside = QDir(dir.path()).entryList(QDir::Files);
+        aside.removeOne(QStringLiteral("settings.json"));
+        QCOMPARE(aside,
+                 kept ? QStringList{QStringLiteral("settings.json.damaged")} : QStringList{});
+        if (kept) {
+            QFile keptFile(dir.filePath(aside.first()));
+            QVERIFY(keptFile.open(QIODevice::ReadOnly));
+            QCOMPARE(keptFile.readAll(), content);
+        }
+    }
+
+    // A second damage keeps the first copy and sets the new one beside it.
+    void anEarlierCopyIsNeverWrittenOver()
+    {
+        QTemporaryDir dir;
+        const auto path = dir.filePath(QStringLiteral("settings.json"));
+        writeRaw(path, "{first,");
+        SettingsStore store(path, std::make_unique<MemoryCredentialStore>());
+        QVERIFY(store.setFlag(QStringLiteral("ad_block"), true));
+        writeRaw(path, "{second,");
+        QVERIFY(store.setFlag(QStringLiteral("malware_block"), true));
+        for (const auto& [name, bytes] :
+             {std::pair{QStringLiteral("settings.json.damaged"), QByteArray("{first,")},
+              std::pair{QStringLiteral("settings.json.damaged-2"), QByteArray("{second,")}}) {
+            QFile copy(dir.filePath(name));
+            QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(name));
+            QCOMPARE(copy.readAll(), bytes);
+        }
         SettingsStore reread(path, std::make_unique<MemoryCredentialStore>());
-        QCOMPARE(reread.text(QStringLiteral("app_lang")), QStringLiteral("hant"));
+        QCOMPARE(reread.flag(QStringLiteral("ad_block")), true);
+        QCOMPARE(reread.flag(QStringLiteral("malware_block")), true);
     }
 
     void missingFileReadsAsNoValues()

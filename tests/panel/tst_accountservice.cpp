@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace tovira;
@@ -353,6 +354,63 @@ private slots:
         QCOMPARE(elsewhere.requestCount(path), 2);
     }
 
+    // A subscription behind a redirect is fetched, but the signature stays with
+    // the host it was made for; a redirect loop ends after a few.
+    void subscriptionRedirects_data()
+    {
+        QTest::addColumn<QString>("to");  // "elsewhere", "same host", "loop"
+        QTest::addColumn<QString>("error");
+        QTest::newRow("to another host") << QStringLiteral("elsewhere") << QString();
+        QTest::newRow("on the same host") << QStringLiteral("same host") << QString();
+        QTest::newRow("in a loop") << QStringLiteral("loop") << u"获取节点失败（302）"_s;
+    }
+    void subscriptionRedirects()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, error);
+        test::await(panelClient().setAuthToken(QStringLiteral("secret-token")));
+        FakePanel elsewhere;
+        QVERIFY(elsewhere.listen(0, QHostAddress(QStringLiteral("127.0.0.2"))));
+        elsewhere.setCheckSignatures(false);
+        const QString path = QStringLiteral("/api/v1/client/subscribe");
+        const QString moved = QStringLiteral("/sub/moved");
+        FakePanel& target = to == QLatin1String("elsewhere") ? elsewhere : panel();
+        target.setAnswer(moved, FakeAnswer::raw(kTrojan.toUtf8(), 200, "text/plain"));
+        const QString next = to == QLatin1String("loop") ? panel().baseAddress() + path
+                                                         : target.baseAddress() + moved;
+        panel().setAnswer(path, FakeAnswer::redirect(next));
+
+        const auto nodes = run(fetchSubscriptionNodes(panel().baseAddress() + path));
+        QCOMPARE(nodes.errorText(), error);
+        if (to == QLatin1String("loop")) {
+            QCOMPARE(panel().requestCount(path), 1 + kRedirectLimit);
+            return;
+        }
+        QCOMPARE(links(*nodes.value), QStringList{kTrojan});
+        const auto sent = target.requests(moved);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("User-Agent"), QByteArray("Tovira/1.0"));
+        QVERIFY(!sent[0].hasHeader("Authorization"));
+        const bool signedThere = sent[0].hasHeader("X-Tovira-Sig");
+        QCOMPARE(signedThere, &target == &panel());
+        QCOMPARE(sent[0].hasHeader("X-Tovira-Ts"), signedThere);
+        QCOMPARE(sent[0].hasHeader("X-Tovira-Build"), signedThere);
+        QCOMPARE(sent[0].hasHeader("X-Tovira-Platform"), signedThere);
+    }
+
+    // A subscription host that streams without end is cut off: the download
+    // ends with the network failure and closes the connection.
+    void endlessSubscriptionIsCutOff()
+    {
+        const QString path = QStringLiteral("/api/v1/client/subscribe");
+        panel().setAnswer(path, FakeAnswer::endless());
+        QSignalSpy ended(&panel(), &FakePanel::clientLeft);
+        const auto nodes = run(fetchSubscriptionNodes(panel().baseAddress() + path));
+        QCOMPARE(nodes.errorText(), u"网络连接失败，请检查网络后重试"_s);
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(ended.first().at(1).toLongLong() > kSubscriptionAnswerLimit);
+    }
+
     void subscriptionTransportFailure()
     {
         const auto nodes = run(fetchSubscriptionNodes(
@@ -433,7 +491,7 @@ private slots:
                 quoted("[{'name':'a','online':12.5,'load':130,'unlock':['Netflix',3],'free':true,"
                        "'locked':'true','plan':'标准 VIP'}]"))
                 .array());
-        const NodeStatus* status = first.find(QStringLiteral("a"));
+        const auto status = first.find(QStringLiteral("a"));
         QVERIFY(status);
         QCOMPARE(status->online, qint64(13));
         QCOMPARE(status->load, 100);

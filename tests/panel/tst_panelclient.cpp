@@ -253,7 +253,9 @@ private slots:
         QCOMPARE(m_panel->requestCount(subscribePath), builtInRequests);
     }
 
-    void lateAnswerOfAbandonedAttemptIsIgnored()
+    // An attempt given up at its time limit is aborted: its connection closes
+    // and its late answer (here a sign-out) never lands.
+    void attemptGivenUpIsAborted()
     {
         test::await(panelClient().setAuthToken(QStringLiteral("tok")));
         Clock::instance().setTimeScale(kFastScale);
@@ -261,13 +263,119 @@ private slots:
             subscribePath,
             FakeAnswer::fail(QStringLiteral("未登录"), 401).after(kLongerThanAnAttempt));
         setBackupPanelAddress(m_backup->baseAddress());
-        QSignalSpy lateAnswer(m_panel.get(), &FakePanel::answered);
+        QSignalSpy left(m_panel.get(), &FakePanel::clientLeft);
 
         QVERIFY(!get(endpoint::getSubscribe).error);
-        QVERIFY(lateAnswer.wait(10000));
-        QTest::qWait(100);  // room for the abandoned attempt to take its answer
+        QVERIFY(!left.isEmpty() || left.wait(kLongerThanAnAttempt));
+        QCOMPARE(m_panel->requestCount(subscribePath), 1);
         QCOMPARE(panelClient().authToken(), QStringLiteral("tok"));
         QCOMPARE(storedToken(), QStringLiteral("tok"));
+    }
+
+    // However long or slow the answer, the call ends with the network failure
+    // and the connection is closed: neither memory nor the socket is held.
+    void boundedAnswers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << QStringLiteral("limit") << true;
+        QTest::newRow("one byte past the limit") << QStringLiteral("past") << false;
+        QTest::newRow("endless") << QStringLiteral("endless") << false;
+        QTest::newRow("endless trickle") << QStringLiteral("trickle") << false;
+    }
+    void boundedAnswers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, accepted);
+        const QByteArray envelope = R"({"status":"success","data":""})";
+        QByteArray body = envelope;
+        body.insert(envelope.size() - 2, QByteArray(kPanelAnswerLimit - envelope.size(), 'x'));
+        if (kind == QLatin1String("past"))
+            body.insert(envelope.size() - 2, 'x');
+        FakeAnswer answer = FakeAnswer::raw(body, 200, "application/json");
+        if (kind == QLatin1String("endless"))
+            answer = FakeAnswer::endless();
+        if (kind == QLatin1String("trickle"))
+            answer = FakeAnswer::endless(100);
+        if (answer.stream)
+            Clock::instance().setTimeScale(kFastScale);
+        m_panel->setAnswer(subscribePath, answer);
+        QSignalSpy ended(m_panel.get(), &FakePanel::clientLeft);
+
+        const CallResult result = get(endpoint::getSubscribe);
+        QCOMPARE(result.error ? result.error->message : QString(),
+                 accepted ? QString() : kNetworkError);
+        if (answer.stream)
+            QVERIFY(!ended.isEmpty() || ended.wait(5000));
+    }
+
+    // A redirect would take the token, the signature and a sign-in form to
+    // wherever the answer points: it is a failure of the call instead.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<bool>("signIn");
+        QTest::addColumn<int>("status");
+        QTest::newRow("GET 302") << false << 302;
+        QTest::newRow("GET 301") << false << 301;
+        QTest::newRow("sign-in 307") << true << 307;
+        QTest::newRow("sign-in 308") << true << 308;
+    }
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(bool, signIn);
+        QFETCH(int, status);
+        FakePanel elsewhere;
+        QVERIFY(elsewhere.listen(0, QHostAddress(QStringLiteral("127.0.0.2"))));
+        elsewhere.setCheckSignatures(false);
+        test::await(panelClient().setAuthToken(QStringLiteral("secret-token")));
+        const QString path = FakePanel::apiPath(signIn ? endpoint::login : endpoint::getSubscribe);
+        m_panel->setAnswer(path, FakeAnswer::redirect(elsewhere.baseAddress() + path, status));
+
+        const CallResult result =
+            signIn ? post(endpoint::login, {{QStringLiteral("email"), QStringLiteral("a@b.c")},
+                                            {QStringLiteral("password"), QStringLiteral("pw")}})
+                   : get(endpoint::getSubscribe);
+        QVERIFY(result.error);
+        QCOMPARE(result.error->message, QStringLiteral("服务器出错（%1）").arg(status));
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QCOMPARE(panelClient().authToken(), QStringLiteral("secret-token"));
+    }
+
+    void redirectTargets_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("target");  // empty: not taken
+        const QString http = QStringLiteral("http://a.example/sub?t=1");
+        const QString https = QStringLiteral("https://a.example/sub?t=1");
+        QTest::newRow("http to https") << http << 302 << QByteArray("https://b.example/s")
+                                       << QStringLiteral("https://b.example/s");
+        QTest::newRow("http to http") << http << 301 << QByteArray("http://b.example/s")
+                                      << QStringLiteral("http://b.example/s");
+        QTest::newRow("https to https") << https << 308 << QByteArray("https://b.example/s")
+                                        << QStringLiteral("https://b.example/s");
+        QTest::newRow("relative") << https << 303 << QByteArray("/other?x=2")
+                                  << QStringLiteral("https://a.example/other?x=2");
+        QTest::newRow("https to http")
+            << https << 302 << QByteArray("http://b.example/s") << QString();
+        QTest::newRow("to another scheme")
+            << http << 302 << QByteArray("ftp://b.example/s") << QString();
+        QTest::newRow("to a file") << http << 307 << QByteArray("file:///etc/passwd") << QString();
+        QTest::newRow("no location") << http << 302 << QByteArray() << QString();
+        QTest::newRow("not a redirect")
+            << http << 200 << QByteArray("https://b.example/s") << QString();
+        QTest::newRow("not modified")
+            << http << 304 << QByteArray("https://b.example/s") << QString();
+    }
+    void redirectTargets()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, status);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, target);
+        const auto found = redirectTarget(QUrl(from), status, location);
+        QCOMPARE(found ? found->toString() : QString(), target);
     }
 
     void decodesFailures_data()
@@ -489,8 +597,9 @@ private slots:
         if (change == QLatin1String("none"))
             headers.clear();
 
-        const HttpResponse response = test::await(sendHttpRequest(
-            HttpMethod::get, QUrl(m_panel->baseAddress() + subscribePath), headers));
+        const HttpResponse response = test::await(
+            sendHttpRequest(HttpMethod::get, QUrl(m_panel->baseAddress() + subscribePath), headers,
+                            kPanelCallLimits));
         QCOMPARE(response.status, status);
         QCOMPARE(m_panel->requests().constLast().signatureValid, status == 200);
         if (status == 403)

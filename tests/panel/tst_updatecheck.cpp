@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <qcoro/qcorotimer.h>
@@ -187,6 +188,39 @@ private slots:
         QVERIFY(!sent.isEmpty());
         QVERIFY(!sent[0].hasHeader("X-Tovira-Sig"));
         QVERIFY(!sent[0].hasHeader("Authorization"));
+        QVERIFY(!updateCheckBusy());
+    }
+
+    void manifestRedirects_data()
+    {
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("to another host") << false << true;
+        QTest::newRow("in a loop") << true << false;
+    }
+    void manifestRedirects()
+    {
+        QFETCH(bool, loop);
+        QFETCH(bool, offered);
+        FakePanel elsewhere;
+        QVERIFY(elsewhere.listen(0, QHostAddress(u"127.0.0.2"_s)));
+        elsewhere.setCheckSignatures(false);
+        elsewhere.setAnswer(u"/v.json"_s, FakeAnswer::json(QJsonObject{{"build", 200020}}));
+        panel().setAnswer(kManifestPath,
+                          FakeAnswer::redirect(loop ? panel().baseAddress() + kManifestPath
+                                                    : elsewhere.baseAddress() + u"/v.json"_s));
+        test::await(checkForUpdate());
+        QCOMPARE(m_spy->shown.size(), offered ? 1 : 0);
+        QCOMPARE(panel().requestCount(kManifestPath), loop ? 1 + kRedirectLimit : 1);
+    }
+
+    void endlessManifestIsCutOff()
+    {
+        panel().setAnswer(kManifestPath, FakeAnswer::endless());
+        QSignalSpy ended(&panel(), &FakePanel::clientLeft);
+        test::await(checkForUpdate());
+        QVERIFY(m_spy->shown.isEmpty());
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
         QVERIFY(!updateCheckBusy());
     }
 

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace tovira::test {
 namespace {
 
@@ -212,6 +214,22 @@ FakeAnswer FakeAnswer::dropped()
     return answer;
 }
 
+FakeAnswer FakeAnswer::endless(int intervalMs)
+{
+    FakeAnswer answer = raw(intervalMs > 0 ? QByteArray("x") : QByteArray(64 * 1024, 'x'), 200,
+                            "application/octet-stream");
+    answer.stream = true;
+    answer.streamIntervalMs = intervalMs;
+    return answer;
+}
+
+FakeAnswer FakeAnswer::redirect(const QString& location, int status)
+{
+    FakeAnswer answer = raw(QByteArray(), status, "text/html; charset=utf-8");
+    answer.headers.append({"Location", location.toUtf8()});
+    return answer;
+}
+
 FakeAnswer FakeAnswer::after(int delay) const
 {
     FakeAnswer answer = *this;
@@ -237,6 +255,12 @@ FakeAnswer FakeAnswer::fromJson(const QJsonObject& entry)
         answer.headers.append({it.key().toUtf8(), it.value().toString().toUtf8()});
     answer.delayMs = entry.value(QLatin1String("delay_ms")).toInt();
     answer.drop = entry.value(QLatin1String("drop")).toBool();
+    if (entry.contains(QLatin1String("endless"))) {
+        const QByteArray contentType = answer.contentType;
+        answer = endless(entry.value(QLatin1String("endless")).toInt());
+        answer.status = status;
+        answer.contentType = contentType;
+    }
     return answer;
 }
 
@@ -461,6 +485,10 @@ void FakePanel::handle(QTcpSocket* socket, FakeRequest request)
     emit requestReceived(request);
     FakeAnswer answer = answerFor(request);
     const QString path = request.path;
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket, path] {
+        if (!socket->property("answering").toBool())
+            emit clientLeft(path, 0);
+    });
     answer.delayMs = std::max(answer.delayMs, m_answerDelays.value(path));
     if (m_holding.contains(path)) {
         m_held.append({socket, path, answer});
@@ -537,9 +565,15 @@ bool FakePanel::signatureValid(const FakeRequest& request) const
 
 void FakePanel::respond(QTcpSocket* socket, const QString& path, const FakeAnswer& answer)
 {
+    // From here on a closed connection is no client that left early.
+    socket->setProperty("answering", true);
     if (answer.drop) {
         socket->abort();
         emit answered(path);
+        return;
+    }
+    if (answer.stream) {
+        stream(socket, path, answer);
         return;
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
@@ -552,6 +586,42 @@ void FakePanel::respond(QTcpSocket* socket, const QString& path, const FakeAnswe
     socket->write(out);
     socket->disconnectFromHost();
     emit answered(path);
+}
+
+void FakePanel::stream(QTcpSocket* socket, const QString& path, const FakeAnswer& answer)
+{
+    // Kept small, so that the server's own memory stays flat however long the
+    // client reads.
+    constexpr qint64 kBacklogBytes = 256 * 1024;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
+                      reasonPhrase(answer.status) + "\r\n";
+    head += "Content-Type: " + answer.contentType + "\r\n";
+    head += "Connection: close\r\n";
+    for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
+    socket->write(head + "\r\n");
+    auto sent = std::make_shared<qint64>(0);
+    const QByteArray chunk = answer.body.isEmpty() ? QByteArray("x") : answer.body;
+    auto feed = [socket, chunk, sent, fast = answer.streamIntervalMs <= 0] {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        do {
+            socket->write(chunk);
+            *sent += chunk.size();
+        } while (fast && socket->bytesToWrite() < kBacklogBytes);
+    };
+    connect(socket, &QAbstractSocket::disconnected, this,
+            [this, path, sent] { emit clientLeft(path, *sent); });
+    if (answer.streamIntervalMs <= 0) {
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket, feed] {
+            if (socket->bytesToWrite() < kBacklogBytes)
+                feed();
+        });
+        feed();
+        return;
+    }
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, feed);
+    timer->start(answer.streamIntervalMs);
 }
 
 }  // namespace tovira::test

@@ -51,6 +51,10 @@ struct FakeAnswer {
     FakeHeaders headers;
     int delayMs = 0;    // real milliseconds before answering (or dropping)
     bool drop = false;  // close the connection without an answer
+    // A body without end: after the head, `body` again and again, never closed
+    // by the server. Every `streamIntervalMs` (0: as fast as the client reads).
+    bool stream = false;
+    int streamIntervalMs = 0;
 
     // 200 with the panel's envelope {"status":"success","message":…,"data":data}.
     static FakeAnswer data(const QJsonValue& data, int status = 200);
@@ -62,11 +66,16 @@ struct FakeAnswer {
     static FakeAnswer raw(const QByteArray& body, int status = 200,
                           const QByteArray& contentType = "text/html; charset=utf-8");
     static FakeAnswer dropped();
+    // A body that never ends: 64 KiB chunks as fast as the client takes them,
+    // or one byte every `intervalMs` real milliseconds.
+    static FakeAnswer endless(int intervalMs = 0);
+    // A redirect to `location` with that status.
+    static FakeAnswer redirect(const QString& location, int status = 302);
     // The same answer, given after a delay.
     FakeAnswer after(int delayMs) const;
 
     // From a script entry: {"status", "data" | "json" | "body", "content_type",
-    // "headers": {name: value}, "delay_ms", "drop"}.
+    // "headers": {name: value}, "delay_ms", "drop", "endless": interval ms}.
     static FakeAnswer fromJson(const QJsonObject& entry);
 };
 
@@ -196,6 +205,10 @@ signals:
     void requestReceived(const tovira::test::FakeRequest& request);
     // The answer to a request on `path` was written (or the connection dropped).
     void answered(const QString& path);
+    // The client closed the connection before the answer to its request on
+    // `path` was complete (a held, delayed or endless answer); `bytes` of an
+    // endless body had been sent by then.
+    void clientLeft(const QString& path, qint64 bytes);
 
 private:
     void accept();
@@ -204,6 +217,7 @@ private:
     FakeAnswer answerFor(const FakeRequest& request);
     bool signatureValid(const FakeRequest& request) const;
     void respond(QTcpSocket* socket, const QString& path, const FakeAnswer& answer);
+    void stream(QTcpSocket* socket, const QString& path, const FakeAnswer& answer);
     void setServiceAnswers();
     FakeAnswer fetchOrders(const FakeRequest& request) const;
     FakeAnswer cancelOrder(const FakeRequest& request);

@@ -8,8 +8,7 @@ constexpr int kNeverMs = 24 * 60 * 60 * 1000;
 
 }  // namespace
 
-FakeTraceServer::FakeTraceServer(QObject* parent)
-    : QObject(parent)
+FakeTraceServer::FakeTraceServer(QObject* parent) : QObject(parent)
 {
     m_listening = m_server.listen();
     m_server.clearAnswers();
@@ -21,7 +20,8 @@ void FakeTraceServer::script(const QString& path, const TraceReply& reply)
     QByteArray contentType = "text/plain";
     if (!reply.charset.isEmpty())
         contentType += "; charset=" + reply.charset;
-    auto answer = FakeAnswer::raw(reply.body, reply.status, contentType);
+    auto answer = reply.endless ? FakeAnswer::endless()
+                                : FakeAnswer::raw(reply.body, reply.status, contentType);
     answer.delayMs = reply.delayMs < 0 ? kNeverMs : reply.delayMs;
     answer.drop = reply.drop;
     m_server.setAnswer(path, answer);

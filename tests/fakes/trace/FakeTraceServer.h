@@ -12,9 +12,10 @@ namespace tovira::test {
 struct TraceReply {
     int status = 200;
     QByteArray body;
-    QByteArray charset;  // empty: no charset in Content-Type
-    int delayMs = 0;     // real time before answering; negative: never answer
-    bool drop = false;   // close the connection instead of answering
+    QByteArray charset;    // empty: no charset in Content-Type
+    int delayMs = 0;       // real time before answering; negative: never answer
+    bool drop = false;     // close the connection instead of answering
+    bool endless = false;  // a body without end, as fast as the client reads
 };
 
 // A stand-in for the public IP-trace service on a free port of 127.0.0.1,
@@ -31,6 +32,8 @@ public:
 
     void script(const QString& path, const TraceReply& reply);
     int hits(const QString& path) const { return m_server.requestCount(path); }
+    // The server underneath, for its signals.
+    FakePanel* server() { return &m_server; }
 
 private:
     FakePanel m_server;
