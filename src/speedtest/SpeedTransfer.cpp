@@ -114,6 +114,7 @@ private:
         if (m_url.port() > 0)
             m_host += ':' + QByteArray::number(m_url.port());
         m_connected = false;
+        m_proxyKeepAlive.clear();
         m_lastMove.invalidate();
         if (tls) {
             auto* socket = new QSslSocket(this);
@@ -126,8 +127,13 @@ private:
             m_socket = new QTcpSocket(this);
             m_socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
             // A plain request goes to the proxy itself, naming the whole address.
-            if (viaProxy)
+            // The core's HTTP inbound closes the connection after each answer
+            // unless asked to keep it: the next body would go out on a closed
+            // connection and count as a failed upload.
+            if (viaProxy) {
                 m_target = m_url.toEncoded();
+                m_proxyKeepAlive = "Proxy-Connection: keep-alive\r\n";
+            }
             connect(m_socket, &QTcpSocket::connected, this, &UploadLane::connected);
             watch();
             if (viaProxy)
@@ -157,7 +163,7 @@ private:
                                 "\r\nUser-Agent: " + kSpeedTestUserAgent +
                                 "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                                 QByteArray::number(m_body.size()) +
-                                "\r\nConnection: keep-alive\r\n\r\n";
+                                "\r\nConnection: keep-alive\r\n" + m_proxyKeepAlive + "\r\n";
         m_headBytes = head.size();
         m_handedOver = 0;
         m_reported = 0;
@@ -308,6 +314,7 @@ private:
     QTcpSocket* m_socket = nullptr;
     QByteArray m_target;
     QByteArray m_host;
+    QByteArray m_proxyKeepAlive;
     QTimer m_timer;
     QElapsedTimer m_lastMove;
     bool m_connected = false;

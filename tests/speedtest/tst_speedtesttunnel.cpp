@@ -5,10 +5,35 @@
 #include "engine/SystemProxy.h"
 #include "speedtest/SpeedTestEngine.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tovira;
 using tovira::test::FakeSpeedTestService;
+
+namespace {
+
+bool inboundOpen()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(kLocalProxyPort));
+    return socket.waitForConnected(200);
+}
+
+int countLines(const QString& path, const QString& start)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return int(std::count_if(lines.cbegin(), lines.cend(),
+                             [&](const QString& line) { return line.startsWith(start); }));
+}
+
+}  // namespace
 
 // While the system proxy is ours, the test's requests go to the core's local
 // HTTP inbound: the stand-in service listens there instead, and the service's
@@ -39,6 +64,51 @@ private slots:
         test::await(engine.runSpeedTest());
         QCOMPARE(engine.snapshot().phase(), SpeedPhase::error);
         QCOMPARE(inbound.requestCount(), 0);
+    }
+
+    // Through the stand-in core, which, as the real core's HTTP inbound does,
+    // keeps a connection for a next request only when asked to: the upload
+    // workers keep theirs, so every body after a worker's first goes out on
+    // a connection that is already open, and all of them are answered.
+    void uploadsKeepTheirConnectionsThroughTheCore()
+    {
+        FakeSpeedTestService service;
+        QVERIFY(service.listen());
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("config.json"));
+        const QString log = dir.filePath(QStringLiteral("core.log"));
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"inbounds":[{"listen":"127.0.0.1","port":17891,"protocol":"http"}],)"
+                   R"("outbounds":[{"protocol":"freedom"}]})");
+        file.close();
+        QProcess core;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TOVIRA_FAKE_CORE_LOG"), log);
+        core.setProcessEnvironment(environment);
+        core.start(qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core/xray"),
+                   {QStringLiteral("run"), QStringLiteral("-c"), config});
+        QVERIFY(core.waitForStarted());
+        QTRY_VERIFY(inboundOpen());
+        const int probes = countLines(log, QStringLiteral("accept http"));
+
+        qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.baseAddress().toUtf8());
+        setSystemProxyActive(true);
+        SpeedTestEngine engine(0.3, 1.5);
+        test::await(engine.runSpeedTest());
+        setSystemProxyActive(false);
+        core.kill();
+        core.waitForFinished();
+
+        QCOMPARE(engine.snapshot().phase(), SpeedPhase::done);
+        QVERIFY(*engine.snapshot().uploadMbps() > 0);
+        const int posts = countLines(log, QStringLiteral("http POST"));
+        const int connections = countLines(log, QStringLiteral("accept http")) - probes;
+        QVERIFY2(posts >= 6, qPrintable(QString::number(posts)));
+        QVERIFY2(connections < posts,
+                 qPrintable(
+                     QStringLiteral("%1 connections for %2 uploads").arg(connections).arg(posts)));
+        QVERIFY(service.requestCount(QStringLiteral("/__up")) >= posts - 3);
     }
 };
 

@@ -6,7 +6,8 @@
 // stats.outbound.proxy.uplink/downlink at the metrics address's /debug/vars.
 //
 // Environment:
-//   TOVIRA_FAKE_CORE_LOG            file that gets one line per start and per forwarded request
+//   TOVIRA_FAKE_CORE_LOG            file that gets one line per start, per connection to the
+//                                   HTTP inbound and per forwarded request
 //   TOVIRA_FAKE_CORE_START_DELAY_MS listen only after this long
 //   TOVIRA_FAKE_CORE_NO_HTTP        "1": never open the HTTP inbound
 //   TOVIRA_FAKE_CORE_FAIL_LINES     print these lines on stderr and exit with 1
@@ -118,8 +119,27 @@ void openUpstream(QTcpSocket* client, const QString& host, quint16 port,
 
 // --- HTTP inbound -----------------------------------------------------------
 
-// Forwards one plain request and closes after its answer, so every request
-// finds its own target.
+void serveHttpInbound(QTcpSocket* client, const QByteArray& pending = {});
+
+// How much of a request body the inbound holds before it stops reading the
+// client: a proxy passes a body on at the pace of the link behind it.
+constexpr qint64 kBodyWindow = 256 * 1024;
+
+QByteArray headerValue(const QList<QByteArray>& lines, const QByteArray& name)
+{
+    for (const QByteArray& line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+// Forwards one plain request with its body and passes its answer back, as the
+// real core's HTTP inbound does: the answer says the connection is kept when
+// it has a length, and the connection is kept for a next request only when
+// the client asked with "Proxy-Connection: keep-alive"; otherwise it closes
+// after the answer. Each request finds its own target.
 void forwardPlainRequest(QTcpSocket* client, const QByteArray& head, const QByteArray& rest)
 {
     QList<QByteArray> lines = head.split('\n');
@@ -132,6 +152,9 @@ void forwardPlainRequest(QTcpSocket* client, const QByteArray& head, const QByte
         return;
     }
     logLine(QStringLiteral("http %1 %2").arg(QString::fromLatin1(requestLine[0]), url.toString()));
+    const bool keepAlive =
+        headerValue(lines, "proxy-connection").compare("keep-alive", Qt::CaseInsensitive) == 0;
+    const qint64 bodyBytes = std::max<qint64>(headerValue(lines, "content-length").toLongLong(), 0);
     QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     if (target.isEmpty())
         target = "/";
@@ -143,79 +166,128 @@ void forwardPlainRequest(QTcpSocket* client, const QByteArray& head, const QByte
             continue;
         forwarded += lines[i] + "\r\n";
     }
-    forwarded += "Connection: close\r\n\r\n" + rest;
+    forwarded += "Connection: close\r\n\r\n" + rest.left(bodyBytes);
+    // Bytes after the body are the client's next request.
+    const QByteArray next = rest.mid(bodyBytes);
+    const auto bodyLeft =
+        std::make_shared<qint64>(bodyBytes - std::min<qint64>(rest.size(), bodyBytes));
+    client->setReadBufferSize(kBodyWindow);
     openUpstream(
         client, url.host(), quint16(url.port(80)),
-        [client, forwarded](QTcpSocket* upstream) {
+        [client, forwarded, next, bodyLeft, keepAlive](QTcpSocket* upstream) {
             g_uplink += forwarded.size();
             upstream->write(forwarded);
-            // Tell the client that this connection ends with the answer.
+            const auto feed = [client, upstream, bodyLeft] {
+                while (*bodyLeft > 0 && upstream->bytesToWrite() < kBodyWindow &&
+                       client->bytesAvailable() > 0) {
+                    const QByteArray bytes = client->read(std::min(*bodyLeft, kBodyWindow));
+                    *bodyLeft -= bytes.size();
+                    g_uplink += bytes.size();
+                    upstream->write(bytes);
+                }
+            };
+            QObject::connect(client, &QTcpSocket::readyRead, upstream, feed);
+            QObject::connect(upstream, &QTcpSocket::bytesWritten, client, feed);
+            feed();
             auto headDone = std::make_shared<bool>(false);
+            auto sized = std::make_shared<bool>(false);
+            auto answerLeft = std::make_shared<qint64>(-1);
             auto pending = std::make_shared<QByteArray>();
+            // The request is over at the end of a sized answer, or when the
+            // target closes.
+            const auto finish = [client, upstream, next, sized, keepAlive] {
+                upstream->disconnect(client);
+                client->disconnect(upstream);
+                upstream->abort();
+                upstream->deleteLater();
+                if (keepAlive && *sized)
+                    serveHttpInbound(client, next);
+                else
+                    client->disconnectFromHost();
+            };
             QObject::connect(
-                upstream, &QTcpSocket::readyRead, client, [client, upstream, headDone, pending] {
-                    const QByteArray bytes = upstream->readAll();
+                upstream, &QTcpSocket::readyRead, client,
+                [client, upstream, headDone, sized, answerLeft, pending, finish] {
+                    QByteArray bytes = upstream->readAll();
                     g_downlink += bytes.size();
-                    if (*headDone) {
-                        client->write(bytes);
-                        return;
+                    if (!*headDone) {
+                        pending->append(bytes);
+                        const qsizetype end = pending->indexOf("\r\n\r\n");
+                        if (end < 0)
+                            return;
+                        *headDone = true;
+                        QByteArray answer;
+                        for (const QByteArray& line : pending->left(end).split('\n')) {
+                            const qsizetype colon = line.indexOf(':');
+                            const QByteArray name = line.left(colon).trimmed().toLower();
+                            if (name == "content-length") {
+                                *sized = true;
+                                *answerLeft = line.mid(colon + 1).trimmed().toLongLong();
+                            }
+                            if (name != "connection" && name != "keep-alive" &&
+                                name != "proxy-connection")
+                                answer += line.trimmed() + "\r\n";
+                        }
+                        answer += *sized ? "Proxy-Connection: keep-alive\r\n"
+                                           "Connection: keep-alive\r\n"
+                                           "Keep-Alive: timeout=4\r\n\r\n"
+                                         : "Connection: close\r\n\r\n";
+                        client->write(answer);
+                        bytes = pending->mid(end + 4);
                     }
-                    pending->append(bytes);
-                    const qsizetype end = pending->indexOf("\r\n\r\n");
-                    if (end < 0)
-                        return;
-                    *headDone = true;
-                    QByteArray answer;
-                    for (const QByteArray& line : pending->left(end).split('\n')) {
-                        const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
-                        if (name != "connection" && name != "keep-alive")
-                            answer += line.trimmed() + "\r\n";
-                    }
-                    client->write(answer + "Connection: close\r\n\r\n" + pending->mid(end + 4));
+                    if (*sized)
+                        bytes.truncate(std::min<qint64>(bytes.size(), *answerLeft));
+                    client->write(bytes);
+                    if (*sized && (*answerLeft -= bytes.size()) == 0)
+                        finish();
                 });
-            QObject::connect(upstream, &QTcpSocket::disconnected, client,
-                             &QTcpSocket::disconnectFromHost);
-            QObject::connect(upstream, &QTcpSocket::disconnected, upstream, &QObject::deleteLater);
-            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            QObject::connect(upstream, &QTcpSocket::disconnected, client, finish);
+            QObject::connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::abort);
         },
         "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
 }
 
-void serveHttpInbound(QTcpSocket* client)
+void serveHttpInbound(QTcpSocket* client, const QByteArray& pending)
 {
-    auto buffer = std::make_shared<QByteArray>();
+    client->setReadBufferSize(0);
+    QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater,
+                     Qt::UniqueConnection);
+    auto buffer = std::make_shared<QByteArray>(pending);
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection =
-        QObject::connect(client, &QTcpSocket::readyRead, client, [client, buffer, connection] {
-            buffer->append(client->readAll());
-            const qsizetype end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            QObject::disconnect(*connection);
-            const QByteArray head = buffer->left(end);
-            const QByteArray rest = buffer->mid(end + 4);
-            const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
-            if (requestLine.value(0) != "CONNECT") {
-                forwardPlainRequest(client, head, rest);
-                return;
-            }
-            const QByteArray authority = requestLine.value(1);
-            const qsizetype colon = authority.lastIndexOf(':');
-            logLine(QStringLiteral("connect %1").arg(QString::fromLatin1(authority)));
-            QString host = QString::fromLatin1(authority.left(colon));
-            host.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-            openUpstream(
-                client, host, quint16(authority.mid(colon + 1).toUInt()),
-                [client, rest](QTcpSocket* upstream) {
-                    client->write("HTTP/1.1 200 Connection established\r\n\r\n");
-                    if (!rest.isEmpty()) {
-                        g_uplink += rest.size();
-                        upstream->write(rest);
-                    }
-                    pipe(client, upstream);
-                },
-                "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        });
+    const auto readHead = [client, buffer, connection] {
+        buffer->append(client->readAll());
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        QObject::disconnect(*connection);
+        const QByteArray head = buffer->left(end);
+        const QByteArray rest = buffer->mid(end + 4);
+        const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
+        if (requestLine.value(0) != "CONNECT") {
+            forwardPlainRequest(client, head, rest);
+            return;
+        }
+        const QByteArray authority = requestLine.value(1);
+        const qsizetype colon = authority.lastIndexOf(':');
+        logLine(QStringLiteral("connect %1").arg(QString::fromLatin1(authority)));
+        QString host = QString::fromLatin1(authority.left(colon));
+        host.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        openUpstream(
+            client, host, quint16(authority.mid(colon + 1).toUInt()),
+            [client, rest](QTcpSocket* upstream) {
+                client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+                if (!rest.isEmpty()) {
+                    g_uplink += rest.size();
+                    upstream->write(rest);
+                }
+                pipe(client, upstream);
+            },
+            "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    };
+    *connection = QObject::connect(client, &QTcpSocket::readyRead, client, readHead);
+    // A kept connection may hold the next request already.
+    if (!buffer->isEmpty() || client->bytesAvailable() > 0)
+        readHead();
 }
 
 // --- socks inbound ----------------------------------------------------------
@@ -348,7 +420,10 @@ void startServing(QCoreApplication& app, const QJsonObject& config)
         if (protocol == QLatin1String("socks"))
             listen(app, tag, address, port, serveSocksInbound);
         else if (protocol == QLatin1String("http") && !noHttp)
-            listen(app, tag, address, port, serveHttpInbound);
+            listen(app, tag, address, port, [](QTcpSocket* client) {
+                logLine(QStringLiteral("accept http"));
+                serveHttpInbound(client);
+            });
     }
     const QString metrics =
         config.value(QLatin1String("metrics")).toObject().value(QLatin1String("listen")).toString();

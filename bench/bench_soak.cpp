@@ -1,0 +1,210 @@
+// Memory over a long session in the program's real window (wide layout, the
+// overview page with its speed-test card, as a user leaves it): connect and
+// disconnect cycles with the real engine and the stand-in core and commands,
+// and speed tests from the home card while connected, against the stand-in
+// panel and speed-test service (separate processes, so that their memory is
+// not counted). Prints the resident set after a warm-up, after every 100
+// cycles and after every speed test.
+//   bench_soak [--cycles 200] [--tests 10]
+// Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24") and the core's
+// fixed local ports: run it alone.
+#include "app/AppState.h"
+#include "engine/ConnectionEngine.h"
+#include "engine/FakeCommands.h"
+#include "engine/ProxyHttpOverrides.h"
+#include "panel/PanelClient.h"
+#include "speedtest/SpeedTestCardModel.h"
+#include "speedtest/SpeedTestEngine.h"
+#include "support/QmlWindow.h"
+#include "support/TestSupport.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(ToviraPlugin)
+
+using namespace tovira;
+
+namespace {
+
+double rssMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+// Lets deferred deletes, finished timers and the window's frames settle.
+void settle(int ms = 1500)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString startFake(QProcess& process, const QString& program, const QString& marker)
+{
+    process.start(QStringLiteral(TOVIRA_FAKES_DIR "/") + program, {});
+    if (!process.waitForStarted(5000) || !process.waitForReadyRead(5000))
+        return {};
+    const QString line = QString::fromUtf8(process.readLine()).trimmed();
+    return line.mid(line.indexOf(marker));
+}
+
+QString engineState()
+{
+    return AppState::instance().connectionEngine().status().state();
+}
+
+bool waitForState(const QString& state)
+{
+    return test::waitFor([&] { return engineState() == state; }, 15000);
+}
+
+// Connects as the power button does; false with the reason on a failure.
+bool connectNow()
+{
+    if (const auto error = QCoro::waitFor(AppState::instance().connectOrDisconnect())) {
+        std::fprintf(stderr, "connect: %s\n", qPrintable(*error));
+        return false;
+    }
+    return waitForState(QStringLiteral("CONNECTED"));
+}
+
+bool cycle()
+{
+    AppState& state = AppState::instance();
+    if (!connectNow())
+        return false;
+    QCoro::waitFor(state.connectOrDisconnect());
+    return waitForState(QStringLiteral("DISCONNECTED"));
+}
+
+// One test from the card, as its button starts it, while connected.
+bool cardSpeedTest(test::QmlWindow& view, double* upload)
+{
+    AppState& state = AppState::instance();
+    if (!connectNow())
+        return false;
+    QQuickItem* cardItem = view.item(QStringLiteral("speedTestCard"));
+    auto* card = cardItem ? cardItem->findChild<SpeedTestCardModel*>() : nullptr;
+    if (!card || !test::waitFor([card] { return card->connected(); })) {
+        std::fprintf(stderr, "no connected speed-test card\n");
+        return false;
+    }
+    card->triggerAction();
+    const SpeedTestEngine& engine = sharedSpeedTestEngine();
+    const bool ended = test::waitFor(
+        [&] {
+            const SpeedPhase phase = engine.snapshot().phase();
+            return phase == SpeedPhase::done || phase == SpeedPhase::error;
+        },
+        60000);
+    *upload = engine.snapshot().uploadMbps().value_or(0);
+    QCoro::waitFor(state.connectOrDisconnect());
+    return ended && waitForState(QStringLiteral("DISCONNECTED"));
+}
+
+int argument(const QStringList& arguments, const QString& name, int fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at > 0 ? std::max(1, arguments.value(at + 1).toInt()) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int cycles = argument(app.arguments(), QStringLiteral("--cycles"), 200);
+    const int tests = argument(app.arguments(), QStringLiteral("--tests"), 10);
+
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("TOVIRA_FAKES_DIR", TOVIRA_FAKES_DIR);
+    qputenv("TOVIRA_XRAY_DIR", TOVIRA_FAKES_DIR "/xray-core");
+    test::TempSettings settings;
+    FakeCommands commands;
+    QProcess panel;
+    QProcess service;
+    const QString panelBase =
+        startFake(panel, QStringLiteral("fake-panel"), QStringLiteral("http"));
+    const QString serviceBase = startFake(service, QStringLiteral("fake-speedtest"), {});
+    if (panelBase.isEmpty() || serviceBase.isEmpty()) {
+        std::fprintf(stderr, "cannot start the stand-in panel or speed-test service\n");
+        return 1;
+    }
+    qputenv("TOVIRA_TEST_PANEL_ADDRESS", panelBase.toUtf8());
+    qputenv("TOVIRA_TEST_SPEEDTEST_BASE", serviceBase.toUtf8());
+    ProxyHttpOverrides::install();
+    QCoro::waitFor(panelClient().setAuthToken(QStringLiteral("token-1")));
+
+    test::QmlWindow view(QSize(1280, 860));
+    if (!view.loadRootWindow()) {
+        std::fprintf(stderr, "%s\n", qPrintable(view.errors()));
+        return 1;
+    }
+    AppState& state = AppState::instance();
+    if (!test::waitFor([&] { return state.subscription && state.selectedNode(); }, 15000)) {
+        std::fprintf(stderr, "the account did not load\n");
+        return 1;
+    }
+
+    // Warm-up: caches, pools, the card's views and the first test's buffers.
+    double upload = 0;
+    bool ok = true;
+    for (int i = 0; i < 10 && ok; ++i) ok = cycle();
+    ok = ok && cardSpeedTest(view, &upload);
+    settle();
+    const double warm = rssMiB();
+    std::printf("resident after warm-up (10 cycles, 1 speed test): %.1f MiB\n", warm);
+
+    double mark = warm;
+    for (int i = 1; i <= cycles && ok; ++i) {
+        ok = cycle();
+        if (i % 100 == 0 || i == cycles) {
+            settle();
+            const double now = rssMiB();
+            std::printf(
+                "after %d cycles: %.1f MiB (%+.2f MiB for these %d; target < 1 MiB per 100)\n", i,
+                now, now - mark, i % 100 == 0 ? 100 : i % 100);
+            mark = now;
+        }
+    }
+    for (int i = 1; i <= tests && ok; ++i) {
+        ok = cardSpeedTest(view, &upload);
+        settle();
+        const double now = rssMiB();
+        std::printf(
+            "after speed test %d: %.1f MiB (%+.2f MiB; upload %.0f Mbit/s; target within 1 MiB)\n",
+            i, now, now - mark, upload);
+        mark = now;
+    }
+    std::printf("in all: %+.1f MiB since the warm-up\n", rssMiB() - warm);
+    if (!ok)
+        std::fprintf(stderr, "a cycle or a speed test failed (state %s)\n",
+                     qPrintable(engineState()));
+    panel.kill();
+    service.kill();
+    panel.waitForFinished();
+    service.waitForFinished();
+    return ok ? 0 : 1;
+}
