@@ -31,12 +31,12 @@ QString currentErrorTextOr(const QString& fallback)
     return fallback;
 }
 
-bool currentErrorIsRefusal()
+bool currentErrorIsPanelError()
 {
     try {
         throw;
-    } catch (const PanelError& error) {
-        return error.refused();
+    } catch (const PanelError&) {
+        return true;
     } catch (...) {
     }
     return false;
