@@ -16,9 +16,14 @@ run_packages=(
 # llvm brings llvm-symbolizer: without it the fuzzer's and the sanitizers'
 # reports give bare addresses instead of functions and lines. It comes only with
 # clang's Recommends, which --no-install-recommends leaves out.
+# The system-proxy tests run the desktops' own tools: gsettings on a private
+# session bus with dconf behind it, GLib's proxy resolver, and KDE's
+# kwriteconfig5/kreadconfig5 (which Debian ships in libkf5config-bin).
 test_packages=(
     qt6-httpserver-dev qt6-websockets-dev
     clang libclang-rt-dev llvm libbenchmark-dev x11-utils openssl v2ray opencc iproute2
+    libglib2.0-bin libglib2.0-dev gsettings-desktop-schemas dconf-service
+    dconf-gsettings-backend dbus-daemon dbus-bin libkf5config-bin
 )
 
 packages=("${run_packages[@]}")

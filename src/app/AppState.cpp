@@ -175,11 +175,8 @@ QCoro::Task<> AppState::refreshAccount()
         if (error.sessionExpired)
             sessionExpired = true;
         loadError = error.message;
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        loadError = QString::fromUtf8(error.what());
     } catch (...) {
+        // A broken answer or a store failure has no words fit for the user.
         if (!self)
             co_return;
         loadError = translate(QStringLiteral("加载失败"));
@@ -277,12 +274,13 @@ QList<NodeInfo> AppState::nodesForProtocol() const
 
 QCoro::Task<> AppState::selectNode(NodeInfo node)
 {
-    const bool wasConnected = isConnected(connectionEngine());
+    // A connection still coming up would end on the old node: it restarts too.
+    const bool wasUnderWay = isConnectionUnderWay();
     selectedNodeName = node.name;
     notify();
     requireStored(SettingsStore::instance().setText(QStringLiteral("selected_node"), node.name),
                   QStringLiteral("selected_node"));
-    if (wasConnected) {
+    if (wasUnderWay) {
         // The outcome shows in the engine's status; the text is not passed on.
         co_await restartIfConnected(kSelectReconnectPause);
     }
@@ -358,7 +356,7 @@ QCoro::Task<std::optional<NodeInfo>> AppState::pickBestNode(
         const int latency = latencies.value(node.name, -1);
         if (latency < 0)
             continue;
-        const NodeStatus* status = nodeStatuses.find(node.name);
+        const auto status = nodeStatuses.find(node.name);
         const int load = status ? status->load : 0;
         const int score = load < kBusyLoad ? latency : latency + kBusyPenalty;
         if (score < bestScore) {
@@ -476,11 +474,11 @@ std::optional<NodeInfo> AppState::leastLoadedNode(const std::optional<QString>& 
 {
     const QList<NodeInfo> nodes = nodesForProtocol();
     const NodeInfo* best = nullptr;
-    const NodeStatus* bestStatus = nullptr;
+    std::optional<NodeStatus> bestStatus;
     for (const NodeInfo& node : nodes) {
         if (except && node.name == *except)
             continue;
-        const NodeStatus* status = nodeStatuses.find(node.name);
+        const auto status = nodeStatuses.find(node.name);
         // A node never pinged counts as reachable.
         if (!status || latencies.value(node.name, 0) < 0)
             continue;
@@ -498,13 +496,13 @@ std::optional<NodeInfo> AppState::crowdedNodeSuggestion() const
     const auto current = selectedNode();
     if (!current)
         return std::nullopt;
-    const NodeStatus* currentStatus = nodeStatuses.find(current->name);
+    const auto currentStatus = nodeStatuses.find(current->name);
     if (!currentStatus || currentStatus->load < kCrowdedLoad)
         return std::nullopt;
     const auto other = leastLoadedNode(current->name);
     if (!other)
         return std::nullopt;
-    const NodeStatus* otherStatus = nodeStatuses.find(other->name);
+    const auto otherStatus = nodeStatuses.find(other->name);
     return otherStatus && otherStatus->load < kCrowdedLoad ? other : std::nullopt;
 }
 

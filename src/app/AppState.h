@@ -124,6 +124,13 @@ public:
     bool malwareBlock = false;
     bool stopRequested = false;
     bool restarting = false;
+    // Bumped by every connect that passes its checks, every stop of the user
+    // and every restart: the later steps of an older one give up, and its
+    // answer (a superseded connect's failure) reaches no one.
+    quint64 connectionIntent = 0;
+    // The intents of the connect request and of the user's stop that run.
+    std::optional<quint64> connectUnderWay;
+    std::optional<quint64> stopUnderWay;
     // Session bookkeeping, written and read only by the connection control.
     std::optional<QDateTime> sessionStartedAt;
     std::optional<QString> sessionNodeName;
@@ -147,6 +154,8 @@ public:
 
     // ---- Account, nodes and choices ----------------------------------------
     QCoro::Task<> refreshAccount();
+    // The last account load failed and left no subscription to work with.
+    bool accountLoadFailed() const { return !subscription && !accountLoading && loadError; }
     QCoro::Task<> refreshNodeStatuses();
     void startNodeStatusTimer();
     std::optional<NodeInfo> selectedNode() const;
@@ -187,6 +196,7 @@ public:
     // a crash left behind); runs once, at start before the first page.
     QCoro::Task<> prepareEngine();
     bool enginePrepared = false;
+    bool exitFinished = false;
     QCoro::Task<std::optional<QString>> setRouteMode(RouteMode mode);
     QCoro::Task<> setProtocolPreference(QString key);
     QCoro::Task<> setAutoConnect(bool value);
@@ -198,6 +208,10 @@ public:
     // ---- Connection control ------------------------------------------------
     QCoro::Task<std::optional<QString>> requestConnect();
     QCoro::Task<std::optional<QString>> connectOrDisconnect();
+    // Connected, connecting, or a connect request still preparing (before the
+    // engine has published anything), and no stop of the user since: what the
+    // power button stops and what a changed choice restarts.
+    bool isConnectionUnderWay() const;
     void onEngineStatusChanged(const ConnectionStatus& status);
     void startSession();
     void endSession();
@@ -208,8 +222,8 @@ public:
     // The window's exit request: stops the engine (4 s at most, else clears the
     // system proxy) and answers "exit".
     QCoro::Task<QString> onExitRequested();
-    // The last step of every exit, whichever way it came: no core outlives
-    // the program and the system proxy is off.
+    // The last step of every exit, whichever way it came (it runs once): no
+    // core outlives the program and the system proxy is as the program found it.
     QCoro::Task<> finishExit();
 
     // ---- QML-facing reads ----------------------------------------------------
@@ -238,6 +252,8 @@ private:
     // The reconnect step the settings setters share: restarts a running
     // connection after `pause`; answers the connect's error text.
     QCoro::Task<std::optional<QString>> restartIfConnected(std::chrono::milliseconds pause);
+    // The probe and the engine's connect of a request that passed its checks.
+    QCoro::Task<std::optional<QString>> connectNode(NodeInfo node, quint64 intent);
 
     // transportCounts' memo: the node list it was made from (a shared copy,
     // so any change to the list leaves it behind) and its counts.

@@ -52,11 +52,15 @@ QCoro::Task<std::optional<QString>> restartConnection(AppState& state,
                                                       std::chrono::milliseconds pause)
 {
     QPointer<AppState> guard(&state);
+    const quint64 intent = ++state.connectionIntent;
     state.restarting = true;
     state.stopRequested = true;
     co_await state.connectionEngine().disconnect();
     const bool slept = co_await Clock::instance().sleep(pause);
     if (!slept || !guard)
+        co_return std::nullopt;
+    // A newer change restarts on its own, and a stop of the user stays a stop.
+    if (intent != state.connectionIntent)
         co_return std::nullopt;
     const auto answer = co_await state.requestConnect();
     if (answer && guard) {
@@ -120,6 +124,8 @@ QCoro::Task<bool> finishesWithin(QCoro::Task<> task, std::chrono::milliseconds l
 
 QCoro::Task<std::optional<QString>> AppState::requestConnect()
 {
+    if (accountLoadFailed())
+        co_return *loadError;
     if (!subscription)
         co_return translate(QStringLiteral("正在加载账户信息，请稍候"));
     if (!subscription->hasPlan)
@@ -133,27 +139,61 @@ QCoro::Task<std::optional<QString>> AppState::requestConnect()
         co_return translate(QStringLiteral("没有可用节点，请下拉刷新"));
 
     stopRequested = false;
-    if (isMainlandUser() && mainlandAlternatives.contains(node->name) &&
-        !latencies.contains(node->name)) {
+    const quint64 intent = ++connectionIntent;
+    connectUnderWay = intent;
+    QPointer<AppState> guard(this);
+    const auto answer = co_await connectNode(*node, intent);
+    if (!guard || intent != connectionIntent)
+        co_return std::nullopt;  // a newer connect, a stop or a restart took over
+    connectUnderWay.reset();
+    co_return answer;
+}
+
+QCoro::Task<std::optional<QString>> AppState::connectNode(NodeInfo node, quint64 intent)
+{
+    if (isMainlandUser() && mainlandAlternatives.contains(node.name) &&
+        !latencies.contains(node.name)) {
         // The probe also settles whether the node goes through its alternative.
         QPointer<AppState> guard(this);
-        const int latency = co_await pingNode(*node);
-        if (!guard)
+        const int latency = co_await pingNode(node);
+        if (!guard || intent != connectionIntent)
             co_return std::nullopt;
-        latencies.insert(node->name, latency);
+        latencies.insert(node.name, latency);
     }
-    co_return co_await m_connectionEngine->connect(resolveMainlandNode(*node).link);
+    co_return co_await m_connectionEngine->connect(resolveMainlandNode(node).link);
+}
+
+bool AppState::isConnectionUnderWay() const
+{
+    if (stopUnderWay == connectionIntent)
+        return false;  // the last press stopped it; the next one connects
+    const QString& state = m_connectionEngine->status().state();
+    return state == kStateConnected || state == kStateConnecting ||
+           connectUnderWay == connectionIntent;
 }
 
 QCoro::Task<std::optional<QString>> AppState::connectOrDisconnect()
 {
-    const QString& state = m_connectionEngine->status().state();
-    if (state == kStateConnected || state == kStateConnecting) {
-        stopRequested = true;
-        co_await m_connectionEngine->disconnect();
+    if (!isConnectionUnderWay())
+        co_return co_await requestConnect();
+    stopRequested = true;
+    const quint64 intent = ++connectionIntent;  // a connect or a restart under way gives up
+    connectUnderWay.reset();
+    stopUnderWay = intent;
+    QPointer<AppState> guard(this);
+    co_await m_connectionEngine->disconnect();
+    if (!guard)
         co_return std::nullopt;
+    if (stopUnderWay == intent)
+        stopUnderWay.reset();
+    // A stop in the middle of a restart: the drop was marked as the
+    // restart's own, so the session ends here.
+    if (restarting && intent == connectionIntent) {
+        restarting = false;
+        endSession();
+        notify();
     }
-    co_return co_await requestConnect();
+    co_return std::nullopt;
 }
 
 void AppState::onEngineStatusChanged(const ConnectionStatus& status)
@@ -327,16 +367,18 @@ QCoro::Task<> AppState::reconnectAfterFailure()
 
 QCoro::Task<std::optional<QString>> AppState::restartIfConnected(std::chrono::milliseconds pause)
 {
-    if (m_connectionEngine->status().state() != kStateConnected)
+    // A connect still under way would end on the old choice: it restarts too.
+    if (!isConnectionUnderWay())
         co_return std::nullopt;
     co_return co_await restartConnection(*this, pause);
 }
 
 QCoro::Task<QString> AppState::onExitRequested()
 {
-    // The drop that follows is ours: no automatic reconnect may start a core
-    // while the program ends.
+    // The drop that follows is ours: no automatic reconnect, and no restart
+    // still waiting, may start a core while the program ends.
     stopRequested = true;
+    ++connectionIntent;
     const bool stopped = co_await finishesWithin(m_connectionEngine->disconnect(), kExitStopLimit);
     if (!stopped)
         co_await clearSystemProxy();  // errors ignored: the program ends anyway
@@ -345,15 +387,16 @@ QCoro::Task<QString> AppState::onExitRequested()
 
 QCoro::Task<> AppState::finishExit()
 {
+    if (exitFinished)
+        co_return;
+    exitFinished = true;
     stopRequested = true;
+    ++connectionIntent;
     // A stop that overran the exit's limit may still be waiting for its core.
-    const bool wasActive = systemProxyActive();
     m_connectionEngine->endNow();
-    bool own = wasActive;
-    if (!own)
-        own = co_await isOwnSystemProxy();
-    if (own)
-        co_await clearSystemProxy();  // errors ignored: nothing is left to tell
+    // Puts back what the program replaced, only while it is still ours; errors
+    // ignored: nothing is left to tell.
+    co_await clearSystemProxy();
 }
 
 }  // namespace tovira

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cstdlib>
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -51,9 +54,29 @@ void routeExitSignals(std::function<void()> exitRequest)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 #else
 void routeExitSignals(std::function<void()>) {}
 #endif
+
+namespace {
+std::function<void()>& forcedExitStep()
+{
+    static auto* step = new std::function<void()>();  // outlives every static destructor
+    return *step;
+}
+}  // namespace
+
+void runOnForcedExit(std::function<void()> lastStep)
+{
+    const bool registered = bool(forcedExitStep());
+    forcedExitStep() = std::move(lastStep);
+    if (!registered)
+        std::atexit([] {
+            if (auto step = std::exchange(forcedExitStep(), {}))
+                step();
+        });
+}
 
 }  // namespace tovira

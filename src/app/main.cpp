@@ -6,10 +6,12 @@
 #include "app/ImageAtlas.h"
 #include "app/RootApp.h"
 #include "app/SettingsStore.h"
+#include "app/SingleInstance.h"
 #include "app/StartRoutes.h"
 #include "app/Startup.h"
 #include "app/Translator.h"
 #include "app/WindowBuffers.h"
+#include "engine/ProcessRunner.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "panel/AccountService.h"
 #include "panel/PanelClient.h"
@@ -26,6 +28,11 @@
 Q_IMPORT_QML_PLUGIN(ToviraPlugin)
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long an end the toolkit forces may spend putting the system proxy back.
+constexpr auto kForcedExitLimit = 3000ms;
 
 // The route the host names at start: `--route /nodes`.
 std::optional<QString> hostRoute(const QGuiApplication& app)
@@ -54,6 +61,12 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("Tovira"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tovira"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tovira"));  // its menu entry and icon
+    // A second launch only brings the running copy's window to the front: it
+    // ends here, before any clean-up could touch that copy's core or proxy.
+    SingleInstance singleInstance;
+    if (!singleInstance.claim())
+        return 0;
     loadKitFonts();
     sizeImageAtlas();
     leaveOutDepthAndStencil();
@@ -94,6 +107,14 @@ int main(int argc, char** argv)
     // that crash's core, go before any page shows, signed in or not.
     auto& state = AppState::instance();
     QCoro::waitFor(state.prepareEngine());
+    // An end the toolkit forces (the display gone) skips the code after the
+    // event loop: the same last step then runs on the way out, in bounded time.
+    runOnForcedExit([&state] {
+        if (!QCoreApplication::instance())
+            return;  // ended through main's own return: its last step has run
+        ProcessRunner::runBlockingFor(kForcedExitLimit);
+        QCoro::waitFor(state.finishExit());
+    });
 
     const auto firstPage = startPageForRoute(initialRoute(), isSignedIn(client));
     applyStartRouteEffects(firstPage);
@@ -101,6 +122,8 @@ int main(int argc, char** argv)
     QQmlApplicationEngine engine;
     if (!root.show(engine))
         return 1;
+    QObject::connect(&singleInstance, &SingleInstance::showRequested, &engine,
+                     [&engine] { bringToFront(engine); });
     reportFirstFrameIfAsked(engine);
     reportIdleFramesIfAsked(engine);
     reportTabsMemoryIfAsked(engine);

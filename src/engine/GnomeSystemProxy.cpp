@@ -6,7 +6,6 @@ namespace tovira {
 namespace {
 
 const QString kCommand = QStringLiteral("gsettings");
-const QString kProxySchema = QStringLiteral("org.gnome.system.proxy");
 
 QString quoted(QString text)
 {
@@ -15,82 +14,106 @@ QString quoted(QString text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-QStringList setKey(const QString& schema, const QString& key, const QString& value)
+QString proxyKey(const char* schema, const char* key)
 {
-    return {QStringLiteral("set"), schema, key, value};
+    QString name = QStringLiteral("org.gnome.system.proxy");
+    if (*schema)
+        name += QLatin1Char('.') + QLatin1String(schema);
+    return name + QLatin1Char(' ') + QLatin1String(key);
 }
 
-QStringList getKey(const QString& schema, const QString& key)
+const QString kMode = proxyKey("", "mode");
+const QString kHttpHost = proxyKey("http", "host");
+const QString kHttpPort = proxyKey("http", "port");
+
+// "schema key" as the command's two arguments, after the verb.
+QStringList command(const char* verb, const QString& key)
 {
-    return {QStringLiteral("get"), schema, key};
+    return QStringList{QLatin1String(verb)} + key.split(QLatin1Char(' '));
 }
 
-QString modeValue(const char* mode)
+ErrorText failureOf(const ProcessResult& result)
 {
-    return quoted(QLatin1String(mode));
+    if (!result.started || result.crashed)
+        return result.error;
+    const QString error = QString::fromLocal8Bit(result.standardError).trimmed();
+    // A write it could not commit still ends with 0, with only a warning.
+    if (result.exitCode != 0 || !error.isEmpty())
+        return error.isEmpty() ? QStringLiteral("gsettings: exit code %1").arg(result.exitCode)
+                               : error;
+    return std::nullopt;
 }
 
 }  // namespace
 
 QString GnomeSystemProxy::ignoreHostsValue()
 {
-    QStringList hosts = proxyOverrideList().split(QLatin1Char(';'));
+    QStringList hosts = proxyBypassHosts();
     for (QString& host : hosts) host = quoted(host);
     return QLatin1Char('[') + hosts.join(QLatin1String(", ")) + QLatin1Char(']');
 }
 
-QCoro::Task<ErrorText> GnomeSystemProxy::runGsettings(QStringList arguments)
+QString GnomeSystemProxy::desktop() const
 {
-    // A missing "gsettings" is a failure like any other: nothing would point
-    // the desktop at the tunnel, so the connect must not pass as done.
-    const ProcessResult result = co_await ProcessRunner::run(kCommand, arguments);
-    if (result.succeeded())
-        co_return std::nullopt;
-    if (!result.started || result.crashed)
-        co_return result.error;
-    co_return QString::fromLocal8Bit(result.standardError).trimmed();
+    return QStringLiteral("gnome");
 }
 
-QCoro::Task<ErrorText> GnomeSystemProxy::set()
+QStringList GnomeSystemProxy::keptKeys() const
+{
+    return {kMode,
+            kHttpHost,
+            kHttpPort,
+            proxyKey("https", "host"),
+            proxyKey("https", "port"),
+            proxyKey("socks", "host"),
+            proxyKey("socks", "port"),
+            proxyKey("", "ignore-hosts"),
+            proxyKey("", "autoconfig-url")};
+}
+
+QList<SystemProxy::Entry> GnomeSystemProxy::ownValues() const
 {
     const QString host = quoted(QLatin1String(kLocalProxyHost));
     const QString port = QString::number(kLocalProxyPort);
     // The mode goes last so the desktop never follows a half-written setting.
-    const QList<QStringList> steps{
-        setKey(kProxySchema + QLatin1String(".http"), QStringLiteral("host"), host),
-        setKey(kProxySchema + QLatin1String(".http"), QStringLiteral("port"), port),
-        setKey(kProxySchema + QLatin1String(".https"), QStringLiteral("host"), host),
-        setKey(kProxySchema + QLatin1String(".https"), QStringLiteral("port"), port),
-        setKey(kProxySchema, QStringLiteral("ignore-hosts"), ignoreHostsValue()),
-        setKey(kProxySchema, QStringLiteral("mode"), modeValue("manual"))};
-    for (const QStringList& step : steps) {
-        const ErrorText error = co_await runGsettings(step);
-        if (error)
-            co_return error;
-    }
-    co_return std::nullopt;
+    return {{kHttpHost, host},
+            {kHttpPort, port},
+            {proxyKey("https", "host"), host},
+            {proxyKey("https", "port"), port},
+            {proxyKey("", "ignore-hosts"), ignoreHostsValue()},
+            {kMode, quoted(QStringLiteral("manual"))}};
 }
 
-QCoro::Task<ErrorText> GnomeSystemProxy::clear()
+SystemProxy::Entry GnomeSystemProxy::offValue() const
 {
-    return runGsettings(setKey(kProxySchema, QStringLiteral("mode"), modeValue("none")));
+    return {kMode, quoted(QStringLiteral("none"))};
+}
+
+QCoro::Task<SystemProxy::Read> GnomeSystemProxy::readValue(QString key)
+{
+    const ProcessResult result = co_await ProcessRunner::run(kCommand, command("get", key));
+    if (!result.succeeded())
+        co_return Read{false, std::nullopt, failureOf(result).value_or(QString())};
+    co_return Read{true, QString::fromUtf8(result.standardOutput).trimmed(), {}};
+}
+
+QCoro::Task<ErrorText> GnomeSystemProxy::writeValue(QString key, Value value)
+{
+    // A missing "gsettings" is a failure like any other: nothing would point
+    // the desktop at the tunnel, so the connect must not pass as done.
+    const QStringList arguments = value ? command("set", key) << *value : command("reset", key);
+    const ProcessResult result = co_await ProcessRunner::run(kCommand, arguments);
+    co_return failureOf(result);
 }
 
 QCoro::Task<bool> GnomeSystemProxy::isOwn()
 {
     if (ProcessRunner::resolve(kCommand).isEmpty())
         co_return false;
-    const QString http = kProxySchema + QLatin1String(".http");
-    const QList<std::pair<QStringList, QString>> expected{
-        {getKey(kProxySchema, QStringLiteral("mode")), modeValue("manual")},
-        {getKey(http, QStringLiteral("host")), quoted(QLatin1String(kLocalProxyHost))},
-        {getKey(http, QStringLiteral("port")), QString::number(kLocalProxyPort)}};
-    for (const auto& [arguments, value] : expected) {
-        const ProcessResult result = co_await ProcessRunner::run(kCommand, arguments);
-        if (!result.succeeded() || QString::fromUtf8(result.standardOutput).trimmed() != value)
-            co_return false;
-    }
-    co_return true;
+    const QList<Entry> expected{{kMode, quoted(QStringLiteral("manual"))},
+                                {kHttpHost, quoted(QLatin1String(kLocalProxyHost))},
+                                {kHttpPort, QString::number(kLocalProxyPort)}};
+    co_return co_await readsAs(expected);
 }
 
 }  // namespace tovira

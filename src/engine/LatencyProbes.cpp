@@ -5,7 +5,6 @@
 #include "engine/AsyncWaits.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/ShareLink.h"
-#include "engine/ShareLinkSetup.h"
 
 #include <QHostInfo>
 #include <QNetworkAccessManager>
@@ -175,16 +174,17 @@ QCoro::Task<int> probeTcpLatency(QString host, int port)
 
 QCoro::Task<int> probeNodeLatency(QString link)
 {
-    const qsizetype separator = link.indexOf(QLatin1String("://"));
-    const QByteArray prefix = link.left(separator + 3).toLatin1();
-    if (const auto uri =
-            separator > 0 ? parseShareUri(link, QLatin1StringView(prefix), nullptr) : std::nullopt;
-        uri && uri->parameter(u"type") == QLatin1String("ws") &&
-        uri->parameter(u"security") == QLatin1String("tls"))
-        co_return co_await probeTlsWsLatency(*uri);
+    // A link the reader refuses cannot work, so it is a failed probe on
+    // either road.
     const std::unique_ptr<ShareLink> shareLink = parseShareLink(link);
     if (!shareLink)
         co_return -1;
+    const auto* uriLink = dynamic_cast<const UriShareLink*>(shareLink.get());
+    if (uriLink && uriLink->uri().parameter(u"type") == QLatin1String("ws") &&
+        uriLink->uri().parameter(u"security") == QLatin1String("tls")) {
+        ShareUri uri = uriLink->uri();
+        co_return co_await probeTlsWsLatency(std::move(uri));
+    }
     co_return co_await probeTcpLatency(shareLink->serverAddress(), shareLink->serverPort());
 }
 

@@ -32,7 +32,9 @@ QString nodeNameFromLink(const QString& link)
     constexpr QLatin1StringView vmessPrefix("vmess://");
     std::optional<QString> name;
     if (link.startsWith(vmessPrefix)) {
-        name = vmessName(QStringView(link).mid(vmessPrefix.size()));
+        // A "#" after the payload is ignored, as the link reader ignores it.
+        const QStringView payload = QStringView(link).mid(vmessPrefix.size());
+        name = vmessName(payload.left(payload.indexOf(QLatin1Char('#'))));
     } else if (const auto hash = link.indexOf(QLatin1Char('#')); hash >= 0) {
         const QString fragment = link.mid(hash + 1);
         name = decodeComponentStrict(fragment).value_or(fragment);

@@ -7,12 +7,20 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <csignal>
+#endif
+
 using namespace std::chrono_literals;
 
 namespace tovira {
 namespace {
 
 QStringList g_searchPath;
+// Set once the program's last steps run commands without the event loop.
+std::optional<qint64> g_blockingDeadlineNs;
 
 // A command that has not ended by then is taken as hung.
 constexpr auto kCommandTimeout = 60s;
@@ -45,6 +53,69 @@ QString ProcessRunner::resolve(const QString& command)
         command, g_searchPath.isEmpty() ? systemFolders(command) : g_searchPath);
 }
 
+void ProcessRunner::runBlockingFor(std::chrono::milliseconds limit)
+{
+    g_blockingDeadlineNs = Clock::monotonicNs() + qint64(limit.count()) * 1'000'000;
+}
+
+void ProcessRunner::endWithThisProgram(QProcess& process)
+{
+#ifdef Q_OS_LINUX
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have ended before the request took hold.
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+#else
+    Q_UNUSED(process);
+#endif
+}
+
+namespace {
+
+// What an ended command left.
+void takeEnd(QProcess& process, ProcessResult& result)
+{
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    if (result.crashed)
+        result.error = process.errorString();
+}
+
+ProcessResult runBlocking(QProcess& process, const QString& command, const QString& program,
+                          const QStringList& arguments)
+{
+    ProcessResult result;
+    const qint64 leftMs = (*g_blockingDeadlineNs - Clock::monotonicNs()) / 1'000'000;
+    if (leftMs <= 0) {
+        result.error = QStringLiteral("%1: no time left").arg(command);
+        return result;
+    }
+    process.start(program, arguments);
+    if (!process.waitForStarted(int(leftMs))) {
+        result.error = process.errorString();
+        return result;
+    }
+    result.started = true;
+    process.closeWriteChannel();
+    const qint64 remainingMs = (*g_blockingDeadlineNs - Clock::monotonicNs()) / 1'000'000;
+    if (!process.waitForFinished(int(qMax<qint64>(remainingMs, 1)))) {
+        process.kill();
+        process.waitForFinished(1000);
+        result.crashed = true;
+        result.error = QStringLiteral("%1: timed out").arg(command);
+        return result;
+    }
+    takeEnd(process, result);
+    return result;
+}
+
+}  // namespace
+
 QCoro::Task<ProcessResult> ProcessRunner::run(QString command, QStringList arguments)
 {
     ProcessResult result;
@@ -54,6 +125,8 @@ QCoro::Task<ProcessResult> ProcessRunner::run(QString command, QStringList argum
         co_return result;
     }
     QProcess process;
+    if (g_blockingDeadlineNs)
+        co_return runBlocking(process, command, program, arguments);
     process.start(program, arguments);
     const bool started = co_await waitForProcessStart(process, kStartTimeout);
     if (!started) {
@@ -70,12 +143,7 @@ QCoro::Task<ProcessResult> ProcessRunner::run(QString command, QStringList argum
         result.error = QStringLiteral("%1: timed out").arg(command);
         co_return result;
     }
-    result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
-    result.crashed = process.exitStatus() == QProcess::CrashExit;
-    result.exitCode = process.exitCode();
-    if (result.crashed)
-        result.error = process.errorString();
+    takeEnd(process, result);
     co_return result;
 }
 

@@ -6,6 +6,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
+
+class QProcess;
+
 namespace tovira {
 
 struct ProcessResult {
@@ -32,6 +36,14 @@ public:
 
     // Folders searched instead of the system's (tests); empty restores them.
     static void setSearchPath(const QStringList& folders);
+
+    // From now on every command runs to its end inside `run`, without the
+    // event loop, and none starts once `limit` has passed: for the program's
+    // last steps, when the event loop may no longer run.
+    static void runBlockingFor(std::chrono::milliseconds limit);
+
+    // Makes the process end when this program ends, however it ends (Linux).
+    static void endWithThisProgram(QProcess& process);
 };
 
 }  // namespace tovira

@@ -4,8 +4,10 @@
 
 namespace tovira {
 
-// "ss://base64(method:password)@host:port?query#name". Credentials that do
-// not decode never fail the link; they fall back to method "none".
+// "ss://base64(method:password)@host:port?query#name", the user-info also as
+// plain percent-encoded "method:password", or the older "ss://base64(method:
+// password@host:port)#name". Credentials that do not decode fall back to
+// method "none" and an empty password, which refuses the link.
 class ShadowsocksLink : public UriShareLink {
 public:
     static std::unique_ptr<ShadowsocksLink> parse(const QString& link, QString* error);

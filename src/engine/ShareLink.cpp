@@ -1,4 +1,5 @@
 #include "engine/ShareLink.h"
+#include "app/Localisation.h"
 #include "engine/OrderedJson.h"
 #include "engine/ShareLinkSetup.h"
 
@@ -241,7 +242,8 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
                                           const OptionalText& host, const OptionalText& path,
                                           const OptionalText& seed,
                                           const OptionalText& quicSecurity, const OptionalText& key,
-                                          const OptionalText& mode, const OptionalText& serviceName)
+                                          const OptionalText& mode, const OptionalText& serviceName,
+                                          const OptionalText& authority)
 {
     auto& stream = m_streamSettings;
     stream["network"] = utf8(network);
@@ -285,6 +287,18 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
                                 {"acceptProxyProtocol", nullptr}};
         return host.value_or("");
     }
+    if (network == QLatin1String("httpupgrade")) {
+        stream["httpupgradeSettings"] = {{"path", pathOrRoot(path)},
+                                         {"host", utf8(host.value_or(""))}};
+        return host.value_or("");
+    }
+    // The core knows the transport by both names, each with its own settings key.
+    if (network == QLatin1String("xhttp") || network == QLatin1String("splithttp")) {
+        stream[utf8(network + QLatin1String("Settings"))] = {{"path", pathOrRoot(path)},
+                                                             {"host", utf8(host.value_or(""))},
+                                                             {"mode", jsonText(mode)}};
+        return host.value_or("");
+    }
     if (network == QLatin1String("h2") || network == QLatin1String("http")) {
         stream["network"] = "h2";
         Json hosts = host ? splitList(*host) : Json("");
@@ -303,8 +317,10 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
         return {};
     }
     if (network == QLatin1String("grpc")) {
-        stream["grpcSettings"] = {{"serviceName", utf8(serviceName.value_or(""))},
-                                  {"multiMode", mode == QLatin1String("multi")}};
+        stream["grpcSettings"] = {
+            {"serviceName", utf8(serviceName.value_or(""))},
+            {"multiMode", mode == QLatin1String("multi")},
+            {"authority", authority && !authority->isEmpty() ? jsonText(authority) : Json()}};
         return host.value_or("");
     }
     return {};
@@ -392,11 +408,11 @@ UriShareLink::UriShareLink(QString link, ShareUri uri)
 QString UriShareLink::applyQueryTransport()
 {
     const auto& q = m_uri;
-    return applyTransportSettings(q.parameter(u"type").value_or(QStringLiteral("tcp")),
-                                  q.parameter(u"headerType"), q.parameter(u"host"),
-                                  q.parameter(u"path"), q.parameter(u"seed"),
-                                  q.parameter(u"quicSecurity"), q.parameter(u"key"),
-                                  q.parameter(u"mode"), q.parameter(u"serviceName"));
+    return applyTransportSettings(
+        q.parameter(u"type").value_or(QStringLiteral("tcp")), q.parameter(u"headerType"),
+        q.parameter(u"host"), q.parameter(u"path"), q.parameter(u"seed"),
+        q.parameter(u"quicSecurity"), q.parameter(u"key"), q.parameter(u"mode"),
+        q.parameter(u"serviceName"), q.parameter(u"authority"));
 }
 
 bool failLink(QString* error, const QString& text)
@@ -404,6 +420,35 @@ bool failLink(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
+}
+
+bool refuseLink(QString* error, LinkRefusal refusal, const QString& plugin)
+{
+    return failLink(error, linkRefusalText(refusal, plugin));
+}
+
+bool checkServer(const ShareLink& link, QString* error)
+{
+    if (link.serverAddress().isEmpty())
+        return refuseLink(error, LinkRefusal::host);
+    const int port = link.serverPort();
+    if (port < 1 || port > 65535)
+        return refuseLink(error, LinkRefusal::port);
+    return true;
+}
+
+bool checkServerAndSecret(const ShareLink& link, const QString& secret, LinkRefusal refusal,
+                          QString* error)
+{
+    if (!checkServer(link, error))
+        return false;
+    return !secret.isEmpty() || refuseLink(error, refusal);
+}
+
+QString decodeUserInfo(QStringView text)
+{
+    const auto decoded = decodeUtf8Strict(*percentDecode(text.toUtf8(), false));
+    return decoded ? *decoded : text.toString();
 }
 
 std::optional<ShareUri> parseShareUri(const QString& link, QLatin1StringView prefix, QString* error)
@@ -439,6 +484,23 @@ std::unique_ptr<ShareLink> parseShareLink(const QString& link, QString* error)
         return SocksLink::parse(link, error);
     failLink(error, QString::fromLatin1(kInvalidLinkError));
     return nullptr;
+}
+
+QString linkRefusalText(LinkRefusal refusal, const QString& plugin)
+{
+    switch (refusal) {
+        case LinkRefusal::port:
+            return translate(QStringLiteral("端口无效"));
+        case LinkRefusal::host:
+            return translate(QStringLiteral("服务器地址为空"));
+        case LinkRefusal::password:
+            return translate(QStringLiteral("密码为空"));
+        case LinkRefusal::userId:
+            return translate(QStringLiteral("用户 ID 为空"));
+        case LinkRefusal::plugin:
+            return translate(QStringLiteral("需要插件 {0}，暂不支持"), {plugin});
+    }
+    return {};
 }
 
 std::optional<QUrl> tryParseUri(const QString& text)

@@ -52,7 +52,8 @@ protected:
                                    const OptionalText& host, const OptionalText& path,
                                    const OptionalText& seed, const OptionalText& quicSecurity,
                                    const OptionalText& key, const OptionalText& mode,
-                                   const OptionalText& serviceName);
+                                   const OptionalText& serviceName,
+                                   const OptionalText& authority = std::nullopt);
     void applyTlsSettings(const OptionalText& security, const OptionalText& serverName,
                           const OptionalText& alpn, const OptionalText& fingerprint,
                           const OptionalText& publicKey, const OptionalText& shortId,
@@ -91,7 +92,7 @@ public:
 protected:
     UriShareLink(QString link, ShareUri uri);
     // Transport from the query keys type, headerType, host, path, seed,
-    // quicSecurity, key, mode and serviceName; answers the default host.
+    // quicSecurity, key, mode, serviceName and authority; answers the default host.
     QString applyQueryTransport();
 
 private:
@@ -101,11 +102,20 @@ private:
 // The parsed link, or nullptr with *error set to the failure text: "url is
 // invalid" for an unknown scheme, a wrong prefix, an unparsable URI or an
 // undecodable vmess payload; the decoder's own text for bad socks credentials
-// and for vmess fields of the wrong type.
+// and for vmess fields of the wrong type; one of the refusals below, already
+// translated, for a link that reads but cannot work.
 std::unique_ptr<ShareLink> parseShareLink(const QString& link, QString* error = nullptr);
 
 // The failure text of every link that cannot be read as a link at all.
 inline constexpr char kInvalidLinkError[] = "url is invalid";
+
+// Why a link that reads cannot work: the core would refuse its configuration
+// or reach nobody, so the reader refuses the link first, with a text the user
+// can read (translated when made). A port is refused when 0 or above 65535;
+// a password when empty (trojan, ss); a user id when empty (vless, vmess); a
+// plugin (ss) because the core has none.
+enum class LinkRefusal { port, host, password, userId, plugin };
+QString linkRefusalText(LinkRefusal refusal, const QString& plugin = QString());
 
 // The URI, or none when the text is not a valid URI.
 std::optional<QUrl> tryParseUri(const QString& text);

@@ -14,6 +14,20 @@ std::optional<ShareUri> parseShareUri(const QString& link, QLatin1StringView pre
 // Sets *error (when asked for) and answers false, so a set-up can `return` it.
 bool failLink(QString* error, const QString& text);
 
+// failLink with the refusal's text.
+bool refuseLink(QString* error, LinkRefusal refusal, const QString& plugin = QString());
+
+// Refuses a link whose server cannot be reached as written (an empty host, or
+// a port outside 1 to 65535), then one whose secret is empty, with `refusal`.
+bool checkServer(const ShareLink& link, QString* error);
+bool checkServerAndSecret(const ShareLink& link, const QString& secret, LinkRefusal refusal,
+                          QString* error);
+
+// A part of a URI's user-info with its %XX escapes undone; as written when
+// the escapes do not give UTF-8. A URI must escape "@", ":" and "/" there, so
+// the secret is the decoded text.
+QString decodeUserInfo(QStringView text);
+
 // Decodes %XX escapes. A malformed escape fails when strict, else it stays
 // as written.
 std::optional<QByteArray> percentDecode(QByteArrayView text, bool strict);

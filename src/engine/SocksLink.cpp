@@ -10,11 +10,13 @@ std::unique_ptr<SocksLink> SocksLink::parse(const QString& link, QString* error)
     if (!uri)
         return nullptr;
     std::unique_ptr<SocksLink> self(new SocksLink(link, std::move(*uri)));
+    if (!checkServer(*self, error))
+        return nullptr;
     const QString& userInfo = self->uri().userInfo;
     if (userInfo.isEmpty())
         return self;
-    // Unlike ss, the credentials are taken as written: no padding is added.
-    const auto bytes = decodeBase64Strict(userInfo);
+    // Unlike ss, no padding is added; padding the link escaped as %3D counts.
+    const auto bytes = decodeBase64Strict(decodeUserInfo(userInfo));
     if (!bytes) {
         failLink(error, QStringLiteral("socks credentials are not valid Base64"));
         return nullptr;

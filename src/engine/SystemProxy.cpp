@@ -1,16 +1,28 @@
 #include "engine/SystemProxy.h"
 
 #include "app/Clock.h"
+#include "app/JsonFile.h"
 #include "engine/GnomeSystemProxy.h"
+#include "engine/KdeSystemProxy.h"
 #include "engine/WindowsSystemProxy.h"
+#include "engine/XrayEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
 
 #include <cstdlib>
 
 using namespace std::chrono_literals;
 
 namespace tovira {
+namespace {
+
+const QString kDesktopField = QStringLiteral("desktop");
+const QString kValuesField = QStringLiteral("values");
+
+}  // namespace
 
 QString proxyOverrideList()
 {
@@ -19,20 +31,174 @@ QString proxyOverrideList()
         "192.168.*;<local>");
 }
 
+QStringList proxyBypassHosts()
+{
+    return {QStringLiteral("localhost"),     QStringLiteral("127.0.0.0/8"),
+            QStringLiteral("::1"),           QStringLiteral("10.0.0.0/8"),
+            QStringLiteral("172.16.0.0/12"), QStringLiteral("192.168.0.0/16"),
+            QStringLiteral("*.local")};
+}
+
+QString keptSystemProxyPath()
+{
+    return QDir(dataFolderPath()).filePath(QStringLiteral("system-proxy.json"));
+}
+
 SystemProxy::~SystemProxy() = default;
+
+QCoro::Task<> SystemProxy::announce()
+{
+    co_return;
+}
+
+QCoro::Task<bool> SystemProxy::readsAs(QList<Entry> expected)
+{
+    for (const Entry& entry : expected) {
+        const Read read = co_await readValue(entry.key);
+        if (!read.ok || read.value != entry.value)
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<ErrorText> SystemProxy::set()
+{
+    // A kept copy that still describes what our values replaced (a crash left
+    // them on) stays; anything else is what the user has now.
+    bool keptIsCurrent = keptValues().has_value();
+    if (keptIsCurrent)
+        keptIsCurrent = co_await isOwn();
+    if (!keptIsCurrent) {
+        const ErrorText keepError = co_await keepCurrentValues();
+        if (keepError)
+            co_return keepError;
+    }
+    const ErrorText error = co_await writeOwnValues();
+    if (error) {
+        // Running programs have not been told of the half-written values.
+        if (const auto kept = keptValues())
+            co_await putBack(*kept);
+        QFile::remove(keptSystemProxyPath());
+        co_return error;
+    }
+    co_await announce();
+    co_return std::nullopt;
+}
+
+QCoro::Task<ErrorText> SystemProxy::clear()
+{
+    const bool own = co_await isOwn();
+    if (!own) {
+        // Someone else has set the proxy since: theirs stays, and what we kept
+        // no longer describes anything to put back.
+        QFile::remove(keptSystemProxyPath());
+        co_return std::nullopt;
+    }
+    const auto kept = keptValues();
+    ErrorText error;
+    if (kept) {
+        error = co_await putBack(*kept);
+    } else {
+        const Entry off = offValue();
+        error = co_await writeValue(off.key, off.value);
+    }
+    // On a failure the kept values stay for the next start's clean-up.
+    if (error)
+        co_return error;
+    QFile::remove(keptSystemProxyPath());
+    co_await announce();
+    co_return std::nullopt;
+}
+
+QCoro::Task<ErrorText> SystemProxy::keepCurrentValues()
+{
+    QJsonObject values;
+    for (const QString& key : keptKeys()) {
+        const Read read = co_await readValue(key);
+        if (!read.ok)
+            co_return read.error;
+        values.insert(key, read.value ? QJsonValue(*read.value) : QJsonValue());
+    }
+    const QString path = keptSystemProxyPath();
+    const QJsonObject kept{{kDesktopField, desktop()}, {kValuesField, values}};
+    if (!writeJsonObjectFile(path, kept, FileAccess::OwnerOnly))
+        co_return QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(path));
+    co_return std::nullopt;
+}
+
+QCoro::Task<ErrorText> SystemProxy::writeOwnValues()
+{
+    const QList<Entry> values = ownValues();
+    for (const Entry& entry : values) {
+        const ErrorText error = co_await writeValue(entry.key, entry.value);
+        if (error)
+            co_return error;
+    }
+    // Some commands report success for a write that never reached the store.
+    for (const Entry& entry : values) {
+        const Read read = co_await readValue(entry.key);
+        if (!read.ok)
+            co_return read.error;
+        if (read.value != entry.value)
+            co_return QStringLiteral("%1 was not saved").arg(entry.key);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<ErrorText> SystemProxy::putBack(QList<std::pair<QString, Value>> values)
+{
+    for (const auto& [key, value] : values) {
+        const Read read = co_await readValue(key);
+        if (read.ok && read.value == value)
+            continue;
+        const ErrorText error = co_await writeValue(key, value);
+        if (error)
+            co_return error;
+    }
+    co_return std::nullopt;
+}
+
+std::optional<QList<std::pair<QString, SystemProxy::Value>>> SystemProxy::keptValues() const
+{
+    const JsonFileContent content = readJsonObjectFileChecked(keptSystemProxyPath());
+    if (content.kind != JsonFileContent::Kind::Object ||
+        content.object.value(kDesktopField).toString() != desktop())
+        return std::nullopt;
+    const QJsonObject stored = content.object.value(kValuesField).toObject();
+    QList<std::pair<QString, Value>> values;
+    for (const QString& key : keptKeys()) {
+        const QJsonValue value = stored.value(key);
+        if (value.isString())
+            values.append({key, value.toString()});
+        else if (value.isNull())
+            values.append({key, std::nullopt});
+    }
+    return values;
+}
 
 namespace {
 SystemProxy* g_proxyOverride = nullptr;
+
+bool isPlasmaSession()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE"));
 }
+}  // namespace
 
 SystemProxy& platformSystemProxy()
 {
+    if (g_proxyOverride)
+        return *g_proxyOverride;
 #ifdef Q_OS_WIN
     static WindowsSystemProxy proxy;
+    return proxy;
 #else
-    static GnomeSystemProxy proxy;
+    static GnomeSystemProxy gnome;
+    static KdeSystemProxy kde;
+    if (isPlasmaSession())
+        return kde;
+    return gnome;
 #endif
-    return g_proxyOverride ? *g_proxyOverride : proxy;
 }
 
 void setPlatformSystemProxy(SystemProxy* proxy)

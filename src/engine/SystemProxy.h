@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,25 +19,73 @@ using ErrorText = std::optional<QString>;
 inline constexpr char kLocalProxyHost[] = "127.0.0.1";
 inline constexpr int kLocalProxyPort = 17891;
 
-// Hosts that bypass the system proxy, in the system's own notation.
+// Hosts that bypass the system proxy, in the notation of Windows.
 QString proxyOverrideList();
+// The same hosts in the notation of GNOME and KDE: names, address ranges and
+// domain patterns.
+QStringList proxyBypassHosts();
 
-// The user's system-wide proxy setting. One implementation per desktop, picked
-// when the program is built; all of them run the desktop's standard commands.
+// The file in the data folder that keeps the system proxy as it was before the
+// program pointed it at the tunnel, so that a crash does not lose it.
+QString keptSystemProxyPath();
+
+// The user's system-wide proxy setting. One implementation per desktop; all of
+// them run the desktop's standard commands. The setting is the user's: before
+// pointing it at the tunnel the program keeps what was there, and it puts that
+// back only while the setting is still its own.
 class SystemProxy {
 public:
     virtual ~SystemProxy();
 
-    // Points the system proxy at 127.0.0.1:17891.
-    virtual QCoro::Task<ErrorText> set() = 0;
-    // Turns the system proxy off; the server and bypass values stay.
-    virtual QCoro::Task<ErrorText> clear() = 0;
+    // Keeps the current values (unless a kept copy already describes the
+    // setting we replaced), points the system proxy at 127.0.0.1:17891 and
+    // reads every value back: a write that did not happen is a failure.
+    QCoro::Task<ErrorText> set();
+    // While the system proxy is ours: puts back the kept values (without any,
+    // turns the proxy off). When it is not ours nothing is written.
+    QCoro::Task<ErrorText> clear();
     // True when the system proxy is on and points at our address; a failure to
     // ask counts as false.
     virtual QCoro::Task<bool> isOwn() = 0;
+
+protected:
+    // One setting of the desktop; none is a value that is not there.
+    using Value = std::optional<QString>;
+    struct Read {
+        bool ok = false;
+        Value value;
+        QString error;
+    };
+    struct Entry {
+        QString key;
+        QString value;
+    };
+
+    // Names the desktop in the kept file: values kept on another never apply.
+    virtual QString desktop() const = 0;
+    // Every value that is kept, in the order it is put back: the switch first,
+    // so that the setting stops being ours with the first write and a second
+    // clean-up running meanwhile leaves it alone.
+    virtual QStringList keptKeys() const = 0;
+    // The values that point the system proxy at the tunnel, in writing order.
+    virtual QList<Entry> ownValues() const = 0;
+    // What turns the proxy off when nothing was kept.
+    virtual Entry offValue() const = 0;
+    virtual QCoro::Task<Read> readValue(QString key) = 0;
+    virtual QCoro::Task<ErrorText> writeValue(QString key, Value value) = 0;
+    // Tells running programs that the setting changed; never fails.
+    virtual QCoro::Task<> announce();
+    // True when every one of the values reads as given.
+    QCoro::Task<bool> readsAs(QList<Entry> expected);
+
+private:
+    QCoro::Task<ErrorText> keepCurrentValues();
+    QCoro::Task<ErrorText> writeOwnValues();
+    QCoro::Task<ErrorText> putBack(QList<std::pair<QString, Value>> values);
+    std::optional<QList<std::pair<QString, Value>>> keptValues() const;
 };
 
-// The implementation of the desktop this program was built for.
+// The implementation of the desktop this program runs on.
 SystemProxy& platformSystemProxy();
 // Lets tests run another desktop's implementation; nullptr restores the built one.
 void setPlatformSystemProxy(SystemProxy* proxy);

@@ -10,19 +10,44 @@ std::unique_ptr<TrojanLink> TrojanLink::parse(const QString& link, QString* erro
     if (!uri)
         return nullptr;
     std::unique_ptr<TrojanLink> self(new TrojanLink(link, std::move(*uri)));
-    const auto& q = self->uri();
+    self->setUpStream();
+    if (!checkServerAndSecret(*self, self->password(), LinkRefusal::password, error))
+        return nullptr;
+    return self;
+}
+
+void TrojanLink::setUpStream()
+{
+    const auto& q = uri();
     const QString randomized = QStringLiteral("randomized");
     if (q.query.isEmpty()) {
-        self->applyTlsSettings(QStringLiteral("tls"), QString(), std::nullopt, randomized,
-                               std::nullopt, std::nullopt, std::nullopt);
-        return self;
+        applyTlsSettings(QStringLiteral("tls"), QString(), std::nullopt, randomized, std::nullopt,
+                         std::nullopt, std::nullopt);
+        return;
     }
-    const QString host = self->applyQueryTransport();
-    self->applyTlsSettings(q.parameter(u"security").value_or(QStringLiteral("tls")),
-                           q.parameter(u"sni").value_or(host), q.parameter(u"alpn"), randomized,
-                           std::nullopt, std::nullopt, std::nullopt);
-    self->m_flow = q.parameter(u"flow").value_or(QString());
-    return self;
+    const QString host = applyQueryTransport();
+    const QString security = q.parameter(u"security").value_or(QStringLiteral("tls"));
+    const OptionalText serverName = q.parameter(u"sni").value_or(host);
+    if (security == QLatin1String("reality")) {
+        // REALITY cannot work without the server's public key; the rest as
+        // vless reads it, the fingerprint falling back to trojan's own.
+        auto fingerprint = q.parameter(u"fp");
+        if (!fingerprint || fingerprint->isEmpty())
+            fingerprint = randomized;
+        applyTlsSettings(security, serverName, q.parameter(u"alpn"), fingerprint,
+                         q.parameter(u"pbk").value_or(QString()),
+                         q.parameter(u"sid").value_or(QString()),
+                         q.parameter(u"spx").value_or(QString()));
+    } else {
+        applyTlsSettings(security, serverName, q.parameter(u"alpn"), randomized, std::nullopt,
+                         std::nullopt, std::nullopt);
+    }
+    m_flow = q.parameter(u"flow").value_or(QString());
+}
+
+QString TrojanLink::password() const
+{
+    return decodeUserInfo(uri().userInfo);
 }
 
 nlohmann::ordered_json TrojanLink::outbound() const
@@ -30,7 +55,7 @@ nlohmann::ordered_json TrojanLink::outbound() const
     return serversOutbound("trojan", {{"address", serverAddress().toStdString()},
                                       {"method", "chacha20-poly1305"},
                                       {"ota", false},
-                                      {"password", uri().userInfo.toStdString()},
+                                      {"password", password().toStdString()},
                                       {"port", serverPort()},
                                       {"level", 8},
                                       {"email", nullptr},

@@ -16,14 +16,21 @@ std::unique_ptr<VlessLink> VlessLink::parse(const QString& link, QString* error)
         q.parameter(u"security").value_or(QString()), q.parameter(u"sni").value_or(host),
         q.parameter(u"alpn"), q.parameter(u"fp"), q.parameter(u"pbk").value_or(QString()),
         q.parameter(u"sid").value_or(QString()), q.parameter(u"spx").value_or(QString()));
+    if (!checkServerAndSecret(*self, self->id(), LinkRefusal::userId, error))
+        return nullptr;
     return self;
+}
+
+QString VlessLink::id() const
+{
+    return decodeUserInfo(uri().userInfo);
 }
 
 nlohmann::ordered_json VlessLink::outbound() const
 {
     const auto& q = uri();
     return vnextOutbound("vless",
-                         {{"id", q.userInfo.toStdString()},
+                         {{"id", id().toStdString()},
                           {"alterId", nullptr},
                           {"security", "auto"},
                           {"level", 8},

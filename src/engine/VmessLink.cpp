@@ -49,7 +49,9 @@ std::unique_ptr<VmessLink> VmessLink::parse(const QString& link, QString* error)
         failLink(error, invalid);
         return nullptr;
     }
-    const auto bytes = decodeBase64Strict(padBase64(link.mid(kPrefix.size())));
+    // Some converters append "#name" to the payload; the name is in `ps`.
+    const QString payload = link.mid(kPrefix.size()).section(QLatin1Char('#'), 0, 0);
+    const auto bytes = decodeBase64Strict(padBase64(payload));
     const auto text = bytes ? decodeUtf8Strict(*bytes) : std::nullopt;
     Json fields = text ? Json::parse(text->toStdString(), nullptr, false) : Json();
     if (!fields.is_object()) {
@@ -64,10 +66,7 @@ std::unique_ptr<VmessLink> VmessLink::parse(const QString& link, QString* error)
 
 bool VmessLink::setUp(QString* error)
 {
-    const auto net = m_fields.find("net");
-    if (net == m_fields.end() || !net->is_string())
-        return failLink(error, QStringLiteral("vmess field \"net\" is missing or not text"));
-    for (const char* key : {"type", "host", "path", "tls", "fp", "alpn"}) {
+    for (const char* key : {"net", "type", "host", "path", "tls", "fp", "alpn"}) {
         const auto it = m_fields.find(key);
         if (it != m_fields.end() && !it->is_null() && !it->is_string())
             return failLink(
@@ -76,15 +75,32 @@ bool VmessLink::setUp(QString* error)
     const auto type = field("type");
     const auto host = field("host");
     const auto path = field("path");
+    // The share form leaves `net` out (or empty) for its default, tcp.
+    const QString network = field("net").value_or(QString());
     const QString defaultHost =
-        applyTransportSettings(QString::fromStdString(net->get_ref<const std::string&>()), type,
-                               host, path, path, host, path, type, path);
+        applyTransportSettings(network.isEmpty() ? QStringLiteral("tcp") : network, type, host,
+                               path, path, host, path, type, path);
     auto fingerprint = field("fp");
     if (fingerprint && fingerprint->isEmpty())
         fingerprint.reset();
-    applyTlsSettings(field("tls"), defaultHost, field("alpn"), fingerprint, std::nullopt,
-                     std::nullopt, std::nullopt);
-    return true;
+    // `sni` names the TLS server when the node's is not its transport host.
+    const auto sni = m_fields.find("sni");
+    const bool hasSni =
+        sni != m_fields.end() && sni->is_string() && !sni->get_ref<const std::string&>().empty();
+    applyTlsSettings(field("tls"), hasSni ? *field("sni") : defaultHost, field("alpn"), fingerprint,
+                     std::nullopt, std::nullopt, std::nullopt);
+    return checkUsable(error);
+}
+
+bool VmessLink::checkUsable(QString* error) const
+{
+    // A port read as a number but out of range is refused; an unreadable one
+    // stays 443.
+    bool isNumber = false;
+    const qlonglong port = textForm(m_fields, "port").value_or(QString()).toLongLong(&isNumber);
+    if (isNumber && (port < 1 || port > 65535))
+        return refuseLink(error, LinkRefusal::port);
+    return checkServerAndSecret(*this, field("id").value_or(QString()), LinkRefusal::userId, error);
 }
 
 OptionalText VmessLink::field(const char* key) const
@@ -99,8 +115,7 @@ QString VmessLink::serverAddress() const
 
 int VmessLink::serverPort() const
 {
-    // A port outside the valid range cannot be meant; treat it as unreadable.
-    return integerField(m_fields, "port", 0, 65535).value_or(443);
+    return integerField(m_fields, "port", 1, 65535).value_or(443);
 }
 
 Json VmessLink::outbound() const

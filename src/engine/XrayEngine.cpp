@@ -7,6 +7,7 @@
 #include "engine/CoreConfig.h"
 #include "engine/LatencyProbes.h"
 #include "engine/ProcessIds.h"
+#include "engine/ProcessRunner.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/ShareLink.h"
 #include "engine/SystemProxy.h"
@@ -21,6 +22,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 using namespace std::chrono_literals;
@@ -52,9 +54,54 @@ QString dataFolderBase()
 #endif
 }
 
-QString cannotWrite(const QString& path)
+// The core's local doors: socks inbound, HTTP inbound, metrics.
+constexpr quint16 kCorePorts[] = {17890, quint16(kLocalProxyPort), 17893};
+
+QString coreExecutableName()
 {
-    return QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(path));
+#ifdef Q_OS_WIN
+    return QStringLiteral("xray.exe");
+#else
+    return QStringLiteral("xray");
+#endif
+}
+
+QString besideProgramDir()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xray"));
+}
+
+#ifndef Q_OS_WIN
+// A core installed for the whole system, found on PATH; none when there is none.
+std::optional<QString> coreOnPath()
+{
+    const QString found = QStandardPaths::findExecutable(coreExecutableName());
+    if (found.isEmpty())
+        return std::nullopt;
+    return QFileInfo(found).absolutePath();
+}
+#endif
+
+// The data folder failed: the user can free space or mend its permissions.
+QString dataFolderFailure()
+{
+    return translate(
+        QStringLiteral("无法写入程序的数据文件夹，请检查磁盘空间和文件夹权限后重试：{0}"),
+        {QDir::toNativeSeparators(dataFolderPath())});
+}
+
+// The first of the core's ports on which another program already listens, or
+// 0. The core would die on it, and the system proxy would point at a stranger.
+quint16 takenCorePort()
+{
+    for (const quint16 port : kCorePorts) {
+        QTcpServer probe;
+        probe.setProxy(QNetworkProxy::NoProxy);
+        if (!probe.listen(QHostAddress(QLatin1String(kLocalProxyHost)), port) &&
+            probe.serverError() == QAbstractSocket::AddressInUseError)
+            return port;
+    }
+    return 0;
 }
 
 QString coreErrorText(const QByteArray& output)
@@ -83,16 +130,37 @@ QString xrayDirPath()
     const QString configured = qEnvironmentVariable("TOVIRA_XRAY_DIR");
     if (!configured.isEmpty())
         return configured;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xray"));
+    const QString beside = besideProgramDir();
+#ifndef Q_OS_WIN
+    if (!QFileInfo::exists(QDir(beside).filePath(coreExecutableName()))) {
+        if (const auto installed = coreOnPath())
+            return *installed;
+    }
+#endif
+    return beside;
 }
 
 QString xrayExePath()
 {
-#ifdef Q_OS_WIN
-    return QDir(xrayDirPath()).filePath(QStringLiteral("xray.exe"));
-#else
-    return QDir(xrayDirPath()).filePath(QStringLiteral("xray"));
+    return QDir(xrayDirPath()).filePath(coreExecutableName());
+}
+
+QString xrayAssetPath()
+{
+    const QString coreDir = xrayDirPath();
+#ifndef Q_OS_WIN
+    const QString configured = qEnvironmentVariable("XRAY_LOCATION_ASSET");
+    if (!configured.isEmpty())
+        return configured;
+    // A core of the system keeps its geo files in the system's share folders.
+    if (qEnvironmentVariable("TOVIRA_XRAY_DIR").isEmpty() && coreDir != besideProgramDir()) {
+        for (const char* shared : {"/usr/local/share/xray", "/usr/share/xray"}) {
+            if (QFileInfo(QLatin1String(shared)).isDir())
+                return QLatin1String(shared);
+        }
+    }
 #endif
+    return coreDir;
 }
 
 QString coreConfigPath()
@@ -191,16 +259,23 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
 
     publish(ConnectionStatus::connecting());
     co_await killStaleCore();
+    // Our own stale core is gone by now: a port still taken is another program's.
+    if (const quint16 port = takenCorePort()) {
+        publish(ConnectionStatus::disconnected());
+        co_return translate(QStringLiteral("端口 {0} 已被其他程序占用，请关闭该程序后再连接"),
+                            {QString::number(port)});
+    }
     const QString configPath = coreConfigPath();
     if (!writeFileAtomically(configPath, config, FileAccess::OwnerOnly)) {
         publish(ConnectionStatus::disconnected());
-        co_return translate(QStringLiteral("连接失败：{0}"), {cannotWrite(configPath)});
+        co_return dataFolderFailure();
     }
 
     auto* process = new QProcess(this);
+    ProcessRunner::endWithThisProgram(*process);
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XRAY_LOCATION_ASSET"),
-                       QDir::toNativeSeparators(xrayDirPath()));
+                       QDir::toNativeSeparators(xrayAssetPath()));
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(xrayDirPath());
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -219,7 +294,7 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
         const QString reason = process->errorString();
         process->deleteLater();
         publish(ConnectionStatus::disconnected());
-        co_return translate(QStringLiteral("连接失败：{0}"), {reason});
+        co_return translate(QStringLiteral("内核无法启动，请重新安装Tovira：{0}"), {reason});
     }
     // A stop or a newer connect may have come in while the core started.
     const auto superseded = [this, attempt] {
@@ -235,7 +310,7 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
         onCoreExited(process);  // ended before its exit could be watched
     if (m_coreProcess == process &&
         !writeFileAtomically(corePidPath(), QByteArray::number(process->processId())))
-        co_return co_await failAfterStart(cannotWrite(corePidPath()));
+        co_return co_await failAfterStart(dataFolderFailure());
 
     const bool ready = co_await waitForLocalPort();
     if (!ready || superseded() || !core || m_coreProcess != core)
@@ -265,22 +340,23 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> XrayEngine::failAfterStart(QString reason)
+QCoro::Task<std::optional<QString>> XrayEngine::failAfterStart(QString failure)
 {
     co_await disconnectXray();
-    co_return translate(QStringLiteral("连接失败：{0}"), {reason});
+    co_return failure;
 }
 
 QCoro::Task<std::optional<QString>> XrayEngine::failNotReady(std::shared_ptr<QByteArray> output,
                                                              bool superseded)
 {
-    const QString lines = coreErrorText(*output);
-    // A newer connect owns the core and the status now.
+    // A newer connect owns the core and the status now. Otherwise the stop
+    // lets the core's last words arrive before they are read.
     if (!superseded)
         co_await disconnectXray();
+    const QString lines = coreErrorText(*output);
     if (lines.isEmpty())
         co_return translate(QStringLiteral("连接失败，请换个节点再试"));
-    co_return translate(QStringLiteral("连接失败：{0}"), {lines});
+    co_return translate(QStringLiteral("连接失败，请换个节点再试：{0}"), {lines});
 }
 
 QCoro::Task<bool> XrayEngine::waitForLocalPort()
@@ -298,10 +374,19 @@ QCoro::Task<bool> XrayEngine::waitForLocalPort()
             co_await connectSocket(socket, QHostAddress(QLatin1String(kLocalProxyHost)),
                                    quint16(kLocalProxyPort), clock.scaled(kPortConnectTimeout));
         socket.abort();
-        if (connected)
+        // Only the core's own listener counts: one that answers while the core
+        // has already ended is a stranger's.
+        if (connected && coreStillRuns())
             co_return true;
     }
     co_return false;
+}
+
+bool XrayEngine::coreStillRuns()
+{
+    // Asks the system at once rather than waiting for the exit's notice.
+    return m_coreProcess && m_coreProcess->state() == QProcess::Running &&
+           !m_coreProcess->waitForFinished(0);
 }
 
 void XrayEngine::startStatsTimer()

@@ -19,10 +19,15 @@ class SystemProxy;
 // ($XDG_DATA_HOME or ~/.local/share) followed by "Tovira". Created on every use.
 QString dataFolderPath();
 // `TOVIRA_XRAY_DIR` when set and not empty, else the folder "xray" beside the
-// executable. It also holds the core's geo data files.
+// executable; on Linux, when that holds no core, the folder of the `xray` on
+// PATH.
 QString xrayDirPath();
 // "xray.exe" on Windows, "xray" elsewhere, in the core folder.
 QString xrayExePath();
+// The core's geo data files (`XRAY_LOCATION_ASSET` for the core): the core
+// folder. On Linux the user's own `XRAY_LOCATION_ASSET` wins, and a core from
+// PATH takes the system's share folder (/usr/local/share/xray, /usr/share/xray).
+QString xrayAssetPath();
 // The core's configuration (readable by the user alone: it holds credentials).
 QString coreConfigPath();
 // The running core's process id as decimal text.
@@ -53,8 +58,8 @@ public:
     // named by a left-over process-id file.
     QCoro::Task<> cleanUpStaleCore();
     QCoro::Task<> killStaleCore();
-    // True as soon as 127.0.0.1:17891 accepts; false after 50 tries or when
-    // the core has exited.
+    // True as soon as 127.0.0.1:17891 accepts while the core still runs; false
+    // after 50 tries or when the core has exited.
     QCoro::Task<bool> waitForLocalPort();
     // One statistics tick.
     QCoro::Task<> refreshXrayStatus();
@@ -75,6 +80,7 @@ private:
                                                      bool superseded);
     QCoro::Task<> stopProcess(QProcess* process);
     QCoro::Task<> stopStaleProcess(qint64 pid);
+    bool coreStillRuns();
     void startStatsTimer();
     void onCoreExited(QProcess* process);
     void resetToDisconnected();

@@ -3,6 +3,7 @@
 #include "app/Localisation.h"
 #include "app/SettingsStore.h"
 #include "app/models/JsonConvert.h"
+#include "engine/ProxyHttpOverrides.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,6 +144,11 @@ QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response)
         }
         throw PanelError(translate(QStringLiteral("登录已过期，请重新登录")), true);
     }
+    // While connected every request goes through the core, whose HTTP inbound
+    // answers 503 by itself when it cannot reach the panel. Without the panel's
+    // JSON such an answer is the tunnel's network failing, not the server.
+    if (response.status == 503 && !body.isObject() && systemProxyActive())
+        throw PanelError(translate(QStringLiteral("网络连接失败，请检查网络后重试")));
     QString message = jsonText(object.value(QLatin1String("message")));
     if (message.isEmpty())
         message = translate(QStringLiteral("服务器出错（{0}）"), {response.status});

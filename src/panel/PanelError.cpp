@@ -7,4 +7,15 @@ PanelError::PanelError(QString text, bool expired)
 {
 }
 
+QString userFailureText(const std::exception_ptr& error, const QString& fallback)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PanelError& panelError) {
+        return panelError.message;
+    } catch (...) {
+    }
+    return fallback;
+}
+
 }  // namespace tovira

@@ -29,4 +29,9 @@ private:
     QByteArray m_what;
 };
 
+// The text a failure shows the user: a PanelError's message, else `fallback`.
+// Other errors carry a developer's words (a path, a key, a JSON kind), which
+// are not for the user.
+QString userFailureText(const std::exception_ptr& error, const QString& fallback);
+
 }  // namespace tovira

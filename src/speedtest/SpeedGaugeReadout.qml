@@ -18,13 +18,15 @@ Column {
     AppText {
         objectName: "speedGaugeNumber"
         anchors.horizontalCenter: parent.horizontalCenter
-        // The snapshot is read so that the text follows every new one.
-        text: readout.pageModel.snapshot, readout.pageModel.gaugeNumber(readout.shownValue)
+        // Both inputs are arguments, so the text follows every new snapshot
+        // as well as the moving value.
+        text: readout.pageModel.gaugeNumberOf(readout.pageModel.snapshot, readout.shownValue)
         size: 46
         weight: 700
     }
 
     AppText {
+        objectName: "speedGaugeUnit"
         anchors.horizontalCenter: parent.horizontalCenter
         text: readout.pageModel.unit
         size: 14

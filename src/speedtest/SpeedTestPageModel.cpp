@@ -168,9 +168,8 @@ QString SpeedTestPageModel::unit() const
                                                                   : QStringLiteral("Mbps");
 }
 
-QString SpeedTestPageModel::gaugeNumber(double shownValue) const
+QString SpeedTestPageModel::gaugeNumberOf(const SpeedTestSnapshot& s, double shownValue) const
 {
-    const SpeedTestSnapshot& s = snapshot();
     switch (s.phase()) {
         case SpeedPhase::meta:
         case SpeedPhase::ping:

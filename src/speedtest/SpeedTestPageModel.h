@@ -80,7 +80,9 @@ public:
     QString clientAddress() const;
 
     // The number in the gauge's middle for the value the gauge shows now.
-    Q_INVOKABLE QString gaugeNumber(double shownValue) const;
+    QString gaugeNumber(double shownValue) const { return gaugeNumberOf(snapshot(), shownValue); }
+    // The same for a given snapshot.
+    Q_INVOKABLE QString gaugeNumberOf(const tovira::SpeedTestSnapshot& s, double shownValue) const;
     // Starts a test unless one runs (start button, retest, auto-run).
     Q_INVOKABLE void startPageSpeedTest();
     // The public speed-test website, opened through the kit's opener.

@@ -385,6 +385,27 @@ private slots:
         QVERIFY(!state().accountLoading);
     }
 
+    // An answer that is no subscription is the panel's fault in words the user
+    // can read, not the decoder's own.
+    void brokenSubscriptionAnswerReadsAsLoadFailure_data()
+    {
+        QTest::addColumn<QJsonValue>("data");
+        QTest::newRow("empty list") << QJsonValue(QJsonArray());
+        QTest::newRow("number") << QJsonValue(5);
+        QTest::newRow("text") << QJsonValue(QStringLiteral("ok"));
+        QTest::newRow("number without integer value")
+            << QJsonValue(QJsonObject{{QStringLiteral("u"), QStringLiteral("NaN")}});
+    }
+    void brokenSubscriptionAnswerReadsAsLoadFailure()
+    {
+        QFETCH(QJsonValue, data);
+        serveAccount({QStringLiteral("香港 01")});
+        m_panel.setAnswer(api(endpoint::getSubscribe), FakeAnswer::data(data));
+        refresh();
+        QCOMPARE(state().loadError, std::optional<QString>(QStringLiteral("加载失败")));
+        QCOMPARE(state().subscription, std::nullopt);
+    }
+
     void expiredSignInSetsSessionExpired()
     {
         serveAccount({QStringLiteral("香港 01")});

@@ -11,6 +11,7 @@
 #include "engine/WindowsSystemProxy.h"
 #include "engine/XrayEngine.h"
 #include "support/TestSupport.h"
+#include "ui/home/ConnectGuard.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -28,6 +29,12 @@ const QString kMode = QStringLiteral("org.gnome.system.proxy mode");
 const NodeInfo kNode{QStringLiteral("香港 01"), QStringLiteral("socks://127.0.0.1:1080#hk")};
 const NodeInfo kAlternative{QStringLiteral("香港 01 [CF]"),
                             QStringLiteral("socks://127.0.0.1:1081#hk-cf")};
+const NodeInfo kJapan{QStringLiteral("日本 01"), QStringLiteral("socks://127.0.0.1:1082#jp")};
+const NodeInfo kUs{QStringLiteral("美国 01"), QStringLiteral("socks://127.0.0.1:1083#us")};
+// The first command of a system-proxy set: from here on the core is up and the
+// state still reads CONNECTING.
+const QStringList kFirstProxySet{"gsettings", "set", "org.gnome.system.proxy.http", "host",
+                                 "'127.0.0.1'"};
 
 QString readFile(const QString& path)
 {
@@ -74,11 +81,13 @@ class TestConnectionControl : public QObject {
     // Runs the Windows registry road against the stand-in reg and powershell.
     std::unique_ptr<WindowsSystemProxy> m_windowsProxy;
 
+    // Off as it was before the tests' first connect: never set, or set off.
     bool systemProxyOff() const
     {
-        return m_windowsProxy
-                   ? m_commands->registry(QStringLiteral("ProxyEnable")) == QLatin1String("0")
-                   : m_commands->gsettings(kMode) == QLatin1String("'none'");
+        const QString value = m_windowsProxy ? m_commands->registry(QStringLiteral("ProxyEnable"))
+                                             : m_commands->gsettings(kMode);
+        return value.isEmpty() ||
+               value == (m_windowsProxy ? QLatin1String("0") : QLatin1String("'none'"));
     }
     QList<SessionRecord> m_records;
     QDateTime m_now;  // the wall clock of the tests that fix it
@@ -110,6 +119,36 @@ class TestConnectionControl : public QObject {
         const auto answer = await(m_state->connectOrDisconnect());
         QVERIFY2(!answer, qPrintable(answer.value_or(QString())));
         QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+    }
+
+    // The node port the running core's configuration goes to.
+    static bool configGoesTo(const NodeInfo& node)
+    {
+        const QString port =
+            QUrl(node.link).port() > 0 ? QString::number(QUrl(node.link).port()) : QString();
+        static const QRegularExpression portField(QStringLiteral("\"port\"\\s*:\\s*(\\d+)"));
+        auto matches = portField.globalMatch(readFile(coreConfigPath()));
+        while (matches.hasNext()) {
+            if (matches.next().captured(1) == port)
+                return true;
+        }
+        return false;
+    }
+    int runningCores() const
+    {
+        int running = 0;
+        for (const qint64 pid : startedCores())
+            running += processRunsExecutable(pid, xrayExePath()) ? 1 : 0;
+        return running;
+    }
+    // Slows every command down, so that a connect holds where it has started
+    // the core and sets the system proxy, the state still CONNECTING; waits
+    // for that moment.
+    void slowTheCommands() { m_commands->delayBy(realMs(1s)); }
+    void waitInTheProxySet()
+    {
+        QTRY_VERIFY(m_commands->calls().contains(kFirstProxySet));
+        QCOMPARE(engineState(), QStringLiteral("CONNECTING"));
     }
 
     // No core runs, and then the system proxy must be off.
@@ -237,6 +276,107 @@ private slots:
         QTest::qWait(realMs(2s));
         QCOMPARE(startedCores().size(), 1);
         verifyProxyOffWithoutCore();
+    }
+
+    // The power control answers every press: one while the connect sets the
+    // system proxy stops it, one while a stop ends connects again.
+    void aPressWhileConnectingStops()
+    {
+        slowTheCommands();
+        auto connecting = pressConnectControl(*m_state);
+        waitInTheProxySet();
+        m_commands->delayBy(0);
+        QCOMPARE(await(pressConnectControl(*m_state)), std::nullopt);
+        QCOMPARE(await(std::move(connecting)), std::nullopt);  // superseded, told to no one
+        QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
+        QVERIFY(!m_state->sessionRecord());
+        verifyProxyOffWithoutCore();
+    }
+    void aPressDuringAStopConnectsAgain()
+    {
+        connectThroughToggle();
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 first = corePid();
+        m_commands->takeCalls();
+        slowTheCommands();  // the stop clears the system proxy slowly
+        auto stopping = pressConnectControl(*m_state);
+        QTRY_VERIFY(!m_commands->calls().isEmpty());
+        m_commands->delayBy(0);
+        auto again = pressConnectControl(*m_state);
+        await(std::move(stopping));
+        QCOMPARE(await(std::move(again)), std::nullopt);
+        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QVERIFY(!processRunsExecutable(first, xrayExePath()));
+        QCOMPARE(runningCores(), 1);
+        QCOMPARE(m_records.size(), 3);  // the first session closed, a new one runs
+        QVERIFY(!m_records.at(1).live());
+        QVERIFY(m_records.last().live());
+    }
+
+    // A node picked while the connect to another one runs is the node the
+    // connection ends on.
+    void aNodePickedWhileConnectingIsTheNodeInUse()
+    {
+        m_state->nodeList = {kNode, kJapan};
+        slowTheCommands();
+        auto connecting = m_state->requestConnect();
+        waitInTheProxySet();
+        m_commands->delayBy(0);
+        await(m_state->selectNode(kJapan));
+        QCOMPARE(await(std::move(connecting)), std::nullopt);
+        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QVERIFY(configGoesTo(kJapan));
+        QCOMPARE(runningCores(), 1);
+        QCOMPARE(m_state->sessionRecord()->nodeName(), kJapan.name);
+        QVERIFY(m_state->sessionRecord()->live());
+    }
+
+    // Two changes during one restart end on the last one, in one session that
+    // runs on, and the connect the second change superseded reports nothing.
+    void twoQuickChangesEndOnTheLast_data()
+    {
+        QTest::addColumn<bool>("nodes");            // else route modes: global, then smart
+        QTest::addColumn<bool>("whileConnecting");  // else at once, still connected
+        QTest::newRow("nodes, the second while connecting") << true << true;
+        QTest::newRow("nodes, one after the other") << true << false;
+        QTest::newRow("route modes, the second while connecting") << false << true;
+        QTest::newRow("route modes, one after the other") << false << false;
+    }
+    void twoQuickChangesEndOnTheLast()
+    {
+        QFETCH(bool, nodes);
+        QFETCH(bool, whileConnecting);
+        m_state->nodeList = {kNode, kJapan, kUs};
+        connectThroughToggle();
+        if (QTest::currentTestFailed())
+            return;
+        const auto change = [this, nodes](bool first) -> QCoro::Task<std::optional<QString>> {
+            if (nodes) {
+                co_await m_state->selectNode(first ? kJapan : kUs);
+                co_return std::nullopt;
+            }
+            co_return co_await m_state->setRouteMode(first ? RouteMode::global : RouteMode::smart);
+        };
+        m_commands->takeCalls();
+        if (whileConnecting)
+            slowTheCommands();
+        auto firstChange = change(true);
+        if (whileConnecting) {
+            waitInTheProxySet();
+            m_commands->delayBy(0);
+        }
+        QCOMPARE(await(change(false)), std::nullopt);
+        QCOMPARE(await(std::move(firstChange)), std::nullopt);
+        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(runningCores(), 1);
+        if (nodes)
+            QVERIFY(configGoesTo(kUs));
+        else
+            QVERIFY(readFile(coreConfigPath()).contains(QStringLiteral("geoip:cn")));
+        for (const SessionRecord& record : std::as_const(m_records)) QVERIFY(record.live());
+        QCOMPARE(m_state->sessionRecord()->nodeName(), nodes ? kUs.name : kNode.name);
+        QVERIFY(!m_state->restarting);
     }
 
     void aMainlandNodeFailingTwiceSwitchesToItsAlternative()
@@ -459,6 +599,19 @@ private slots:
         QCOMPARE(await(m_state->requestConnect()), answer);
         QVERIFY(m_state->stopRequested);  // only a passed check clears it
         QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
+        QVERIFY(startedCores().isEmpty());
+    }
+
+    // No account to connect with because its load failed: the refusal says
+    // why, not that it is still loading; a new load under way is loading again.
+    void failedAccountLoadRefusesWithItsError()
+    {
+        const QString failure = QStringLiteral("网络连接失败，请检查网络后重试");
+        m_state->subscription.reset();
+        m_state->loadError = failure;
+        QCOMPARE(await(m_state->requestConnect()), failure);
+        m_state->accountLoading = true;
+        QCOMPARE(await(m_state->requestConnect()), QStringLiteral("正在加载账户信息，请稍候"));
         QVERIFY(startedCores().isEmpty());
     }
 

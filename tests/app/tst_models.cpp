@@ -1,8 +1,10 @@
 #include "app/Clock.h"
+#include "app/models/InviteParser.h"
 #include "app/models/JsonConvert.h"
 #include "app/models/PanelRecords.h"
 #include "app/models/PlanInfo.h"
 #include "app/models/PlanTier.h"
+#include "app/models/RewardsInfo.h"
 #include "app/models/SubscriptionInfo.h"
 
 #include <QJsonArray>
@@ -15,6 +17,7 @@
 using namespace tovira;
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<QDateTime>)
 
 namespace {
 
@@ -102,6 +105,8 @@ private slots:
         QTest::newRow("bool") << QByteArray("{'v': true}") << QStringLiteral("true");
         QTest::newRow("null") << QByteArray("{'v': null}") << QStringLiteral("fallback");
         QTest::newRow("missing") << QByteArray("{}") << QStringLiteral("fallback");
+        QTest::newRow("list") << QByteArray("{'v': ['轻量 VIP']}") << QStringLiteral("fallback");
+        QTest::newRow("object") << QByteArray("{'v': {'a': 1}}") << QStringLiteral("fallback");
     }
     void jsonTextUsesTheUsualForm()
     {
@@ -145,6 +150,128 @@ private slots:
     {
         QVERIFY_THROWS_EXCEPTION(JsonConversionError,
                                  parseSubscriptionInfo(object("{'u': 'NaN'}")));
+    }
+
+    // A value that cannot be read as what the field holds never shows as a
+    // real one: a price that is no number is no price, an expiry that is no
+    // time is unknown, an extreme count is the field's default.
+    void unreadablePricesAreNotOffered_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<qint64>>("price");
+        const std::optional<qint64> none;
+        QTest::newRow("number") << QByteArray("{'month_price': 799}") << std::optional<qint64>(799);
+        QTest::newRow("number text")
+            << QByteArray("{'month_price': ' 799 '}") << std::optional<qint64>(799);
+        QTest::newRow("free") << QByteArray("{'month_price': 0}") << std::optional<qint64>(0);
+        QTest::newRow("text without number") << QByteArray("{'month_price': 'abc'}") << none;
+        QTest::newRow("bool") << QByteArray("{'month_price': true}") << none;
+        QTest::newRow("list") << QByteArray("{'month_price': [799]}") << none;
+        QTest::newRow("object") << QByteArray("{'month_price': {'v': 799}}") << none;
+        QTest::newRow("negative") << QByteArray("{'month_price': -100}") << none;
+        QTest::newRow("largest integer")
+            << QByteArray("{'month_price': 9223372036854775807}") << none;
+        QTest::newRow("smallest integer")
+            << QByteArray("{'month_price': -9223372036854775808}") << none;
+        QTest::newRow("huge real") << QByteArray("{'month_price': 1e30}") << none;
+    }
+    void unreadablePricesAreNotOffered()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<qint64>, price);
+        const PlanInfo plan = parsePlanInfo(object(json.constData()));
+        QCOMPARE(plan.price(QStringLiteral("month_price")), price);
+        QCOMPARE(hasAnyPrice(plan), price.has_value());
+    }
+
+    void unreadableExpiryIsUnknown_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<QDateTime>>("expiresAt");
+        QTest::addColumn<bool>("unknown");
+        const auto at = std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(1800000000));
+        const std::optional<QDateTime> none;
+        QTest::newRow("seconds") << QByteArray("{'expired_at': 1800000000}") << at << false;
+        QTest::newRow("seconds as text")
+            << QByteArray("{'expired_at': '1800000000'}") << at << false;
+        QTest::newRow("null") << QByteArray("{'expired_at': null}") << none << false;
+        QTest::newRow("text") << QByteArray("{'expired_at': 'soon'}") << none << true;
+        QTest::newRow("list") << QByteArray("{'expired_at': [1800000000]}") << none << true;
+        QTest::newRow("bool") << QByteArray("{'expired_at': false}") << none << true;
+        QTest::newRow("negative") << QByteArray("{'expired_at': -5}") << none << true;
+        QTest::newRow("beyond year 9999")
+            << QByteArray("{'expired_at': 9223372036854775807}") << none << true;
+    }
+    void unreadableExpiryIsUnknown()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<QDateTime>, expiresAt);
+        QFETCH(bool, unknown);
+        const auto info = parseSubscriptionInfo(object(json.constData()));
+        QCOMPARE(info.expiresAt, expiresAt);
+        QCOMPARE(info.expiryUnknown, unknown);
+        // 1800000000 lies after the test's now: no row reads as expired.
+        QVERIFY(!isSubscriptionExpired(info));
+    }
+
+    void extremeCountsFallBackToTheirDefault_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("streak");
+        QTest::addColumn<qint64>("balance");
+        QTest::addColumn<QList<qint64>>("rewardsMb");
+        QTest::newRow("plain") << QByteArray(
+                                      "{'checkin': {'streak': 3, 'rewards_mb': [50, '80']}, "
+                                      "'commission': {'balance': 1234}}")
+                               << qint64(3) << qint64(1234) << QList<qint64>{50, 80};
+        QTest::newRow("largest integers") << QByteArray(
+                                                 "{'checkin': {'streak': 9223372036854775807, "
+                                                 "'rewards_mb': [9223372036854775807]}, "
+                                                 "'commission': {'balance': 9223372036854775807}}")
+                                          << qint64(0) << qint64(0) << QList<qint64>{0};
+        QTest::newRow("negative and huge reals")
+            << QByteArray(
+                   "{'checkin': {'streak': -2, 'rewards_mb': [-1e30]}, "
+                   "'commission': {'balance': -1e30}}")
+            << qint64(0) << qint64(0) << QList<qint64>{0};
+        QTest::newRow("no numbers") << QByteArray(
+                                           "{'checkin': {'streak': 'x', 'rewards_mb': [[50], {}]}, "
+                                           "'commission': {'balance': true}}")
+                                    << qint64(0) << qint64(0) << QList<qint64>{0, 0};
+    }
+    void extremeCountsFallBackToTheirDefault()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(qint64, streak);
+        QFETCH(qint64, balance);
+        QFETCH(QList<qint64>, rewardsMb);
+        const RewardsInfo info = parseRewardsInfo(object(json.constData()));
+        QCOMPARE(info.streak, streak);
+        QCOMPARE(info.balance, balance);
+        QCOMPARE(info.rewardsMb, rewardsMb);
+    }
+
+    void listsWhereTextIsExpectedAreMissing()
+    {
+        const PlanInfo plan =
+            parsePlanInfo(object("{'name': ['轻量 VIP'], 'content': {'p': 1}, "
+                                 "'tags': [['a'], 'b', {'c': 1}], 'transfer_enable': 'lots'}"));
+        QVERIFY(plan.name.isEmpty());
+        QVERIFY(plan.content.isEmpty());
+        QCOMPARE(plan.tags, QStringList{QStringLiteral("b")});
+        QVERIFY(!plan.transferEnable);
+        const auto info = parseSubscriptionInfo(
+            object("{'plan': {'name': ['轻量 VIP']}, 'email': ['a@b.c'], 'subscribe_url': {}}"));
+        QVERIFY(!info.planName);
+        QVERIFY(info.email.isEmpty());
+        QVERIFY(info.subscribeUrl.isEmpty());
+        const InviteInfo invite = parseInviteInfo(
+            object("{'code': ['X'], 'count': 9223372036854775807, "
+                   "'invitees': [{'email': 'a***@b.c', 'created_at': 'yesterday'}]}"),
+            QStringLiteral("https://site.example"));
+        QVERIFY(invite.code.isEmpty());
+        QCOMPARE(invite.count, 0);
+        QVERIFY(!invite.invitees.first().createdAt);
     }
 
     void subscriptionUsability_data()

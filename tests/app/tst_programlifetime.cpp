@@ -4,24 +4,59 @@
 // that crash's core go, signed in or not; at the end, however it came (a
 // signal as a session's logout sends, Ctrl+C, a stop that overran the exit's
 // limit), the system proxy is off, no core runs and the process-id file names
-// no live core.
+// no live core. A second launch only brings the first copy's window to the
+// front.
 #include "FakePanel.h"
 #include "engine/FakeCommands.h"
+#include "engine/LocalHttpServer.h"
 #include "engine/ProcessIds.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QRasterWindow>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <csignal>
 
+using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
 
 namespace {
 
 const QString kMode = QStringLiteral("org.gnome.system.proxy mode");
+
+// Every value of GNOME's proxy setting that the program may touch, as another
+// program left them.
+QJsonObject proxySetting(const QJsonObject& changes)
+{
+    QJsonObject setting{{"org.gnome.system.proxy mode", "'none'"},
+                        {"org.gnome.system.proxy ignore-hosts", "['localhost', '127.0.0.0/8']"},
+                        {"org.gnome.system.proxy autoconfig-url", "''"},
+                        {"org.gnome.system.proxy.http host", "''"},
+                        {"org.gnome.system.proxy.http port", "8080"},
+                        {"org.gnome.system.proxy.https host", "''"},
+                        {"org.gnome.system.proxy.https port", "0"},
+                        {"org.gnome.system.proxy.socks host", "''"},
+                        {"org.gnome.system.proxy.socks port", "0"}};
+    for (auto it = changes.begin(); it != changes.end(); ++it) setting[it.key()] = it.value();
+    return setting;
+}
+const QJsonObject kOtherManualProxy =
+    proxySetting({{"org.gnome.system.proxy mode", "'manual'"},
+                  {"org.gnome.system.proxy.http host", "'10.0.0.8'"},
+                  {"org.gnome.system.proxy.http port", "3128"},
+                  {"org.gnome.system.proxy.https host", "'10.0.0.8'"},
+                  {"org.gnome.system.proxy.https port", "3128"}});
+const QJsonObject kPacSetUp =
+    proxySetting({{"org.gnome.system.proxy mode", "'auto'"},
+                  {"org.gnome.system.proxy autoconfig-url", "'http://127.0.0.1:9/proxy.pac'"}});
 
 QString readFile(const QString& path)
 {
@@ -45,6 +80,42 @@ QString standInCore()
     return standInCoreDir() + QStringLiteral("/xray");
 }
 
+// The titles of the display's top-level windows, the top one first.
+QStringList windowsTopFirst()
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-root"), QStringLiteral("-children")});
+    if (!xwininfo.waitForFinished(10000))
+        return {};
+    static const QRegularExpression window(QStringLiteral("^\\s+0x[0-9a-f]+ \"([^\"]*)\":"));
+    QStringList titles;
+    for (const QString& line : QString::fromUtf8(xwininfo.readAllStandardOutput()).split('\n')) {
+        if (const auto match = window.match(line); match.hasMatch())
+            titles.append(match.captured(1));
+    }
+    return titles;
+}
+
+bool isAbove(const QString& upper, const QString& lower)
+{
+    const QStringList stack = windowsTopFirst();
+    const qsizetype top = stack.indexOf(upper);
+    return top >= 0 && top < stack.indexOf(lower);
+}
+
+// A page fetched through the core's HTTP inbound; empty on failure.
+QByteArray fetchThroughCore(const QString& address)
+{
+    QNetworkAccessManager client;
+    client.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 17891));
+    std::unique_ptr<QNetworkReply> reply(client.get(QNetworkRequest(QUrl(address))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return {};
+    return reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+}
+
 }  // namespace
 
 class TestProgramLifetime : public QObject {
@@ -55,6 +126,8 @@ class TestProgramLifetime : public QObject {
     FakePanel m_panel;
     std::unique_ptr<QProcess> m_program;
     std::unique_ptr<QProcess> m_staleCore;
+    // The executable of the core the program runs: the stand-in, or v2ray.
+    QString m_coreExe = standInCore();
 
     QString dataHome() const { return m_home->filePath(QStringLiteral("data")); }
     // The engine's folder and the settings' folder under the per-user data folder.
@@ -83,7 +156,7 @@ class TestProgramLifetime : public QObject {
     {
         bool isNumber = false;
         const qint64 pid = readFile(pidFile()).trimmed().toLongLong(&isNumber);
-        return isNumber && tovira::processRunsExecutable(pid, standInCore());
+        return isNumber && tovira::processRunsExecutable(pid, m_coreExe);
     }
     QString proxyMode() const { return m_commands->gsettings(kMode); }
 
@@ -100,16 +173,24 @@ class TestProgramLifetime : public QObject {
 
     void startProgram(const QMap<QString, QString>& extra = {})
     {
+        m_program = launch(extra);
+        QVERIFY(m_program->waitForStarted());
+    }
+
+    std::unique_ptr<QProcess> launch(const QMap<QString, QString>& extra = {}) const
+    {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home->path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath("config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
         environment.insert(QStringLiteral("PATH"),
                            FakeCommands::folder() + QLatin1Char(':') + environment.value("PATH"));
         environment.insert(QStringLiteral("TOVIRA_TEST_PANEL_ADDRESS"), m_panel.baseAddress());
         environment.insert(QStringLiteral("TOVIRA_XRAY_DIR"), standInCoreDir());
         environment.insert(QStringLiteral("TOVIRA_FAKE_CORE_LOG"), coreLog());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));  // GNOME's stand-in
         // Under the sanitizer the program's allocations keep whole stacks: Qt's
         // libraries have no frame pointers, and a suppression that names a Qt
         // function only matches a stack that reaches it.
@@ -119,11 +200,20 @@ class TestProgramLifetime : public QObject {
                                    QStringLiteral(":fast_unwind_on_malloc=0"));
         for (auto it = extra.begin(); it != extra.end(); ++it)
             environment.insert(it.key(), it.value());
-        m_program = std::make_unique<QProcess>();
-        m_program->setProcessEnvironment(environment);
-        m_program->setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program->start(QStringLiteral(TOVIRA_TESTBUILD), {});
-        QVERIFY(m_program->waitForStarted());
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(environment);
+        program->setProcessChannelMode(QProcess::ForwardedChannels);
+        program->start(QStringLiteral(TOVIRA_TESTBUILD), {});
+        return program;
+    }
+
+    // A later launch, which must end at once by itself.
+    void launchAgainAndWaitForItsEnd(const QMap<QString, QString>& extra = {})
+    {
+        const auto again = launch(extra);
+        QVERIFY2(again->waitForFinished(30000), "the second launch did not end");
+        QCOMPARE(again->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(again->exitCode(), 0);
     }
 
     void signalProgramAndWaitForItsEnd(int number)
@@ -134,11 +224,53 @@ class TestProgramLifetime : public QObject {
         QCOMPARE(m_program->exitCode(), 0);
     }
 
+    bool proxyIsOurs() const
+    {
+        return proxyMode() == QLatin1String("'manual'") &&
+               m_commands->gsettings("org.gnome.system.proxy.http port") == QLatin1String("17891");
+    }
+    void waitUntilConnected()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(proxyIsOurs(), 60000);
+        QTRY_VERIFY(pidFileNamesALiveCore());
+    }
+
     void verifyNothingLeft()
     {
         QCOMPARE(proxyMode(), QStringLiteral("'none'"));
         QVERIFY2(!anyCoreRuns(), "a core outlived the program");
         QVERIFY2(!pidFileNamesALiveCore(), "the process-id file names a live core");
+    }
+
+    // A v2ray node server on a free local port; its vmess link, empty when it
+    // did not start.
+    QString startV2rayNode(QProcess& node) const
+    {
+        const QString id = QStringLiteral("b831381d-6324-4d53-ad4f-8cda48b30811");
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost))
+                return {};
+            port = probe.serverPort();
+        }
+        const QString config = m_home->filePath(QStringLiteral("node.json"));
+        if (!writeFile(config, QStringLiteral(
+                                   R"({"inbounds":[{"listen":"127.0.0.1","port":%1,)"
+                                   R"("protocol":"vmess","settings":{"clients":[{"id":"%2"}]}}],)"
+                                   R"("outbounds":[{"protocol":"freedom"}]})")
+                                   .arg(port)
+                                   .arg(id)
+                                   .toUtf8()))
+            return {};
+        node.start(m_coreExe, {QStringLiteral("-config"), config});
+        if (!node.waitForStarted())
+            return {};
+        const QJsonObject vmess{
+            {"v", "2"}, {"ps", "日本 东京 01"}, {"add", "127.0.0.1"}, {"port", port}, {"id", id},
+            {"aid", 0}, {"net", "tcp"}};
+        return QStringLiteral("vmess://") +
+               QString::fromLatin1(QJsonDocument(vmess).toJson(QJsonDocument::Compact).toBase64());
     }
 
 private slots:
@@ -162,6 +294,9 @@ private slots:
             m_program->waitForFinished();
         }
         m_program.reset();
+        if (pidFileNamesALiveCore())
+            tovira::killProcess(readFile(pidFile()).trimmed().toLongLong());
+        m_coreExe = standInCore();
         if (m_staleCore) {
             m_staleCore->kill();
             m_staleCore->waitForFinished();
@@ -212,6 +347,7 @@ private slots:
         QTest::addColumn<int>("clearDelayMs");
         QTest::newRow("SIGTERM") << int(SIGTERM) << 0;
         QTest::newRow("SIGINT") << int(SIGINT) << 0;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << 0;
         // Turning the proxy off takes longer than the exit's 4 s limit.
         QTest::newRow("the exit's limit passed") << int(SIGTERM) << 4500;
     }
@@ -233,7 +369,222 @@ private slots:
         signalProgramAndWaitForItsEnd(signal);
         verifyNothingLeft();
     }
+
+    // A double-click on the launcher while the window is open: the running
+    // copy's core, proxy and traffic stay as they are; its window comes up.
+    void aSecondLaunchOnlyRaisesTheFirstWindow_data()
+    {
+        QTest::addColumn<bool>("realCore");
+        QTest::newRow("the stand-in core") << false;
+        // Debian's v2ray behind the core's command line, with a local v2ray
+        // node server as the subscription's first node.
+        QTest::newRow("a real core") << true;
+    }
+    void aSecondLaunchOnlyRaisesTheFirstWindow()
+    {
+        QFETCH(bool, realCore);
+        LocalHttpServer page;
+        QVERIFY(page.listen());
+        page.answer(QHttpServerResponder::StatusCode::Ok, "through the core");
+        const QString address = page.address() + QStringLiteral("/page");
+        QMap<QString, QString> onDisplay{{"QT_QPA_PLATFORM", "xcb"}};
+        QProcess node;
+        const auto stopNode = qScopeGuard([&node] {
+            node.kill();
+            node.waitForFinished();
+        });
+        const QString subscribe = FakePanel::apiPath(QStringLiteral("/client/subscribe"));
+        const auto standing = m_panel.answer(subscribe);
+        const auto restoreAnswer = qScopeGuard([&] {
+            if (standing)
+                m_panel.setAnswer(subscribe, *standing);
+        });
+        if (realCore) {
+            m_coreExe = QStandardPaths::findExecutable(QStringLiteral("v2ray"));
+            if (m_coreExe.isEmpty())
+                QSKIP("v2ray is not installed (tools/setup-deps.sh test installs it)");
+            QVERIFY(standing);
+            const QString link = startV2rayNode(node);
+            QVERIFY(!link.isEmpty());
+            QStringList links = FakePanel::defaultShareLinks();
+            links.first() = link;
+            m_panel.setAnswer(
+                subscribe, FakeAnswer::raw(links.join(QLatin1Char('\n')).toUtf8().toBase64(), 200,
+                                           "text/plain; charset=utf-8"));
+            onDisplay.insert(
+                QStringLiteral("TOVIRA_XRAY_DIR"),
+                qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/v2ray-core"));
+        }
+        storeUser(true, true);  // connects on its own at start
+        startProgram(onDisplay);
+        QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'manual'"), 60000);
+        QTRY_VERIFY(pidFileNamesALiveCore());
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTopFirst().contains(QStringLiteral("Tovira")), 30000);
+        QCOMPARE(fetchThroughCore(address), QByteArray("through the core"));
+
+        // Another window over it.
+        QRasterWindow cover;
+        cover.setTitle(QStringLiteral("cover"));
+        cover.resize(400, 300);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QVERIFY(isAbove(QStringLiteral("cover"), QStringLiteral("Tovira")));
+        const QString pid = readFile(pidFile());
+        const QList<qint64> cores = startedCores();
+        m_commands->takeCalls();
+
+        launchAgainAndWaitForItsEnd(onDisplay);
+        // Stacked on top. Whether it also takes the focus is the window
+        // manager's call; without one the server refuses it the focus, as the
+        // first copy's last event is older than the cover's activation.
+        QTRY_VERIFY(isAbove(QStringLiteral("Tovira"), QStringLiteral("cover")));
+        QCOMPARE(m_program->state(), QProcess::Running);
+        QCOMPARE(readFile(pidFile()), pid);
+        QCOMPARE(startedCores(), cores);
+        QVERIFY(pidFileNamesALiveCore());
+        QCOMPARE(proxyMode(), QStringLiteral("'manual'"));
+        QCOMPARE(m_commands->takeCalls(), QList<QStringList>());
+        QCOMPARE(fetchThroughCore(address), QByteArray("through the core"));
+        signalProgramAndWaitForItsEnd(SIGTERM);
+        verifyNothingLeft();
+    }
+
+    // The lock and the socket of a copy that was killed do not keep the next
+    // one from running, nor from being the one copy afterwards.
+    void aCrashedCopyIsTakenOver()
+    {
+        storeUser(true, true);
+        startProgram();
+        QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'manual'"), 60000);
+        m_program->kill();
+        QVERIFY(m_program->waitForFinished());
+        storeUser(true, false);
+        startProgram();
+        // Its start-up clean-up runs: the crash's proxy and core go.
+        QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'none'"), 30000);
+        m_commands->takeCalls();
+        launchAgainAndWaitForItsEnd();
+        QCOMPARE(m_program->state(), QProcess::Running);
+        QCOMPARE(m_commands->takeCalls(), QList<QStringList>());
+        signalProgramAndWaitForItsEnd(SIGTERM);
+        verifyNothingLeft();
+    }
+
+    // Another program's proxy is the user's: starting, signing in, a connect
+    // that fails and every way out leave it exactly as it is.
+    void anotherProgramsProxyIsNeverTouched_data()
+    {
+        QTest::addColumn<QJsonObject>("setting");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("failedConnect");
+        QTest::addColumn<int>("signal");
+        const QList<std::pair<const char*, QJsonObject>> settings{
+            {"a manual proxy", kOtherManualProxy}, {"a PAC set-up", kPacSetUp}};
+        for (const auto& [name, setting] : settings) {
+            QTest::addRow("%s, signed out, SIGTERM", name)
+                << setting << false << false << int(SIGTERM);
+            QTest::addRow("%s, signed in, SIGINT", name) << setting << true << false << int(SIGINT);
+            QTest::addRow("%s, a failed connect, SIGTERM", name)
+                << setting << true << true << int(SIGTERM);
+        }
+    }
+    void anotherProgramsProxyIsNeverTouched()
+    {
+        QFETCH(QJsonObject, setting);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, failedConnect);
+        QFETCH(int, signal);
+        m_commands->setState(setting);
+        storeUser(signedIn, failedConnect);
+        QMap<QString, QString> extra;
+        if (failedConnect)
+            extra.insert(QStringLiteral("TOVIRA_FAKE_CORE_FAIL_LINES"),
+                         QStringLiteral("failed to listen"));
+        startProgram(extra);
+        if (failedConnect) {
+            // The core started, failed and was taken down.
+            QTRY_VERIFY_WITH_TIMEOUT(!startedCores().isEmpty(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(!anyCoreRuns() && !QFile::exists(pidFile()), 20000);
+        }
+        // The start has looked at the system proxy: it is past routing the signals.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_commands->calls().isEmpty(), 20000);
+        QCOMPARE(m_program->state(), QProcess::Running);
+        signalProgramAndWaitForItsEnd(signal);
+        QCOMPARE(m_commands->state(), setting);
+        QVERIFY2(!anyCoreRuns(), "a core outlived the program");
+    }
+
+    // Connected over another program's proxy, then ended every way: the
+    // setting comes back exactly as it was; after a kill -9 no core is left
+    // and the next start puts it back.
+    void theProxyComesBackAsItWas_data()
+    {
+        QTest::addColumn<QJsonObject>("setting");
+        QTest::addColumn<int>("signal");
+        const QList<std::pair<const char*, QJsonObject>> settings{
+            {"a manual proxy", kOtherManualProxy}, {"a PAC set-up", kPacSetUp}};
+        for (const auto& [name, setting] : settings) {
+            QTest::addRow("%s, SIGTERM", name) << setting << int(SIGTERM);
+            QTest::addRow("%s, SIGHUP", name) << setting << int(SIGHUP);
+            QTest::addRow("%s, kill -9 and a start", name) << setting << int(SIGKILL);
+        }
+    }
+    void theProxyComesBackAsItWas()
+    {
+        QFETCH(QJsonObject, setting);
+        QFETCH(int, signal);
+        m_commands->setState(setting);
+        storeUser(true, true);
+        startProgram();
+        waitUntilConnected();
+        if (signal == SIGKILL) {
+            ::kill(pid_t(m_program->processId()), SIGKILL);
+            QVERIFY(m_program->waitForFinished(30000));
+            QTRY_VERIFY2_WITH_TIMEOUT(!anyCoreRuns(), "the core outlived a killed program", 10000);
+            QVERIFY(proxyIsOurs());
+            storeUser(true, false);
+            startProgram();
+            QTRY_COMPARE_WITH_TIMEOUT(m_commands->state(), setting, 20000);
+            signal = SIGTERM;
+        }
+        signalProgramAndWaitForItsEnd(signal);
+        QCOMPARE(m_commands->state(), setting);
+        QVERIFY2(!anyCoreRuns(), "a core outlived the program");
+    }
+
+    // The display going away ends the program from inside the toolkit; the
+    // system proxy still comes back and the core ends.
+    void aBrokenDisplayStillPutsTheProxyBack()
+    {
+        QTemporaryDir work;
+        QProcess display;
+        display.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        display.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+             QStringLiteral("tcp"), QStringLiteral("-nolisten"), QStringLiteral("unix")});
+        if (!display.waitForStarted())
+            QSKIP("Xvfb is not installed");
+        QVERIFY(display.waitForReadyRead(20000));
+        const QString number = QString::fromUtf8(display.readLine()).trimmed();
+        QVERIFY(!number.isEmpty());
+
+        m_commands->setState(kOtherManualProxy);
+        storeUser(true, true);
+        startProgram({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                      {QStringLiteral("DISPLAY"), QLatin1Char(':') + number},
+                      {QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1")},
+                      {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")}});
+        waitUntilConnected();
+        display.kill();
+        display.waitForFinished();
+        QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
+        QCOMPARE(m_program->exitCode(), 1);  // the toolkit's own end
+        QCOMPARE(m_commands->state(), kOtherManualProxy);
+        QVERIFY2(!anyCoreRuns(), "a core outlived the program");
+    }
 };
 
-QTEST_GUILESS_MAIN(TestProgramLifetime)
+QTEST_MAIN(TestProgramLifetime)
 #include "tst_programlifetime.moc"

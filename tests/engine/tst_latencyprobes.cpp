@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("vless ws without tls")
             << "vless://id@127.0.0.1:%1?type=ws&security=none#node" << true;
         QTest::newRow("unreadable") << "nonsense %1" << false;
+        QTest::newRow("refused: empty id") << "vless://@127.0.0.1:%1#node" << false;
     }
     void nodePingTakesTheTcpRoadForPlainLinks()
     {
@@ -131,7 +132,7 @@ private slots:
         QTest::addColumn<QString>("linkTemplate");
         QTest::addColumn<Status>("status");
         QTest::addColumn<bool>("measured");
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("path");  // of each of the four requests; empty: none comes
         // The link's own host is another loopback address where nothing listens.
         QTest::newRow("host value")
             << "vless://id@127.0.0.2:%1?type=ws&security=tls&host=127.0.0.1&path=%2Fws"
@@ -144,6 +145,8 @@ private slots:
         QTest::newRow("server errors do not count")
             << "vless://id@127.0.0.1:%1?type=ws&security=tls" << Status::InternalServerError
             << false << "/";
+        QTest::newRow("refused: empty password")
+            << "trojan://@127.0.0.1:%1?type=ws&security=tls" << Status::Ok << false << "";
     }
     void tlsWebSocketLinksAreMeasuredOverHttps()
     {
@@ -159,7 +162,7 @@ private slots:
         server.answer(status);
         const int ms = await(probeNodeLatency(linkTemplate.arg(server.port())));
         QCOMPARE(ms >= 0, measured);
-        QCOMPARE(server.takeRequests(), QStringList(4, path));
+        QCOMPARE(server.takeRequests(), path.isEmpty() ? QStringList() : QStringList(4, path));
     }
 
     void serverTiming_data()

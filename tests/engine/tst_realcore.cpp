@@ -201,8 +201,10 @@ private slots:
 
     void eachKindCarriesAPage_data()
     {
-        QTest::addColumn<QString>("linkTemplate");  // %1: the node's port
-        QTest::addColumn<QByteArray>("inbound");    // the node server's inbound
+        // %1: the node's port; "{...}": the vmess fields; "ss64:": the older ss
+        // form, the rest in Base64.
+        QTest::addColumn<QString>("linkTemplate");
+        QTest::addColumn<QByteArray>("inbound");  // the node server's inbound
         const auto vmess = [](const char* fields) {
             return QString::fromUtf8(fields);
         };
@@ -220,6 +222,12 @@ private slots:
         QTest::newRow("vmess ws")
             << vmess(R"({"net":"ws","host":"localhost","path":"/ws"})")
             << vmessUser + R"(,"streamSettings":{"network":"ws","wsSettings":{"path":"/ws"}})";
+        QTest::newRow("vmess without net")
+            << vmess(R"({})") << vmessUser + R"(,"streamSettings":{"network":"tcp"})";
+        QTest::newRow("vmess ws tls, sni apart from the host")
+            << vmess(
+                   R"({"net":"ws","host":"cdn.example","path":"/ws","tls":"tls","sni":"localhost"})")
+            << vmessUser + R"(,"streamSettings":{"network":"ws","wsSettings":{"path":"/ws"},TLS})";
         QTest::newRow("vmess ws without a path")
             << vmess(R"({"net":"ws","host":"localhost"})")
             << vmessUser + R"(,"streamSettings":{"network":"ws","wsSettings":{"path":"/"}})";
@@ -249,6 +257,28 @@ private slots:
                                 << QByteArray(R"("protocol":"trojan","settings":{"clients":)"
                                               R"([{"password":"secret"}]},)"
                                               R"("streamSettings":{"network":"tcp",TLS})");
+        QTest::newRow("trojan, escaped password")
+            << QStringLiteral("trojan://p%40ss%3Aword%2F123@127.0.0.1:%1?sni=localhost#n")
+            << QByteArray(R"("protocol":"trojan","settings":{"clients":)"
+                          R"([{"password":"p@ss:word/123"}]},)"
+                          R"("streamSettings":{"network":"tcp",TLS})");
+        const auto ssServer = [](const char* password) {
+            return QStringLiteral(R"("protocol":"shadowsocks","settings":{"method":"aes-128-gcm",)"
+                                  R"("password":"%1","network":"tcp"})")
+                .arg(QLatin1String(password))
+                .toUtf8();
+        };
+        QTest::newRow("shadowsocks, plain user-info")
+            << QStringLiteral("ss://aes-128-gcm:pa%3Ass%40w@127.0.0.1:%1#n") << ssServer("pa:ss@w");
+        QTest::newRow("shadowsocks, escaped padding")
+            << QStringLiteral("ss://YWVzLTEyOC1nY206c2VjcmV0MQ%3D%3D@127.0.0.1:%1#n")
+            << ssServer("secret1");
+        QTest::newRow("shadowsocks, older whole-link form")
+            << QStringLiteral("ss64:aes-128-gcm:sec:ret@127.0.0.1:%1") << ssServer("sec:ret");
+        QTest::newRow("socks, escaped padding")
+            << QStringLiteral("socks://dXNlcjpzZWNyZXQ%3D@127.0.0.1:%1#n")
+            << QByteArray(R"("protocol":"socks","settings":{"auth":"password",)"
+                          R"("accounts":[{"user":"user","pass":"secret"}]})");
         QTest::newRow("shadowsocks")
             << "ss://" + base64("aes-128-gcm:secret") + "@127.0.0.1:%1#n"
             << QByteArray(R"("protocol":"shadowsocks","settings":{"method":"aes-128-gcm",)"
@@ -289,6 +319,8 @@ private slots:
         QString link = linkTemplate;
         if (link.startsWith(QLatin1String("{")))
             link = vmessLink(nodePort, QJsonDocument::fromJson(link.toUtf8()).object());
+        else if (link.startsWith(QLatin1String("ss64:")))
+            link = "ss://" + base64(link.mid(5).arg(nodePort).toUtf8()) + "#n";
         else
             link = link.arg(nodePort);
         QString error;

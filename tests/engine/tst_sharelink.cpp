@@ -7,6 +7,7 @@
 #include <QtTest>
 
 using namespace tovira;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -27,9 +28,10 @@ QString vlessTls(const QString& serverName)
         .arg(serverName);
 }
 
-QString vmessLink(const QByteArray& json)
+QString vmessLink(const QByteArray& json,
+                  QByteArray::Base64Options options = QByteArray::Base64Encoding)
 {
-    return "vmess://" + QString::fromLatin1(json.toBase64());
+    return "vmess://" + QString::fromLatin1(json.toBase64(options));
 }
 
 }  // namespace
@@ -93,13 +95,13 @@ private slots:
                        R"("network":"tcp","security":"tls","tlsSettings":{"allowInsecure":true,)"
                        R"("serverName":"","fingerprint":"randomized","show":false})")
             << "t.example.net" << 443;
-        QTest::newRow("trojan ws, escaped password kept")
+        QTest::newRow("trojan ws, escaped password decoded")
             << "trojan://p%40ss@T.Example.NET:8443?type=ws&host=cdn.example.net"
                "&path=%2Fws%3Fed%3D2048&flow=xtls-rprx-direct&fp=firefox"
             << servers(
                    "trojan",
                    R"("address":"t.example.net","method":"chacha20-poly1305","ota":false,)"
-                   R"("password":"p%40ss","port":8443,"level":8,"flow":"xtls-rprx-direct")",
+                   R"("password":"p@ss","port":8443,"level":8,"flow":"xtls-rprx-direct")",
                    R"("network":"ws","security":"tls","wsSettings":{"path":"/ws?ed=2048",)"
                    R"("headers":{"Host":"cdn.example.net"}},"tlsSettings":{"allowInsecure":true,)"
                    R"("serverName":"cdn.example.net","fingerprint":"randomized","show":false})")
@@ -129,18 +131,20 @@ private slots:
                   R"("serverName":"g.example","alpn":["h2","http/1.1"],"show":false},)"
                   R"("grpcSettings":{"serviceName":"svc","multiMode":true})")
             << "h.example" << 8388;
-        QTest::newRow("ss plain credentials fall back")
+        QTest::newRow("ss plain credentials")
             << "ss://aes-128-gcm:secret@h.example:8388#n"
-            << ss("none", "", 8388, R"("network":"tcp","security":"")") << "h.example" << 8388;
-        QTest::newRow("ss url-safe unpadded, plugin query")
+            << ss("aes-128-gcm", "secret", 8388, R"("network":"tcp","security":"")") << "h.example"
+            << 8388;
+        QTest::newRow("ss url-safe unpadded, empty plugin")
             << "ss://Y2hhY2hhMjAtaWV0Zi1wb2x5MTMwNTpzM2NyP3Q-Pg@h.example:8388/"
-               "?plugin=obfs-local%3Bobfs%3Dhttp#n"
+               "?plugin=#n"
             << ss("chacha20-ietf-poly1305", "s3cr?t>>", 8388,
                   R"("network":"tcp","security":"","tcpSettings":{"header":{"type":"none"}})")
             << "h.example" << 8388;
-        QTest::newRow("ss without colon")
-            << "ss://YWVzLTEyOC1nY20@h.example"
-            << ss("aes-128-gcm", "", 443, R"("network":"tcp","security":"")") << "h.example" << 443;
+        QTest::newRow("ss without port")
+            << "ss://YWVzLTEyOC1nY206cw@h.example"
+            << ss("aes-128-gcm", "s", 443, R"("network":"tcp","security":"")") << "h.example"
+            << 443;
 
         const auto socks = [](const QString& users, int port) {
             return QStringLiteral(
@@ -178,10 +182,12 @@ private slots:
                      R"("serverName":"cdn.example.com","alpn":["h2"],"show":false})")
             << "v.example.com" << 443;
         QTest::newRow("vmess unpadded, unreadable port and aid")
-            << "vmess://eyJwb3J0IjoiYWJjIiwiYWlkIjoieCIsInNjeSI6ImFlcy0xMjgtZ2NtIiwibmV0IjoidGNwIn0"
-            << vmess("", 443, R"("id":"","alterId":0,"security":"aes-128-gcm")",
+            << vmessLink(R"({"add":"u.example","port":"abc","id":"id1","aid":"x",)"
+                         R"("scy":"aes-128-gcm","net":"tcp"})",
+                         QByteArray::OmitTrailingEquals)
+            << vmess("u.example", 443, R"("id":"id1","alterId":0,"security":"aes-128-gcm")",
                      R"("network":"tcp","tcpSettings":{"header":{"type":"none"}})")
-            << "" << 443;
+            << "u.example" << 443;
         QTest::newRow("vmess kcp reality, numeric port")
             << "vmess://"
                "eyJhZGQiOiJrLmV4YW1wbGUiLCJwb3J0Ijo4MDgwLCJpZCI6ImlkMyIsImFpZCI6NCwibmV0Ijoia2NwIiw"
@@ -195,24 +201,20 @@ private slots:
                      R"("seed":"seedx"},"realitySettings":{"allowInsecure":true,"serverName":"",)"
                      R"("fingerprint":"chrome","show":false})")
             << "k.example" << 8080;
-        QTest::newRow("vmess grpc, port and aid out of range")
-            << "vmess://"
-               "eyJhZGQiOiJxLmV4YW1wbGUiLCJwb3J0Ijo3MDAwMCwiYWlkIjoiOTk5OTk5OTk5OTkiLCJuZXQiOiJncnB"
-               "j"
-               "IiwicGF0aCI6InN2YyIsInR5cGUiOiJtdWx0aSIsImhvc3QiOiJnLmV4YW1wbGUiLCJ0bHMiOiJ0bHMifQ="
-               "="
-            << vmess("q.example", 443, R"("id":"","alterId":0,"security":"auto")",
+        QTest::newRow("vmess grpc, aid out of range")
+            << vmessLink(
+                   R"({"add":"q.example","port":443,"id":"id2","aid":"99999999999",)"
+                   R"("net":"grpc","path":"svc","type":"multi","host":"g.example","tls":"tls"})")
+            << vmess("q.example", 443, R"("id":"id2","alterId":0,"security":"auto")",
                      R"("network":"grpc","security":"tls","tlsSettings":{"allowInsecure":true,)"
                      R"("serverName":"g.example","show":false},)"
                      R"("grpcSettings":{"serviceName":"svc","multiMode":true})")
             << "q.example" << 443;
         QTest::newRow("vmess h2, fractional port")
-            << "vmess://"
-               "eyJhZGQiOiJmLmV4YW1wbGUiLCJwb3J0Ijo4NDQzLjAsIm5ldCI6ImgyIiwiaG9zdCI6ImEuZXhhbXBsZSx"
-               "i"
-               "LmV4YW1wbGUifQ"
+            << vmessLink(R"({"add":"f.example","port":8443.0,"id":"id4","net":"h2",)"
+                         R"("host":"a.example,b.example"})")
             << vmess(
-                   "f.example", 443, R"("id":"","alterId":0,"security":"auto")",
+                   "f.example", 443, R"("id":"id4","alterId":0,"security":"auto")",
                    R"("network":"h2","httpSettings":{"host":["a.example","b.example"],"path":"/"})")
             << "f.example" << 443;
     }
@@ -309,8 +311,28 @@ private slots:
         QTest::newRow("grpc gun")
             << "type=grpc&mode=gun"
             << R"("network":"grpc","security":"","grpcSettings":{"serviceName":"","multiMode":false})";
-        QTest::newRow("unknown network") << "type=xhttp&host=z.example&security=tls"
-                                         << R"("network":"xhttp","security":"tls",)" + vlessTls("");
+        QTest::newRow("httpupgrade")
+            << "type=httpupgrade&host=u.example&path=%2Fup&security=tls"
+            << R"("network":"httpupgrade","security":"tls",)" + vlessTls("u.example") +
+                   R"(,"httpupgradeSettings":{"path":"/up","host":"u.example"})";
+        QTest::newRow("httpupgrade bare")
+            << "type=httpupgrade"
+            << R"("network":"httpupgrade","security":"","httpupgradeSettings":{"path":"/","host":""})";
+        QTest::newRow("xhttp") << "type=xhttp&host=z.example&path=/x&mode=stream-one&security=tls"
+                               << R"("network":"xhttp","security":"tls",)" + vlessTls("z.example") +
+                                      R"(,"xhttpSettings":{"path":"/x","host":"z.example",)"
+                                      R"("mode":"stream-one"})";
+        QTest::newRow("splithttp") << "type=splithttp&path=/s&mode=packet-up"
+                                   << R"("network":"splithttp","security":"",)"
+                                      R"("splithttpSettings":{"path":"/s","host":"",)"
+                                      R"("mode":"packet-up"})";
+        QTest::newRow("grpc authority")
+            << "type=grpc&serviceName=svc&authority=a.example&security=tls&sni=s.example"
+            << R"("network":"grpc","security":"tls",)" + vlessTls("s.example") +
+                   R"(,"grpcSettings":{"serviceName":"svc","multiMode":false,)"
+                   R"("authority":"a.example"})";
+        QTest::newRow("unknown network") << "type=meek&host=z.example&security=tls"
+                                         << R"("network":"meek","security":"tls",)" + vlessTls("");
         QTest::newRow("empty network") << "type="
                                        << R"("network":"","security":"")";
         QTest::newRow("tls alpn and fingerprint")
@@ -339,6 +361,192 @@ private slots:
         const auto parsed = parseShareLink("vless://" + kId + "@v.example:443?" + query + "#n");
         QVERIFY(parsed);
         QCOMPARE(pruned(parsed->streamSettings()), "{" + stream + "}");
+    }
+
+    // Links as the share-link standards and the converters behind real
+    // subscriptions write them, and the fields each gives in the proxy
+    // outbound of the configuration built from it. Keys are JSON pointers into
+    // that outbound, shortened: "S/" the server entry (ss, trojan, socks),
+    // "V/" the vnext server and "U/" its user (vless, vmess), "T/" the stream
+    // settings; null means the key is absent.
+    void standardLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("fields");
+        const auto row = [](const char* name, const QString& link, const char* fields) {
+            QTest::newRow(name) << link << QString::fromUtf8(fields);
+        };
+        const QString pbk = QStringLiteral("SbVKOEMjK0sIlbwg4akyBg5mL5KZwwB-ed4eEE7YnRc");
+
+        // SIP002, its own examples first.
+        row("ss: SIP002 example 1, Base64 user-info",
+            "ss://YWVzLTEyOC1nY206dGVzdA@192.168.100.1:8888#Example1",
+            R"({"S/address":"192.168.100.1","S/port":8888,"S/method":"aes-128-gcm",)"
+            R"("S/password":"test"})");
+        row("ss: SIP002 example 3, plain 2022 user-info",
+            "ss://2022-blake3-aes-256-gcm:YctPZ6U7xPPcU%2Bgp3u%2B0tx%2FtRizJN9K8y%2BuKlW2qjlI%3D"
+            "@192.168.100.1:8888#Example3",
+            R"({"S/address":"192.168.100.1","S/port":8888,"S/method":"2022-blake3-aes-256-gcm",)"
+            R"("S/password":"YctPZ6U7xPPcU+gp3u+0tx/tRizJN9K8y+uKlW2qjlI="})");
+        row("ss: Base64 user-info with escaped padding",
+            "ss://YWVzLTEyOC1nY206dGVzdA%3D%3D@192.168.100.1:8888/#x",
+            R"({"S/method":"aes-128-gcm","S/password":"test"})");
+        row("ss: plain user-info, escaped password",
+            "ss://chacha20-ietf-poly1305:p%40ss%3Aw%2Frd%20%E5%AF%86@h.example:8388#x",
+            R"({"S/method":"chacha20-ietf-poly1305","S/password":"p@ss:w/rd 密"})");
+        row("ss: older whole-link form",
+            "ss://YmYtY2ZiOnRlc3QvIUAjOkAxOTIuMTY4LjEwMC4xOjg4ODg#example-server",
+            R"({"S/address":"192.168.100.1","S/port":8888,"S/method":"bf-cfb",)"
+            "\"S/password\":\"test/!@#:\"}");
+        row("ss: older form, padded, bare IPv6, with query",
+            "ss://YWVzLTI1Ni1nY206c2VjcmV0QDIwMDE6ZGI4OjoxOjgzODg=?type=ws&path=%2Fw#n",
+            R"({"S/address":"2001:db8::1","S/port":8388,"S/method":"aes-256-gcm",)"
+            R"("S/password":"secret","T/network":"ws","T/wsSettings/path":"/w"})");
+
+        // Trojan's URL (the password URL-encoded), and the forms clients share.
+        row("trojan: trojan-gfw URL", "trojan://password1@example.com:443",
+            R"({"S/address":"example.com","S/port":443,"S/password":"password1",)"
+            R"("T/security":"tls","T/tlsSettings/fingerprint":"randomized"})");
+        row("trojan: escaped reserved characters", "trojan://p%40ss%3Aword%2F123@h.example:443#n",
+            R"({"S/password":"p@ss:word/123"})");
+        row("trojan: escaped UTF-8", "trojan://password-%E5%AF%86%E7%A0%81@h.example:443",
+            R"({"S/password":"password-密码"})");
+        row("trojan: a colon belongs to the password", "trojan://1:2@example.com:443#foobar",
+            R"({"S/password":"1:2"})");
+        row("trojan: escaped percent sign", "trojan://%25@example.com:443",
+            R"({"S/password":"%"})");
+        row("trojan: allowInsecure is not honoured",
+            "trojan://pw@h.example:443?security=tls&sni=s.example&allowInsecure=1",
+            R"({"T/tlsSettings/serverName":"s.example","T/tlsSettings/allowInsecure":null})");
+        row("trojan: Trojan-Go style ws",
+            "trojan://password1234@google.com?sni=microsoft.com&type=ws&host=youtube.com"
+            "&path=%2Fgo",
+            R"({"S/port":443,"T/network":"ws","T/wsSettings/path":"/go",)"
+            R"("T/wsSettings/headers/Host":"youtube.com","T/tlsSettings/serverName":"microsoft.com"})");
+        row("trojan: REALITY",
+            "trojan://pw@203.0.113.7:443?security=reality&sni=www.example.org&fp=chrome&pbk=" +
+                pbk + "&sid=6ba85179&spx=%2F&type=tcp#n",
+            R"({"T/security":"reality","T/tlsSettings":null,)"
+            R"("T/realitySettings/serverName":"www.example.org",)"
+            R"("T/realitySettings/fingerprint":"chrome",)"
+            R"("T/realitySettings/publicKey":"SbVKOEMjK0sIlbwg4akyBg5mL5KZwwB-ed4eEE7YnRc",)"
+            R"("T/realitySettings/shortId":"6ba85179","T/realitySettings/spiderX":"/"})");
+        row("trojan: REALITY without fp or sid",
+            "trojan://pw@203.0.113.7:443?security=reality&sni=www.example.org&pbk=" + pbk,
+            R"({"T/realitySettings/fingerprint":"randomized","T/realitySettings/shortId":"",)"
+            R"("T/realitySettings/publicKey":"SbVKOEMjK0sIlbwg4akyBg5mL5KZwwB-ed4eEE7YnRc"})");
+        row("trojan: gRPC authority",
+            "trojan://pw@h.example:443?type=grpc&serviceName=svc&authority=a.example&sni=s.example",
+            R"({"T/grpcSettings/serviceName":"svc","T/grpcSettings/authority":"a.example",)"
+            R"("T/tlsSettings/serverName":"s.example"})");
+
+        // The VLESS share-link proposal's own examples, then its later transports.
+        row("vless: proposal, mKCP seed",
+            "vless://399ce595-894d-4d40-add1-7d87f1a3bd10@qv2ray.net:50288?type=kcp"
+            "&seed=69f04be3-d64e-45a3-8550-af3172c63055#VLESSmKCPSeed",
+            R"({"V/address":"qv2ray.net","V/port":50288,)"
+            R"("U/id":"399ce595-894d-4d40-add1-7d87f1a3bd10","U/encryption":"none",)"
+            R"("T/network":"kcp","T/kcpSettings/seed":"69f04be3-d64e-45a3-8550-af3172c63055"})");
+        row("vless: proposal, ws tls",
+            "vless://44efe52b-e143-46b5-a9e7-aadbfd77eb9c@qv2ray.net:6939?type=ws&security=tls"
+            "&host=qv2ray.net&path=%2Fsomewhere#name",
+            R"({"T/wsSettings/path":"/somewhere","T/wsSettings/headers/Host":"qv2ray.net",)"
+            R"("T/tlsSettings/serverName":"qv2ray.net"})");
+        row("vless: proposal, tcp tls sni",
+            "vless://c7199cd9-964b-4321-9d33-842b6fcec068@qv2ray.net:64338?encryption=none"
+            "&security=tls&sni=fastgit.org#VLESSTCPTLSSNI",
+            R"({"T/network":"tcp","T/tlsSettings/serverName":"fastgit.org"})");
+        row("vless: escaped custom id",
+            "vless://%E6%88%91%E7%88%B1%F0%9F%8D%89%E8%80%81%E5%B8%881314@h.example:443"
+            "?security=tls",
+            R"({"U/id":"我爱🍉老师1314"})");
+        row("vless: httpupgrade",
+            "vless://" + kId +
+                "@h.example:443?type=httpupgrade&host=cdn.example&path=%2Fup%3Fed%3D2048"
+                "&security=tls",
+            R"({"T/network":"httpupgrade","T/httpupgradeSettings/path":"/up?ed=2048",)"
+            R"("T/httpupgradeSettings/host":"cdn.example","T/tlsSettings/serverName":"cdn.example"})");
+        row("vless: xhttp over REALITY",
+            "vless://" + kId +
+                "@203.0.113.7:443?type=xhttp&path=%2Fxh&mode=auto&security=reality"
+                "&sni=www.example.org&fp=chrome&sid=01&pbk=" +
+                pbk,
+            R"({"T/network":"xhttp","T/xhttpSettings/path":"/xh","T/xhttpSettings/mode":"auto",)"
+            R"("T/realitySettings/serverName":"www.example.org",)"
+            R"("T/realitySettings/publicKey":"SbVKOEMjK0sIlbwg4akyBg5mL5KZwwB-ed4eEE7YnRc"})");
+        row("vless: splithttp",
+            "vless://" + kId +
+                "@h.example:443?type=splithttp&path=%2Fsp&host=cdn.example&mode=stream-up"
+                "&security=tls",
+            R"({"T/network":"splithttp","T/splithttpSettings/path":"/sp",)"
+            R"("T/splithttpSettings/host":"cdn.example","T/splithttpSettings/mode":"stream-up",)"
+            R"("T/tlsSettings/serverName":"cdn.example"})");
+
+        // v2rayN's VMess JSON form.
+        row("vmess: v2rayN form with every key",
+            vmessLink(R"({"v":"2","ps":"name","add":"111.111.111.111","port":"32000",)"
+                      R"("id":"1386f85e-657b-4d6e-9d56-78badb75e1fd","aid":"100","scy":"zero",)"
+                      R"("net":"tcp","type":"none","host":"www.bbb.com","path":"/","tls":"tls",)"
+                      R"("sni":"www.ccc.com","alpn":"h2","fp":"chrome"})"),
+            R"({"V/address":"111.111.111.111","V/port":32000,)"
+            R"("U/id":"1386f85e-657b-4d6e-9d56-78badb75e1fd","U/alterId":100,"U/security":"zero",)"
+            R"("T/network":"tcp","T/tlsSettings/serverName":"www.ccc.com",)"
+            R"("T/tlsSettings/alpn":["h2"],"T/tlsSettings/fingerprint":"chrome"})");
+        row("vmess: ws, sni apart from the host",
+            vmessLink(R"({"add":"v.example","port":"443","id":"i","net":"ws","host":"cdn.example",)"
+                      R"("path":"/ray","tls":"tls","sni":"real.example"})"),
+            R"({"T/wsSettings/headers/Host":"cdn.example","T/tlsSettings/serverName":"real.example"})");
+        row("vmess: empty sni keeps the host",
+            vmessLink(R"({"add":"v.example","port":"443","id":"i","net":"ws","host":"cdn.example",)"
+                      R"("tls":"tls","sni":""})"),
+            R"({"T/tlsSettings/serverName":"cdn.example"})");
+        row("vmess: without net", vmessLink(R"({"add":"v.example","port":"443","id":"i"})"),
+            R"({"T/network":"tcp","T/tcpSettings/header/type":"none"})");
+        row("vmess: empty net", vmessLink(R"({"add":"v.example","id":"i","net":""})"),
+            R"({"T/network":"tcp"})");
+        row("vmess: a name after the payload",
+            vmessLink(R"({"add":"v.example","port":"8443","id":"i","net":"tcp"})") + "#HK%2001",
+            R"({"V/address":"v.example","V/port":8443})");
+        row("vmess: httpupgrade",
+            vmessLink(R"({"add":"v.example","id":"i","net":"httpupgrade","host":"u.example",)"
+                      R"("path":"/up"})"),
+            R"({"T/httpupgradeSettings/path":"/up","T/httpupgradeSettings/host":"u.example"})");
+        row("vmess: xhttp, its mode in type",
+            vmessLink(R"({"add":"v.example","id":"i","net":"xhttp","type":"packet-up",)"
+                      R"("host":"x.example","path":"/x","tls":"tls"})"),
+            R"({"T/xhttpSettings/mode":"packet-up","T/xhttpSettings/path":"/x",)"
+            R"("T/tlsSettings/serverName":"x.example"})");
+
+        row("socks: escaped Base64 padding", "socks://Ym9iOnNlY3JldA%3D%3D@h.example:1080",
+            R"({"S/address":"h.example","S/port":1080,"S/users/0/user":"bob",)"
+            R"("S/users/0/pass":"secret"})");
+    }
+    void standardLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, fields);
+        QString error;
+        const auto config = buildCoreConfig(link, RouteMode::global, &error);
+        QVERIFY2(config, qPrintable(error));
+        const Json outbound = Json::parse(config->toStdString()).at("outbounds").at(0);
+        const std::pair<std::string, std::string> prefixes[] = {
+            {"S/", "/settings/servers/0/"},
+            {"V/", "/settings/vnext/0/"},
+            {"U/", "/settings/vnext/0/users/0/"},
+            {"T/", "/streamSettings/"}};
+        const Json expected = Json::parse(fields.toStdString());
+        for (const auto& [key, value] : expected.items()) {
+            std::string pointer = key;
+            for (const auto& [shortPrefix, prefix] : prefixes)
+                if (pointer.starts_with(shortPrefix))
+                    pointer = prefix + pointer.substr(shortPrefix.size());
+            const Json::json_pointer at(pointer);
+            const Json actual = outbound.contains(at) ? outbound.at(at) : Json();
+            QVERIFY2(actual == value, qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                                     .arg(QString::fromStdString(key),
+                                                          QString::fromStdString(actual.dump()),
+                                                          QString::fromStdString(value.dump()))));
+        }
     }
 
     // Nulls stay in place until the builder prunes them.
@@ -387,10 +595,8 @@ private slots:
         QTest::newRow("vmess truncated") << "vmess://eyJuZXQiOiJ3cyIsImFkZCI6In" << invalid;
         QTest::newRow("vmess array") << "vmess://WzEsMl0=" << invalid;
         QTest::newRow("vmess bad utf-8") << "vmess:////4=" << invalid;
-        QTest::newRow("vmess without net") << "vmess://eyJhZGQiOiJhIn0="
-                                           << "vmess field \"net\" is missing or not text";
         QTest::newRow("vmess numeric net") << "vmess://eyJuZXQiOjV9"
-                                           << "vmess field \"net\" is missing or not text";
+                                           << "vmess field \"net\" is not text";
         QTest::newRow("vmess list path") << "vmess://eyJuZXQiOiJ3cyIsInBhdGgiOlsxXX0="
                                          << "vmess field \"path\" is not text";
         QTest::newRow("socks not base64") << "socks://us%20er:pass@h.example:1080"
@@ -401,6 +607,43 @@ private slots:
                                              << "socks credentials have no \":\"";
         QTest::newRow("socks bad utf-8") << "socks://wzooww==@h.example:1080"
                                          << "socks credentials are not valid UTF-8";
+
+        // Links that read but cannot work, each refused with its reason.
+        const QString port = QStringLiteral("端口无效");
+        const QString host = QStringLiteral("服务器地址为空");
+        const QString password = QStringLiteral("密码为空");
+        const QString id = QStringLiteral("用户 ID 为空");
+        QTest::newRow("vless port 0") << "vless://" + kId + "@h.example:0" << port;
+        QTest::newRow("trojan port 0") << "trojan://pw@h.example:0?type=ws&security=tls" << port;
+        QTest::newRow("ss port 0") << "ss://YWVzLTEyOC1nY206dGVzdA@h.example:0" << port;
+        QTest::newRow("socks port 0") << "socks://h.example:0" << port;
+        QTest::newRow("vmess port 0") << vmessLink(R"({"add":"a","port":0,"id":"i"})") << port;
+        QTest::newRow("vmess port above 65535")
+            << vmessLink(R"({"add":"a","port":"70000","id":"i"})") << port;
+        QTest::newRow("vmess negative port")
+            << vmessLink(R"({"add":"a","port":-1,"id":"i"})") << port;
+        QTest::newRow("vless empty host") << "vless://" + kId + "@:443" << host;
+        QTest::newRow("vmess without add") << vmessLink(R"({"port":443,"id":"i"})") << host;
+        QTest::newRow("vmess empty add") << vmessLink(R"({"add":"","id":"i"})") << host;
+        QTest::newRow("trojan empty password") << "trojan://@h.example:443" << password;
+        QTest::newRow("trojan without user-info")
+            << "trojan://h.example:443?security=tls" << password;
+        QTest::newRow("ss without colon") << "ss://YWVzLTEyOC1nY20@h.example" << password;
+        QTest::newRow("ss plain, empty password") << "ss://aes-128-gcm:@h.example:8388" << password;
+        QTest::newRow("ss without user-info") << "ss://h.example:8388" << password;
+        QTest::newRow("ss not base64") << "ss://YW!z@h.example:8388" << password;
+        QTest::newRow("vless empty id") << "vless://@h.example:443" << id;
+        QTest::newRow("vless without user-info") << "vless://h.example:443?security=tls" << id;
+        QTest::newRow("vmess without id") << vmessLink(R"({"add":"a","net":"ws"})") << id;
+        QTest::newRow("vmess empty id") << vmessLink(R"({"add":"a","id":""})") << id;
+        QTest::newRow("ss: SIP002 example 2, obfs plugin")
+            << "ss://cmM0LW1kNTpwYXNzd2Q@192.168.100.1:8888/?plugin=obfs-local%3Bobfs%3Dhttp"
+               "#Example2"
+            << QStringLiteral("需要插件 obfs-local，暂不支持");
+        QTest::newRow("ss: SIP002 example 4, v2ray plugin")
+            << "ss://2022-blake3-aes-256-gcm:YctPZ6U7xPPcU%2Bgp3u%2B0tx%2FtRizJN9K8y%2BuKlW2qjlI%3D"
+               "@192.168.100.1:8888/?plugin=v2ray-plugin%3Bserver#Example3"
+            << QStringLiteral("需要插件 v2ray-plugin，暂不支持");
     }
     void rejectedLinks()
     {
@@ -493,6 +736,9 @@ private slots:
                                           << "节点";
         QTest::newRow("vmess not base64") << "vmess://#name"
                                           << "节点";
+        QTest::newRow("vmess with a fragment after the payload")
+            << "vmess://eyJwcyI6ICLpppnmuK8gMDEiLCAibmV0IjogIndzIn0=#other"
+            << "香港 01";
         QTest::newRow("vmess array") << "vmess://WzEsMl0="
                                      << "节点";
     }

@@ -1,8 +1,14 @@
 #include "FakeCommands.h"
 #include "engine/GnomeSystemProxy.h"
+#include "engine/KdeSystemProxy.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/WindowsSystemProxy.h"
+#include "support/DconfSession.h"
 #include "support/TestSupport.h"
+
+#undef signals  // GLib's headers use the word
+#include <gio/gio.h>
+#define signals Q_SIGNALS
 
 #include <QNetworkProxy>
 #include <QtTest>
@@ -58,14 +64,106 @@ QJsonObject regValue(const char* type, const QString& data)
     return {{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("data"), data}};
 }
 
+// The calls that change something: every "reg query" and "gsettings get" left out.
+QList<QStringList> writesOf(const QList<QStringList>& calls)
+{
+    QList<QStringList> writes;
+    for (const QStringList& call : calls)
+        if (call.value(1) != QLatin1String("query") && call.value(1) != QLatin1String("get"))
+            writes.append(call);
+    return writes;
+}
+
+// Every key the program keeps of GNOME's proxy setting.
+const QStringList kGnomeKeys{
+    "org.gnome.system.proxy mode",           "org.gnome.system.proxy ignore-hosts",
+    "org.gnome.system.proxy autoconfig-url", "org.gnome.system.proxy.http host",
+    "org.gnome.system.proxy.http port",      "org.gnome.system.proxy.https host",
+    "org.gnome.system.proxy.https port",     "org.gnome.system.proxy.socks host",
+    "org.gnome.system.proxy.socks port"};
+
+using Settings = QMap<QString, QString>;
+
+// The proxy that GLib's own resolver picks for an address, given the bypass
+// list as the desktop stores it.
+QString resolvedProxy(const QString& ignoreHosts, const QString& url)
+{
+    GError* error = nullptr;
+    GVariant* hosts = g_variant_parse(G_VARIANT_TYPE_STRING_ARRAY, ignoreHosts.toUtf8().constData(),
+                                      nullptr, nullptr, &error);
+    if (!hosts) {
+        const QString message = QString::fromUtf8(error->message);
+        g_error_free(error);
+        return QStringLiteral("unreadable: ") + message;
+    }
+    const gchar** list = g_variant_get_strv(hosts, nullptr);
+    GProxyResolver* resolver =
+        g_simple_proxy_resolver_new("http://127.0.0.1:17891", const_cast<gchar**>(list));
+    gchar** proxies = g_proxy_resolver_lookup(resolver, url.toUtf8().constData(), nullptr, nullptr);
+    const QString first = proxies && proxies[0] ? QString::fromUtf8(proxies[0]) : QString();
+    g_strfreev(proxies);
+    g_object_unref(resolver);
+    g_free(list);
+    g_variant_unref(hosts);
+    return first;
+}
+
+// kioslaverc's proxy values through KDE's own reader; empty is not there.
+QString kdeValue(const QString& key)
+{
+    QProcess process;
+    process.start(ProcessRunner::resolve(QStringLiteral("kreadconfig5")),
+                  {"--file", "kioslaverc", "--group", "Proxy Settings", "--key", key});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+bool setKdeValue(const QString& key, const QString& value)
+{
+    return QProcess::execute(
+               ProcessRunner::resolve(QStringLiteral("kwriteconfig5")),
+               {"--file", "kioslaverc", "--group", "Proxy Settings", "--key", key, value}) == 0;
+}
+const QStringList kKdeKeys{"ProxyType", "httpProxy", "httpsProxy", "NoProxyFor",
+                           "Proxy Config Script"};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Settings)
 
 Q_DECLARE_METATYPE(QList<QStringList>)
 
 class TestSystemProxy : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+    test::DconfSession m_dconf;
+    bool m_dconfStarted = false;
+
+    Settings gnomeSettings() const
+    {
+        Settings settings;
+        for (const QString& key : kGnomeKeys) settings.insert(key, m_dconf.get(key));
+        return settings;
+    }
+    Settings kdeSettings() const
+    {
+        Settings settings;
+        for (const QString& key : kKdeKeys) settings.insert(key, kdeValue(key));
+        return settings;
+    }
+    bool keptFileExists() const { return QFile::exists(keptSystemProxyPath()); }
+
 private slots:
+    void initTestCase()
+    {
+        // The kept values and kioslaverc go to folders of the test's own.
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        m_dconfStarted = m_dconf.start();
+        m_dconf.enter();  // kioslaverc goes to the session's config folder too
+    }
+    void init() { QFile::remove(keptSystemProxyPath()); }
+
     void windowsSetWritesThreeValuesThenRefreshes()
     {
         FakeCommands commands;
@@ -77,8 +175,9 @@ private slots:
                    QStringLiteral("127.0.0.1:17891")),
             regAdd(QStringLiteral("ProxyOverride"), QStringLiteral("REG_SZ"), kOverride),
             powershellRefresh()};
-        QCOMPARE(commands.takeCalls(), expected);
+        QCOMPARE(writesOf(commands.takeCalls()), expected);
         QVERIFY(await(proxy.isOwn()));
+        QVERIFY(keptFileExists());
     }
 
     void windowsSetStopsAtTheFirstFailure_data()
@@ -94,11 +193,17 @@ private slots:
         QFETCH(QString, failing);
         QFETCH(int, callsMade);
         FakeCommands commands;
-        commands.failOn(failing);
+        commands.failOn(QStringLiteral("add ") + kKey + QStringLiteral(" /v ") + failing);
         QCOMPARE(await(WindowsSystemProxy().set()), QStringLiteral("ERROR: Access is denied."));
-        const QList<QStringList> calls = commands.takeCalls();
-        QCOMPARE(calls.size(), callsMade);
-        QVERIFY(calls.last().contains(failing));
+        QList<QStringList> adds;
+        for (const QStringList& call : commands.takeCalls())
+            if (call.value(1) == QLatin1String("add"))
+                adds.append(call);
+        QCOMPARE(adds.size(), callsMade);
+        QVERIFY(adds.last().contains(failing));
+        // What was written before the failure is taken back.
+        QCOMPARE(commands.state(), QJsonObject());
+        QVERIFY(!keptFileExists());
     }
 
     void windowsRefreshFailureIsIgnored()
@@ -108,29 +213,59 @@ private slots:
         QCOMPARE(await(WindowsSystemProxy().set()), std::nullopt);
     }
 
-    void windowsClearTurnsOnlyTheEnableValueOff()
+    // Connecting and disconnecting leave the registry exactly as it was, values
+    // that were not there included; a proxy that is no longer ours when the
+    // connection ends, and one the program never set, are never written.
+    void windowsPutsBackExactlyWhatWasThere_data()
+    {
+        QTest::addColumn<QJsonObject>("before");
+        QTest::addColumn<QJsonObject>("changedMeanwhile");
+        const QJsonObject other{
+            {"ProxyEnable", regValue("REG_DWORD", QStringLiteral("1"))},
+            {"ProxyServer", regValue("REG_SZ", QStringLiteral("10.0.0.8:3128"))},
+            {"ProxyOverride", regValue("REG_SZ", QStringLiteral("<local>"))}};
+        QJsonObject otherOff = other;
+        otherOff["ProxyEnable"] = regValue("REG_DWORD", QStringLiteral("0"));
+        QTest::newRow("no values") << QJsonObject{} << QJsonObject{};
+        QTest::newRow("another program's proxy, on") << other << QJsonObject{};
+        QTest::newRow("another program's proxy, off") << otherOff << QJsonObject{};
+        QTest::newRow("the user's proxy set while connected") << otherOff << other;
+    }
+    void windowsPutsBackExactlyWhatWasThere()
+    {
+        QFETCH(QJsonObject, before);
+        QFETCH(QJsonObject, changedMeanwhile);
+        FakeCommands commands;
+        commands.setState(before);
+        WindowsSystemProxy proxy;
+        QCOMPARE(await(proxy.clear()), std::nullopt);  // never set: nothing written
+        QCOMPARE(writesOf(commands.takeCalls()), QList<QStringList>());
+        QCOMPARE(await(proxy.set()), std::nullopt);
+        QVERIFY(await(proxy.isOwn()));
+        const QJsonObject after = changedMeanwhile.isEmpty() ? before : changedMeanwhile;
+        if (!changedMeanwhile.isEmpty())
+            commands.setState(changedMeanwhile);
+        commands.takeCalls();
+
+        QCOMPARE(await(proxy.clear()), std::nullopt);
+        QCOMPARE(commands.state(), after);
+        QVERIFY(!keptFileExists());
+        QCOMPARE(writesOf(commands.takeCalls()).isEmpty(), !changedMeanwhile.isEmpty());
+    }
+
+    void windowsClearFailureSkipsTheRefreshAndKeepsWhatWasThere()
     {
         FakeCommands commands;
+        commands.setState({{"ProxyEnable", regValue("REG_DWORD", QStringLiteral("0"))}});
         WindowsSystemProxy proxy;
         QCOMPARE(await(proxy.set()), std::nullopt);
         commands.takeCalls();
-        QCOMPARE(await(proxy.clear()), std::nullopt);
-        const QList<QStringList> expected{
-            regAdd(QStringLiteral("ProxyEnable"), QStringLiteral("REG_DWORD"), QStringLiteral("0")),
-            powershellRefresh()};
-        QCOMPARE(commands.takeCalls(), expected);
-        QCOMPARE(commands.registry(QStringLiteral("ProxyServer")),
-                 QStringLiteral("127.0.0.1:17891"));
-        QCOMPARE(commands.registry(QStringLiteral("ProxyOverride")), kOverride);
-        QVERIFY(!await(proxy.isOwn()));
-    }
-
-    void windowsClearFailureSkipsTheRefresh()
-    {
-        FakeCommands commands;
-        commands.failOn(QStringLiteral("ProxyEnable"));
-        QCOMPARE(await(WindowsSystemProxy().clear()), QStringLiteral("ERROR: Access is denied."));
-        QCOMPARE(commands.takeCalls().size(), 1);
+        commands.failOn(QStringLiteral("/v ProxyEnable /t REG_DWORD /d 0"));
+        QCOMPARE(await(proxy.clear()), QStringLiteral("ERROR: Access is denied."));
+        for (const QStringList& call : commands.takeCalls())
+            QCOMPARE_NE(call.first(), QStringLiteral("powershell"));
+        // Kept for the next start's clean-up.
+        QVERIFY(keptFileExists());
     }
 
     void windowsOwnProxyNeedsOurServerAndEnabled_data()
@@ -178,9 +313,8 @@ private slots:
         GnomeSystemProxy proxy;
         QCOMPARE(await(proxy.set()), std::nullopt);
         const QString ignore = QStringLiteral(
-            "['localhost', '127.*', '10.*', '172.16.*', '172.17.*', '172.18.*', '172.19.*', "
-            "'172.2*', "
-            "'172.30.*', '172.31.*', '192.168.*', '<local>']");
+            "['localhost', '127.0.0.0/8', '::1', '10.0.0.0/8', '172.16.0.0/12', "
+            "'192.168.0.0/16', '*.local']");
         const QString schema = QStringLiteral("org.gnome.system.proxy");
         const QList<QStringList> expected{
             gset(schema + QStringLiteral(".http"), QStringLiteral("host"),
@@ -192,16 +326,8 @@ private slots:
                  QStringLiteral("17891")),
             gset(schema, QStringLiteral("ignore-hosts"), ignore),
             gset(schema, QStringLiteral("mode"), QStringLiteral("'manual'"))};
-        QCOMPARE(commands.takeCalls(), expected);
+        QCOMPARE(writesOf(commands.takeCalls()), expected);
         QVERIFY(await(proxy.isOwn()));
-        commands.takeCalls();
-
-        QCOMPARE(await(proxy.clear()), std::nullopt);
-        QCOMPARE(commands.takeCalls(), QList<QStringList>{gset(schema, QStringLiteral("mode"),
-                                                               QStringLiteral("'none'"))});
-        QCOMPARE(commands.gsettings(schema + QStringLiteral(".http host")),
-                 QStringLiteral("'127.0.0.1'"));
-        QVERIFY(!await(proxy.isOwn()));
     }
 
     void gnomeOwnProxyNeedsManualModeAndOurAddress_data()
@@ -232,10 +358,18 @@ private slots:
     void gnomeFailureStopsTheSequence()
     {
         FakeCommands commands;
-        commands.failOn(QStringLiteral("ignore-hosts"));
+        const QJsonObject before{{"org.gnome.system.proxy mode", "'none'"},
+                                 {"org.gnome.system.proxy.http host", "''"},
+                                 {"org.gnome.system.proxy.http port", "0"},
+                                 {"org.gnome.system.proxy.https host", "''"},
+                                 {"org.gnome.system.proxy.https port", "0"}};
+        commands.setState(before);
+        commands.failOn(QStringLiteral("set org.gnome.system.proxy ignore-hosts"));
         QCOMPARE(await(GnomeSystemProxy().set()), QStringLiteral("ERROR: Access is denied."));
-        QCOMPARE(commands.takeCalls().size(), 5);
-        QVERIFY(commands.gsettings(QStringLiteral("org.gnome.system.proxy mode")).isEmpty());
+        const QList<QStringList> writes = writesOf(commands.takeCalls());
+        QCOMPARE(writes.size(), 5 + 4);  // four values, the failing one, four taken back
+        QVERIFY(writes[4].contains(QStringLiteral("ignore-hosts")));
+        QCOMPARE(commands.state(), before);
     }
 
     // Without "gsettings" nothing points the desktop at the tunnel: that is a
@@ -246,7 +380,7 @@ private slots:
         ProcessRunner::setSearchPath({QDir::tempPath() + QStringLiteral("/no-such-folder")});
         GnomeSystemProxy proxy;
         QCOMPARE(await(proxy.set()), QStringLiteral("gsettings: command not found"));
-        QCOMPARE(await(proxy.clear()), QStringLiteral("gsettings: command not found"));
+        QCOMPARE(await(proxy.clear()), std::nullopt);  // nothing there is ours
         QVERIFY(!await(proxy.isOwn()));
     }
 
@@ -257,6 +391,168 @@ private slots:
         QTimer::singleShot(0, [] { clearProxyAndExit(); });
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!await(isOwnSystemProxy()));
+    }
+
+    // GNOME on a real dconf: connecting and disconnecting put back every value
+    // as it was (a PAC set-up stays a PAC set-up); a setting changed while
+    // connected, and one the program never set, are left alone.
+    void gnomePutsBackExactlyWhatWasThere_data()
+    {
+        QTest::addColumn<Settings>("before");
+        QTest::addColumn<Settings>("changedMeanwhile");
+        const Settings manual{{"org.gnome.system.proxy mode", "'manual'"},
+                              {"org.gnome.system.proxy.http host", "'10.0.0.8'"},
+                              {"org.gnome.system.proxy.http port", "3128"},
+                              {"org.gnome.system.proxy.https host", "'10.0.0.8'"},
+                              {"org.gnome.system.proxy.https port", "3129"},
+                              {"org.gnome.system.proxy ignore-hosts", "['corp.example']"}};
+        const Settings pac{
+            {"org.gnome.system.proxy mode", "'auto'"},
+            {"org.gnome.system.proxy autoconfig-url", "'http://127.0.0.1:9/proxy.pac'"}};
+        QTest::newRow("defaults") << Settings{} << Settings{};
+        QTest::newRow("another program's manual proxy") << manual << Settings{};
+        QTest::newRow("a PAC set-up") << pac << Settings{};
+        QTest::newRow("the user's PAC set while connected") << manual << pac;
+    }
+    void gnomePutsBackExactlyWhatWasThere()
+    {
+        QFETCH(Settings, before);
+        QFETCH(Settings, changedMeanwhile);
+        QVERIFY(m_dconfStarted);
+        QVERIFY(m_dconf.resetProxySettings());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY(m_dconf.set(it.key(), it.value()));
+        const Settings original = gnomeSettings();
+        GnomeSystemProxy proxy;
+        QCOMPARE(await(proxy.clear()), std::nullopt);  // never set: nothing written
+        QCOMPARE(gnomeSettings(), original);
+
+        QCOMPARE(await(proxy.set()), std::nullopt);
+        QVERIFY(await(proxy.isOwn()));
+        QCOMPARE(m_dconf.get("org.gnome.system.proxy.https port"), QStringLiteral("17891"));
+        for (auto it = changedMeanwhile.begin(); it != changedMeanwhile.end(); ++it)
+            QVERIFY(m_dconf.set(it.key(), it.value()));
+        const Settings meanwhile = gnomeSettings();
+
+        QCOMPARE(await(proxy.clear()), std::nullopt);
+        QCOMPARE(gnomeSettings(), changedMeanwhile.isEmpty() ? original : meanwhile);
+        QVERIFY(!keptFileExists());
+    }
+
+    // The bypass list as GLib itself reads it: private ranges and local names
+    // go direct, everything else to the tunnel.
+    void gnomeBypassListMeansWhatTheWindowsOneMeans_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("localhost") << "http://localhost/" << true;
+        QTest::newRow("loopback") << "http://127.0.0.5:8080/" << true;
+        QTest::newRow("loopback v6") << "http://[::1]/" << true;
+        QTest::newRow("10/8") << "http://10.20.30.40/" << true;
+        QTest::newRow("172.16/12") << "http://172.20.1.1/" << true;
+        QTest::newRow("172.32 is not private") << "http://172.32.1.1/" << false;
+        QTest::newRow("192.168/16") << "http://192.168.1.10/" << true;
+        QTest::newRow("local name") << "http://printer.local/" << true;
+        QTest::newRow("the web") << "https://example.com/" << false;
+        QTest::newRow("a public address") << "http://8.8.4.4/" << false;
+    }
+    void gnomeBypassListMeansWhatTheWindowsOneMeans()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, direct);
+        QVERIFY(m_dconfStarted);
+        QVERIFY(m_dconf.resetProxySettings());
+        QCOMPARE(await(GnomeSystemProxy().set()), std::nullopt);
+        const QString stored = m_dconf.get("org.gnome.system.proxy ignore-hosts");
+        QCOMPARE(resolvedProxy(stored, url),
+                 direct ? QStringLiteral("direct://") : QStringLiteral("http://127.0.0.1:17891"));
+        QCOMPARE(await(GnomeSystemProxy().clear()), std::nullopt);
+    }
+
+    // Without a session bus "gsettings set" only warns and ends with 0: the
+    // write did not happen, and setting fails.
+    void gnomeWriteThatDidNotHappenFails()
+    {
+        QVERIFY(m_dconfStarted);
+        QVERIFY(m_dconf.resetProxySettings());
+        const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray display = qgetenv("DISPLAY");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        qunsetenv("DISPLAY");  // no bus started for the display either
+        const ErrorText error = await(GnomeSystemProxy().set());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display);
+        QVERIFY(error);
+        QVERIFY2(error->contains(QLatin1String("dconf")), qPrintable(*error));
+        QCOMPARE(m_dconf.get("org.gnome.system.proxy mode"), QStringLiteral("'none'"));
+    }
+
+    // Plasma with KDE's own kwriteconfig and kreadconfig: the same keep and
+    // put-back.
+    void kdePutsBackExactlyWhatWasThere_data()
+    {
+        QTest::addColumn<Settings>("before");
+        QTest::addColumn<Settings>("changedMeanwhile");
+        const Settings manual{{"ProxyType", "1"},
+                              {"httpProxy", "http://10.0.0.8 3128"},
+                              {"httpsProxy", "http://10.0.0.8 3129"},
+                              {"NoProxyFor", "corp.example"}};
+        const Settings pac{{"ProxyType", "2"},
+                           {"Proxy Config Script", "http://127.0.0.1:9/proxy.pac"}};
+        QTest::newRow("nothing set") << Settings{} << Settings{};
+        QTest::newRow("another program's manual proxy") << manual << Settings{};
+        QTest::newRow("a PAC set-up") << pac << Settings{};
+        QTest::newRow("the user's PAC set while connected") << manual << pac;
+    }
+    void kdePutsBackExactlyWhatWasThere()
+    {
+        QFETCH(Settings, before);
+        QFETCH(Settings, changedMeanwhile);
+        if (ProcessRunner::resolve(QStringLiteral("kwriteconfig5")).isEmpty())
+            QSKIP("KDE's kwriteconfig5 is not installed (libkf5config-bin)");
+        QFile::remove(m_dconf.environment().value("XDG_CONFIG_HOME") + "/kioslaverc");
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY(setKdeValue(it.key(), it.value()));
+        const Settings original = kdeSettings();
+        KdeSystemProxy proxy;
+        QCOMPARE(await(proxy.clear()), std::nullopt);  // never set: nothing written
+        QCOMPARE(kdeSettings(), original);
+
+        QCOMPARE(await(proxy.set()), std::nullopt);
+        QVERIFY(await(proxy.isOwn()));
+        QCOMPARE(kdeValue("ProxyType"), QStringLiteral("1"));
+        QCOMPARE(kdeValue("httpsProxy"), QStringLiteral("http://127.0.0.1 17891"));
+        QCOMPARE(kdeValue("NoProxyFor"),
+                 QStringLiteral(
+                     "localhost,127.0.0.0/8,::1,10.0.0.0/8,172.16.0.0/12,192.168.0.0/16,*.local"));
+        for (auto it = changedMeanwhile.begin(); it != changedMeanwhile.end(); ++it)
+            QVERIFY(setKdeValue(it.key(), it.value()));
+        const Settings meanwhile = kdeSettings();
+
+        QCOMPARE(await(proxy.clear()), std::nullopt);
+        QCOMPARE(kdeSettings(), changedMeanwhile.isEmpty() ? original : meanwhile);
+        QVERIFY(!await(proxy.isOwn()));
+        QVERIFY(!keptFileExists());
+    }
+
+    void thePlasmaSessionHasKdesProxy_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<bool>("kde");
+        QTest::newRow("Plasma") << "KDE" << true;
+        QTest::newRow("Plasma, listed second") << "openSUSE:KDE" << true;
+        QTest::newRow("GNOME") << "ubuntu:GNOME" << false;
+        QTest::newRow("none") << "" << false;
+    }
+    void thePlasmaSessionHasKdesProxy()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(bool, kde);
+        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+        const bool isKde = dynamic_cast<KdeSystemProxy*>(&platformSystemProxy()) != nullptr;
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        QCOMPARE(isKde, kde);
     }
 
     void programRequestsFollowTheFlag_data()

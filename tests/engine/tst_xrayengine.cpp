@@ -1,6 +1,7 @@
 #include "FakeCommands.h"
 #include "LocalHttpServer.h"
 #include "app/Clock.h"
+#include "app/Localisation.h"
 #include "engine/GnomeSystemProxy.h"
 #include "engine/ProcessIds.h"
 #include "engine/ProxyHttpOverrides.h"
@@ -318,6 +319,8 @@ private slots:
                                       << QStringLiteral("缺少内核文件，请重新安装Tovira");
         QTest::newRow("unreadable link") << fakeCoreDir() << "vless:/nothing"
                                          << QStringLiteral("节点配置无法识别：url is invalid");
+        QTest::newRow("link that cannot work") << fakeCoreDir() << "trojan://pw@127.0.0.1:0#n"
+                                               << QStringLiteral("节点配置无法识别：端口无效");
     }
     void refusalsBeforeTheStartTouchNothing()
     {
@@ -335,7 +338,85 @@ private slots:
     void anEmptyCoreFolderSettingFallsBack()
     {
         qputenv("TOVIRA_XRAY_DIR", "");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", m_home->filePath(QStringLiteral("nothing")).toUtf8());
         QCOMPARE(xrayDirPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/xray"));
+        qputenv("PATH", path);
+    }
+
+    // Where the core and its geo files come from on Linux: the setting, the
+    // folder beside the program, the core on PATH; the user's own asset
+    // folder wins, and a core of the system takes the system's share folder.
+    void theCoreIsFoundWhereItIsInstalled_data()
+    {
+        QTest::addColumn<QString>("setting");    // TOVIRA_XRAY_DIR: "fake", "" (unset)
+        QTest::addColumn<bool>("beside");        // a core in xray/ beside the program
+        QTest::addColumn<QString>("asset");      // XRAY_LOCATION_ASSET
+        QTest::addColumn<QString>("coreFrom");   // "fake", "beside", "path"
+        QTest::addColumn<QString>("assetFrom");  // "core", "asset", "share"
+        QTest::newRow("the setting") << "fake" << true << ""
+                                     << "fake"
+                                     << "core";
+        QTest::newRow("beside the program") << "" << true << ""
+                                            << "beside"
+                                            << "core";
+        QTest::newRow("on PATH") << "" << false << ""
+                                 << "path"
+                                 << "share";
+        QTest::newRow("on PATH, the user's asset folder") << "" << false << "assets"
+                                                          << "path"
+                                                          << "asset";
+        QTest::newRow("the setting, the user's asset folder") << "fake" << false << "assets"
+                                                              << "fake"
+                                                              << "asset";
+    }
+    void theCoreIsFoundWhereItIsInstalled()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, beside);
+        QFETCH(QString, asset);
+        QFETCH(QString, coreFrom);
+        QFETCH(QString, assetFrom);
+        const QString besideDir = QCoreApplication::applicationDirPath() + QStringLiteral("/xray");
+        const QString pathDir = m_home->filePath(QStringLiteral("bin"));
+        QDir().mkpath(pathDir);
+        QVERIFY(QFile::copy(fakeCoreDir() + QStringLiteral("/xray"), pathDir + "/xray"));
+        if (beside) {
+            QVERIFY(!QFileInfo::exists(besideDir));
+            QDir().mkpath(besideDir);
+            QVERIFY(QFile::copy(fakeCoreDir() + QStringLiteral("/xray"), besideDir + "/xray"));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", pathDir.toUtf8() + ":/usr/bin:/bin");
+        qputenv("TOVIRA_XRAY_DIR", setting == "fake" ? fakeCoreDir().toUtf8() : QByteArray());
+        const QString assetDir = m_home->filePath(asset);
+        if (!asset.isEmpty())
+            qputenv("XRAY_LOCATION_ASSET", assetDir.toUtf8());
+        const QString coreDir = xrayDirPath();
+        const QString assetPath = xrayAssetPath();
+        qputenv("PATH", path);
+        qunsetenv("XRAY_LOCATION_ASSET");
+        if (beside)
+            QDir(besideDir).removeRecursively();
+
+        const QHash<QString, QString> cores{
+            {"fake", fakeCoreDir()}, {"beside", besideDir}, {"path", pathDir}};
+        QCOMPARE(coreDir, cores.value(coreFrom));
+        if (assetFrom == "core") {
+            QCOMPARE(assetPath, coreDir);
+        } else if (assetFrom == "asset") {
+            QCOMPARE(assetPath, assetDir);
+        } else {
+            // The first of the share folders that this machine has, else the core's own.
+            QString share = coreDir;
+            for (const char* folder : {"/usr/local/share/xray", "/usr/share/xray"}) {
+                if (QFileInfo(QLatin1String(folder)).isDir()) {
+                    share = QLatin1String(folder);
+                    break;
+                }
+            }
+            QCOMPARE(assetPath, share);
+        }
     }
 
     void aCoreThatFailsAtOnceIsWordedByItsErrorLines_data()
@@ -344,7 +425,7 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::newRow("first two error lines")
             << QByteArray("Xray 1.8\nload failed: a\nan Error: b\nthird failed: c")
-            << QStringLiteral("连接失败：load failed: a an Error: b");
+            << QStringLiteral("连接失败，请换个节点再试：load failed: a an Error: b");
         QTest::newRow("capitals alone do not count")
             << QByteArray("ERROR\nstarting") << QStringLiteral("连接失败，请换个节点再试");
     }
@@ -377,20 +458,79 @@ private slots:
         qputenv("TOVIRA_XRAY_DIR", folder.path().toUtf8());
         QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
         const auto answer = await(m_engine->connect(kLink));
-        QVERIFY2(answer && answer->startsWith(QStringLiteral("连接失败：")) && answer->size() > 5,
+        const QString advice = QStringLiteral("内核无法启动，请重新安装Tovira：");
+        QVERIFY2(answer && answer->startsWith(advice) && answer->size() > advice.size(),
                  qPrintable(answer.value_or("none")));
         QCOMPARE(states(spy), (QStringList{"CONNECTING", "DISCONNECTED"}));
     }
 
+    // The user is told, in the user's language, what to mend: the folder.
+    void anUnwritableDataFolderEndsTheConnect_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("hans") << int(AppLang::hans)
+                              << "无法写入程序的数据文件夹，请检查磁盘空间和文件夹权限后重试：";
+        QTest::newRow("hant") << int(AppLang::hant)
+                              << "無法寫入程式的資料夾，請檢查磁碟空間和資料夾權限後重試：";
+        QTest::newRow("en") << int(AppLang::en)
+                            << "Cannot write to the program's data folder. Check the free disk "
+                               "space and the folder's permissions, then try again: ";
+    }
     void anUnwritableDataFolderEndsTheConnect()
     {
+        QFETCH(int, language);
+        QFETCH(QString, advice);
+        setAppLanguage(AppLang(language));
         writeFile(m_home->filePath(QStringLiteral("data")), "a file where the folder should be");
         QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
         const auto answer = await(m_engine->connect(kLink));
-        QVERIFY2(answer && answer->startsWith(QStringLiteral("连接失败：cannot write")),
-                 qPrintable(answer.value_or("none")));
+        setAppLanguage(AppLang::hans);
+        QCOMPARE(answer, advice + m_home->filePath(QStringLiteral("data/Tovira")));
         QCOMPARE(states(spy), (QStringList{"CONNECTING", "DISCONNECTED"}));
         QVERIFY(startedCores().isEmpty());
+    }
+
+    // A port of the core's that another program holds: the connect ends at
+    // once, names the port, starts no core and sets no proxy.
+    void aTakenPortEndsTheConnectAtOnce_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("anyAddress");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("answer");
+        const QString hans = QStringLiteral("端口 %1 已被其他程序占用，请关闭该程序后再连接");
+        QTest::newRow("socks") << 17890 << false << int(AppLang::hans) << hans.arg(17890);
+        QTest::newRow("http") << 17891 << false << int(AppLang::hans) << hans.arg(17891);
+        QTest::newRow("metrics") << 17893 << false << int(AppLang::hans) << hans.arg(17893);
+        QTest::newRow("http, every address")
+            << 17891 << true << int(AppLang::hans) << hans.arg(17891);
+        QTest::newRow("hant") << 17891 << false << int(AppLang::hant)
+                              << "連接埠 17891 已被其他程式佔用，請關閉該程式後再連線";
+        QTest::newRow("en") << 17891 << false << int(AppLang::en)
+                            << "Port 17891 is in use by another program. Close that program, "
+                               "then connect again.";
+    }
+    void aTakenPortEndsTheConnectAtOnce()
+    {
+        QFETCH(int, port);
+        QFETCH(bool, anyAddress);
+        QFETCH(int, language);
+        QFETCH(QString, answer);
+        QTcpServer other;
+        other.setProxy(QNetworkProxy::NoProxy);
+        QVERIFY(
+            other.listen(anyAddress ? QHostAddress::Any : QHostAddress::LocalHost, quint16(port)));
+        setAppLanguage(AppLang(language));
+        QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
+        const auto connectAnswer = await(m_engine->connect(kLink));
+        setAppLanguage(AppLang::hans);
+        QCOMPARE(connectAnswer, answer);
+        QCOMPARE(states(spy), (QStringList{"CONNECTING", "DISCONNECTED"}));
+        QVERIFY(startedCores().isEmpty());
+        QVERIFY(!QFile::exists(coreConfigPath()));
+        QVERIFY(m_commands->takeCalls().isEmpty());
+        QVERIFY(!systemProxyActive());
     }
 
     void aFailingSystemProxyStopsTheCore_data()
@@ -416,9 +556,9 @@ private slots:
         QCOMPARE(engine.status(), ConnectionStatus::disconnected());
         QVERIFY(!systemProxyActive());
         QVERIFY(!coreRuns(startedCores().first()));
-        // The clean-up turned the half-written proxy off again.
+        // The half-written proxy is taken back to what was there: nothing.
         if (windows)
-            QCOMPARE(m_commands->registry(QStringLiteral("ProxyEnable")), QStringLiteral("0"));
+            QCOMPARE(m_commands->state(), QJsonObject());
         ProcessRunner::setSearchPath({FakeCommands::folder()});
     }
 
@@ -532,9 +672,10 @@ private slots:
         QFETCH(bool, listening);
         qputenv("TOVIRA_FAKE_CORE_NO_METRICS", "1");
         auto metrics = std::make_unique<MetricsStandIn>();
-        QVERIFY(metrics->listen());
         QSignalSpy spy(m_engine.get(), &ConnectionEngine::statusChanged);
         VERIFY_CONNECTS(*m_engine);
+        // Listening before the connect, it would be a stranger on the core's port.
+        QVERIFY(metrics->listen());
         QTRY_VERIFY(m_engine->status().downRate().value_or(0) > 0);
 
         qsizetype failedFrom = 0;

@@ -11,6 +11,14 @@ namespace {
 
 bool isLinkError(const QString& error)
 {
+    using tovira::LinkRefusal;
+    for (const auto refusal : {LinkRefusal::port, LinkRefusal::host, LinkRefusal::password,
+                               LinkRefusal::userId, LinkRefusal::plugin}) {
+        // The fuzz build's translate fills no placeholders, so the plugin's
+        // text is the same whatever its name.
+        if (error == tovira::linkRefusalText(refusal))
+            return true;
+    }
     return error == QLatin1String(tovira::kInvalidLinkError) ||
            error.startsWith(QLatin1String("socks credentials ")) ||
            error.startsWith(QLatin1String("vmess field "));

@@ -491,7 +491,7 @@ private slots:
                 quoted("[{'name':'a','online':12.5,'load':130,'unlock':['Netflix',3],'free':true,"
                        "'locked':'true','plan':'标准 VIP'}]"))
                 .array());
-        const NodeStatus* status = first.find(QStringLiteral("a"));
+        const auto status = first.find(QStringLiteral("a"));
         QVERIFY(status);
         QCOMPARE(status->online, qint64(13));
         QCOMPARE(status->load, 100);

@@ -125,11 +125,11 @@ private slots:
         QCOMPARE(names, (QStringList{"美国 01", "独享 日本 东京 CN2", "日本 东京 01", "香港 01",
                                      "新加坡 01", "日本 大阪 02", "韩国 首尔 01", "美国 洛杉矶 01",
                                      "德国 法兰克福 01"}));
-        const NodeStatus* locked = demoNodeStatuses().find(u"独享 日本 东京 CN2"_s);
+        const auto locked = demoNodeStatuses().find(u"独享 日本 东京 CN2"_s);
         QVERIFY(locked->locked && !locked->free);
         QCOMPARE(locked->plan, u"独享 新加坡 标准型"_s);
         QCOMPARE(locked->unlock, (QStringList{"Netflix", "ChatGPT", "TikTok"}));
-        const NodeStatus* hongKong = demoNodeStatuses().find(u"香港 01"_s);
+        const auto hongKong = demoNodeStatuses().find(u"香港 01"_s);
         QVERIFY(hongKong->free && !hongKong->locked);
         QCOMPARE(hongKong->online, qint64(124));
         QCOMPARE(hongKong->load, 91);

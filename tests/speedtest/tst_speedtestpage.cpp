@@ -93,6 +93,50 @@ private slots:
         QVERIFY(!model->snapshot().downloadMbps());
     }
 
+    // The gauge's number shows the test: "··" until there is a latency, the
+    // latency, then the live rate; a retest shows nothing of the last one
+    // and a failure leaves a figure in the centre.
+    void gaugeNumberFollowsTheTest()
+    {
+        m_service->config().metaDelayMs = 300;
+        openPage(false);
+        SpeedTestPageModel* model = pageModel();
+        model->engine().setDownloadSeconds(1);
+        model->engine().setUploadSeconds(1);
+        m_window->click(m_window->item(QStringLiteral("speedStartButton")));
+        QTRY_COMPARE(model->snapshot().phase(), SpeedPhase::meta);
+        QCOMPARE(text("speedGaugeNumber"), QStringLiteral("··"));
+        QCOMPARE(text("speedGaugeUnit"), QStringLiteral("ms"));
+        QTRY_COMPARE_WITH_TIMEOUT(model->snapshot().phase(), SpeedPhase::done, 15000);
+        QVERIFY(text("speedGaugeNumber") != QStringLiteral("··"));
+
+        // The retest's latency probes go unanswered: its latency phase has no figure.
+        m_service->config().metaDelayMs = 0;
+        m_service->config().holdLatencyProbes = true;
+        QQuickItem* retest = m_window->item(QStringLiteral("speedRetestButton"));
+        QTRY_VERIFY(m_window->waitUntilClickable(retest));
+        m_window->click(retest);
+        QTRY_COMPARE(model->snapshot().phase(), SpeedPhase::ping);
+        QCOMPARE(text("speedGaugeNumber"), QStringLiteral("··"));
+
+        // Every answer fails: the test ends in error with a figure in the centre.
+        m_window->root()->setProperty("active", false);
+        QTRY_VERIFY(!pageModel());
+        m_service->config().holdLatencyProbes = false;
+        m_service->config().statusOverride = 503;
+        m_window->root()->setProperty("active", true);
+        QTRY_VERIFY((model = pageModel()));
+        model->engine().setDownloadSeconds(0.5);
+        model->engine().setUploadSeconds(0.5);
+        QQuickItem* start = nullptr;
+        QTRY_VERIFY((start = m_window->item(QStringLiteral("speedStartButton"))));
+        QVERIFY(m_window->waitUntilClickable(start));
+        m_window->click(start);
+        QTRY_COMPARE_WITH_TIMEOUT(model->snapshot().phase(), SpeedPhase::error, 10000);
+        QCOMPARE(text("speedGaugeNumber"), QStringLiteral("0.0"));
+        QCOMPARE(text("speedGaugeUnit"), QStringLiteral("Mbps"));
+    }
+
     void startButtonWaitsForATap()
     {
         openPage(false);

@@ -28,9 +28,7 @@ InvitedFriend parseInvitee(const QJsonObject& json)
 {
     InvitedFriend invitee;
     invitee.email = jsonText(json.value(QLatin1String("email")));
-    const qint64 createdAt = jsonToInt(json.value(QLatin1String("created_at")));
-    if (createdAt >= 1)
-        invitee.createdAt = localTimeFromUnixSeconds(createdAt);
+    invitee.createdAt = jsonLocalTime(json.value(QLatin1String("created_at")), 1);
     return invitee;
 }
 
@@ -40,17 +38,17 @@ InviteInfo parseInviteInfo(const QJsonObject& json, const QString& defaultSite)
 {
     InviteInfo info;
     info.code = jsonText(json.value(QLatin1String("code")));
-    info.count = jsonToInt(json.value(QLatin1String("count")));
-    info.perInviteDays = jsonToInt(json.value(QLatin1String("per_invite_days")));
-    info.inviteeDays = jsonToInt(json.value(QLatin1String("invitee_days")));
+    info.count = jsonCount(json.value(QLatin1String("count")));
+    info.perInviteDays = jsonCount(json.value(QLatin1String("per_invite_days")));
+    info.inviteeDays = jsonCount(json.value(QLatin1String("invitee_days")));
     for (const QJsonValue item : listOrEmpty(json.value(QLatin1String("milestones")))) {
         const QJsonObject milestone = requireObject(item);
-        info.milestones.append({jsonToInt(milestone.value(QLatin1String("count"))),
-                                jsonToInt(milestone.value(QLatin1String("days")))});
+        info.milestones.append({jsonCount(milestone.value(QLatin1String("count"))),
+                                jsonCount(milestone.value(QLatin1String("days")))});
     }
     for (const QJsonValue item : listOrEmpty(json.value(QLatin1String("invitees"))))
         info.invitees.append(parseInvitee(requireObject(item)));
-    info.commissionRate = jsonToInt(json.value(QLatin1String("commission_rate")));
+    info.commissionRate = jsonCount(json.value(QLatin1String("commission_rate")));
     const QString site = jsonText(json.value(QLatin1String("site_url")));
     info.siteUrl = site.isEmpty() ? defaultSite : site;
     return info;
@@ -64,9 +62,9 @@ InviteInfo parseStandardInviteInfo(const QJsonObject& json, const QString& defau
     if (!codes.isEmpty())
         info.code = jsonText(requireObject(codes.first()).value(QLatin1String("code")));
     if (!stat.isEmpty())
-        info.count = jsonToInt(stat.at(0));
+        info.count = jsonCount(stat.at(0));
     if (stat.size() >= 4)
-        info.commissionRate = jsonToInt(stat.at(3));
+        info.commissionRate = jsonCount(stat.at(3));
     info.siteUrl = defaultSite;
     return info;
 }

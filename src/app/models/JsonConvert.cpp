@@ -1,7 +1,6 @@
 #include "app/models/JsonConvert.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
@@ -29,7 +28,14 @@ bool isIntegerValue(const QJsonValue& value)
     return value.toVariant().typeId() == QMetaType::LongLong;
 }
 
-qint64 parseNumberText(const QString& text)
+enum class NumberText { number, noIntegerValue, none };
+
+struct ParsedNumber {
+    NumberText kind = NumberText::none;
+    double value = 0;
+};
+
+ParsedNumber readNumberText(const QString& text)
 {
     const QString trimmed = text.trimmed();
     static const QLocale locale = [] {
@@ -40,16 +46,33 @@ qint64 parseNumberText(const QString& text)
     bool ok = false;
     const double number = locale.toDouble(trimmed, &ok);
     if (ok)
-        return roundToInt(number);
+        return {NumberText::number, number};
     // The C locale reports an overflowing exponent as a failure with an infinite
     // result; that is a number without an integer value, not a non-number.
     if (std::isinf(number))
-        throw JsonConversionError("number without an integer value");
+        return {NumberText::noIntegerValue};
     const QString lower = trimmed.toLower();
     if (lower == QLatin1String("nan") || lower == QLatin1String("infinity") ||
         lower == QLatin1String("-infinity") || lower == QLatin1String("+infinity"))
+        return {NumberText::noIntegerValue};
+    return {};
+}
+
+qint64 parseNumberText(const QString& text)
+{
+    const ParsedNumber parsed = readNumberText(text);
+    if (parsed.kind == NumberText::noIntegerValue)
         throw JsonConversionError("number without an integer value");
-    return 0;
+    return parsed.kind == NumberText::number ? roundToInt(parsed.value) : 0;
+}
+
+// A number, or a text that reads as one (also one without an integer value,
+// which jsonToInt refuses).
+bool holdsNumber(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return true;
+    return value.isString() && readNumberText(value.toString()).kind != NumberText::none;
 }
 
 }  // namespace
@@ -82,17 +105,15 @@ QString jsonText(const QJsonValue& value, const QString& fallback)
                 return QString::number(value.toInteger());
             return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
         case QJsonValue::Array:
-            return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
         case QJsonValue::Object:
-            return QString::fromUtf8(
-                QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+            return fallback;
     }
     return fallback;
 }
 
 std::optional<QString> jsonOptionalText(const QJsonValue& value)
 {
-    if (value.isNull() || value.isUndefined())
+    if (value.isNull() || value.isUndefined() || value.isArray() || value.isObject())
         return std::nullopt;
     return jsonText(value);
 }
@@ -109,8 +130,38 @@ QStringList jsonTextList(const QJsonValue& value)
     QStringList items;
     if (!value.isArray())
         return items;
-    for (const QJsonValue item : value.toArray()) items.append(jsonText(item));
+    for (const QJsonValue item : value.toArray()) {
+        if (auto text = jsonOptionalText(item))
+            items.append(std::move(*text));
+    }
     return items;
+}
+
+std::optional<qint64> jsonReadableInt(const QJsonValue& value, qint64 minimum, qint64 maximum)
+{
+    if (!holdsNumber(value))
+        return std::nullopt;
+    const qint64 number = jsonToInt(value);
+    if (number < minimum || number > maximum)
+        return std::nullopt;
+    return number;
+}
+
+qint64 jsonCount(const QJsonValue& value)
+{
+    return jsonReadableInt(value, 0, kMaxCount).value_or(0);
+}
+
+qint64 jsonAmount(const QJsonValue& value)
+{
+    return jsonReadableInt(value, 0, kMaxAmountCents).value_or(0);
+}
+
+std::optional<QDateTime> jsonLocalTime(const QJsonValue& value, qint64 minimum)
+{
+    if (const auto seconds = jsonReadableInt(value, minimum, kMaxUnixSeconds))
+        return localTimeFromUnixSeconds(*seconds);
+    return std::nullopt;
 }
 
 QDateTime localTimeFromUnixSeconds(qint64 seconds)

@@ -13,10 +13,12 @@ void NodeStatusMap::insert(const QString& name, const NodeStatus& status)
     m_entries.append({name, status});
 }
 
-const NodeStatus* NodeStatusMap::find(const QString& name) const
+std::optional<NodeStatus> NodeStatusMap::find(const QString& name) const
 {
     const auto it = m_index.constFind(name);
-    return it == m_index.cend() ? nullptr : &m_entries[*it].second;
+    if (it == m_index.cend())
+        return std::nullopt;
+    return m_entries[*it].second;
 }
 
 void NodeStatusMap::clear()

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tovira {
 
 // Node statuses by node name, kept in the order the panel listed them.
@@ -13,7 +15,8 @@ class NodeStatusMap {
 public:
     // A name seen again replaces its status and keeps its place.
     void insert(const QString& name, const NodeStatus& status);
-    const NodeStatus* find(const QString& name) const;
+    // A copy: the entries move as the map grows.
+    std::optional<NodeStatus> find(const QString& name) const;
     bool contains(const QString& name) const { return m_index.contains(name); }
     bool isEmpty() const { return m_entries.isEmpty(); }
     qsizetype size() const { return m_entries.size(); }

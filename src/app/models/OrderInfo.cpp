@@ -61,7 +61,7 @@ OrderInfo parseOrderInfo(const QJsonObject& json)
     if (plan.isObject())
         order.planName = jsonText(plan.toObject().value(QLatin1String("name")));
     order.periodLabel = orderPeriodLabel(jsonText(json.value(QLatin1String("period"))));
-    order.totalAmount = jsonToInt(json.value(QLatin1String("total_amount")));
+    order.totalAmount = jsonAmount(json.value(QLatin1String("total_amount")));
     order.status = jsonToInt(json.value(QLatin1String("status")));
     order.createdAt =
         localTimeFromUnixSecondsChecked(jsonToInt(json.value(QLatin1String("created_at"))));

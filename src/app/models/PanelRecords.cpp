@@ -15,7 +15,7 @@ PaymentMethod parsePaymentMethod(const QJsonObject& json)
 NodeStatus parseNodeStatus(const QJsonObject& json)
 {
     NodeStatus status;
-    status.online = jsonToInt(json.value(QLatin1String("online")));
+    status.online = jsonCount(json.value(QLatin1String("online")));
     status.load = int(std::clamp<qint64>(jsonToInt(json.value(QLatin1String("load"))), 0, 100));
     status.unlock = jsonTextList(json.value(QLatin1String("unlock")));
     status.free = json.value(QLatin1String("free")) == QJsonValue(true);

@@ -41,12 +41,14 @@ PlanInfo parsePlanInfo(const QJsonObject& json)
     plan.content = stripHtml(jsonText(json.value(QLatin1String("content"))));
     for (const auto& [key, label] : kPricePeriods) {
         Q_UNUSED(label);
-        if (const auto amount = jsonOptionalInt(json.value(QLatin1String(key))))
+        // A period without a readable price is not offered at all.
+        if (const auto amount = jsonReadableInt(json.value(QLatin1String(key)), 0, kMaxAmountCents))
             plan.prices.append({QString::fromLatin1(key), *amount});
     }
     plan.tags = jsonTextList(json.value(QLatin1String("tags")));
-    plan.transferEnable = jsonOptionalInt(json.value(QLatin1String("transfer_enable")));
-    plan.deviceLimit = jsonOptionalInt(json.value(QLatin1String("device_limit")));
+    plan.transferEnable =
+        jsonReadableInt(json.value(QLatin1String("transfer_enable")), 0, kMaxCount);
+    plan.deviceLimit = jsonReadableInt(json.value(QLatin1String("device_limit")), 0, kMaxCount);
     return plan;
 }
 

@@ -24,7 +24,7 @@ QList<qint64> megabyteList(const QJsonValue& value)
         return list;
     if (!value.isArray())
         throw JsonConversionError("check-in rewards are not a list");
-    for (const QJsonValue item : value.toArray()) list.append(jsonToInt(item));
+    for (const QJsonValue item : value.toArray()) list.append(jsonCount(item));
     return list;
 }
 
@@ -40,13 +40,13 @@ RewardsInfo parseRewardsInfo(const QJsonObject& json)
     RewardsInfo info;
     info.checkinEnabled = isTrue(checkin.value(QLatin1String("enabled")));
     info.rewardsMb = megabyteList(checkin.value(QLatin1String("rewards_mb")));
-    info.streak = jsonToInt(checkin.value(QLatin1String("streak")));
+    info.streak = jsonCount(checkin.value(QLatin1String("streak")));
     info.todayDone = isTrue(checkin.value(QLatin1String("today_done")));
-    info.monthMb = jsonToInt(checkin.value(QLatin1String("month_mb")));
+    info.monthMb = jsonCount(checkin.value(QLatin1String("month_mb")));
     info.canCheckIn = isTrue(checkin.value(QLatin1String("can")));
-    info.balance = jsonToInt(commission.value(QLatin1String("balance")));
-    info.total = jsonToInt(commission.value(QLatin1String("total")));
-    info.paidFriends = jsonToInt(commission.value(QLatin1String("paid_friends")));
+    info.balance = jsonAmount(commission.value(QLatin1String("balance")));
+    info.total = jsonAmount(commission.value(QLatin1String("total")));
+    info.paidFriends = jsonCount(commission.value(QLatin1String("paid_friends")));
     return info;
 }
 

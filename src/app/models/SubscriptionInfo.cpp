@@ -24,8 +24,10 @@ SubscriptionInfo parseSubscriptionInfo(const QJsonObject& json)
     const QJsonValue plan = json.value(QLatin1String("plan"));
     if (plan.isObject())
         info.planName = jsonOptionalText(plan.toObject().value(QLatin1String("name")));
-    if (const auto expiry = jsonOptionalInt(json.value(QLatin1String("expired_at"))))
-        info.expiresAt = localTimeFromUnixSeconds(*expiry);
+    // An expiry that is no time stays unknown rather than reading as 1970.
+    const QJsonValue expiry = json.value(QLatin1String("expired_at"));
+    info.expiresAt = jsonLocalTime(expiry);
+    info.expiryUnknown = !info.expiresAt && !expiry.isNull() && !expiry.isUndefined();
     info.uploadBytes = jsonToInt(json.value(QLatin1String("u")));
     info.downloadBytes = jsonToInt(json.value(QLatin1String("d")));
     info.usedBytes = saturatingAdd(info.uploadBytes, info.downloadBytes);
@@ -34,7 +36,7 @@ SubscriptionInfo parseSubscriptionInfo(const QJsonObject& json)
     const QJsonValue planId = json.value(QLatin1String("plan_id"));
     info.hasPlan = !planId.isUndefined() && !planId.isNull();
     info.email = jsonText(json.value(QLatin1String("email")));
-    info.deviceLimit = jsonOptionalInt(json.value(QLatin1String("device_limit")));
+    info.deviceLimit = jsonReadableInt(json.value(QLatin1String("device_limit")), 0, kMaxCount);
     return info;
 }
 

@@ -11,7 +11,7 @@ namespace tovira {
 // The signed-in user's subscription, from the `data` of "/user/getSubscribe".
 struct SubscriptionInfo {
     std::optional<QString> planName;
-    std::optional<QDateTime> expiresAt;  // none: never expires
+    std::optional<QDateTime> expiresAt;  // none: never expires, or unknown
     qint64 usedBytes = 0;
     qint64 uploadBytes = 0;
     qint64 downloadBytes = 0;
@@ -20,6 +20,7 @@ struct SubscriptionInfo {
     bool hasPlan = false;
     QString email;
     std::optional<qint64> deviceLimit;
+    bool expiryUnknown = false;  // the panel sent an expiry that is no time
     bool operator==(const SubscriptionInfo&) const = default;
 };
 

@@ -21,8 +21,9 @@ Item {
         to: 14
         duration: 14000
         // Once per hint: hiding the code row (another mode) only pauses it.
+        // Only a running motion can pause: once it has ended, hiding is quiet.
         running: true
-        paused: !hint.visible
+        paused: running && !hint.visible
     }
 
     Rectangle {

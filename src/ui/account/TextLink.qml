@@ -10,6 +10,7 @@ Item {
     property alias text: label.text
     property alias color: label.color
     property alias weight: label.weight
+    property alias size: label.size
 
     signal clicked
 

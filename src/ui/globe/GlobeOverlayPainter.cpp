@@ -33,7 +33,7 @@ struct RoutePoint {
 struct MarkerLabel {
     int priority = 0;
     std::array<QRectF, 4> candidates;
-    const GlobeTextImage* text = nullptr;
+    GlobeTextImage text;
     QColor fill;
     QColor border;
 };
@@ -264,8 +264,8 @@ MarkerLabel drawPlaceMarker(PaintCanvas& canvas, const MarkerGroup& group, bool 
 
     MarkerLabel label;
     label.priority = group.selected ? 2 : group.isUser ? 1 : 0;
-    label.text = &cachedTextImage(text, weight, colour, fontSize);
-    const double W = label.text->size.width() + 14, H = label.text->size.height() + 5;
+    label.text = cachedTextImage(text, weight, colour, fontSize);
+    const double W = label.text.size.width() + 14, H = label.text.size.height() + 5;
     const double x = group.point.x(), y = group.point.y();
     const auto at = [W, H](double cx, double cy) {
         return QRectF(cx - W / 2, cy - H / 2, W, H);
@@ -283,7 +283,7 @@ MarkerLabel drawPlaceMarker(PaintCanvas& canvas, const MarkerGroup& group, bool 
 void drawCenteredText(PaintCanvas& canvas, const QString& text, QPointF point, QColor colour,
                       double size, int weight = 600)
 {
-    const GlobeTextImage& image = cachedTextImage(text, weight, colour, size);
+    const GlobeTextImage image = cachedTextImage(text, weight, colour, size);
     const QRectF target(point - QPointF(image.size.width() / 2, image.size.height() / 2),
                         image.size);
     canvas.drawImage(image.image, QRectF(QPointF(), image.image.size()), target);
@@ -428,9 +428,9 @@ void paintGlobeOverlay(PaintCanvas& canvas, const OverlayFrame& f,
         canvas.strokeRoundedRect(chosen.adjusted(0.5, 0.5, -0.5, -0.5), H / 2 - 0.5, 1,
                                  label.border);
         const QRectF textRect(
-            chosen.center() - QPointF(label.text->size.width() / 2, label.text->size.height() / 2),
-            label.text->size);
-        canvas.drawImage(label.text->image, QRectF(QPointF(), label.text->image.size()), textRect);
+            chosen.center() - QPointF(label.text.size.width() / 2, label.text.size.height() / 2),
+            label.text.size);
+        canvas.drawImage(label.text.image, QRectF(QPointF(), label.text.image.size()), textRect);
     }
 }
 

@@ -17,15 +17,15 @@ constexpr double kPixelRatio = 2.0;
 
 }  // namespace
 
-const GlobeTextImage& cachedTextImage(const QString& text, int weight, QColor colour, double size)
+GlobeTextImage cachedTextImage(const QString& text, int weight, QColor colour, double size)
 {
     static QHash<QString, GlobeTextImage> cache;
     const int weightIndex = std::clamp(weight / 100 - 1, 0, 8);
     const QString key = text + QLatin1Char('|') + QString::number(size, 'f', 1) + QLatin1Char('|') +
                         QString::number(weightIndex) + QLatin1Char('|') +
                         QString::number(colour.rgba(), 16);
-    auto it = cache.find(key);
-    if (it != cache.end())
+    const auto it = cache.constFind(key);
+    if (it != cache.cend())
         return *it;
 
     QFont font(QStringLiteral("Sora"));
@@ -48,7 +48,8 @@ const GlobeTextImage& cachedTextImage(const QString& text, int weight, QColor co
     const double baseline = (h * kPixelRatio - metrics.height()) / 2 + metrics.ascent();
     painter.drawText(QPointF(0, baseline), text);
     painter.end();
-    return *cache.insert(key, entry);
+    cache.insert(key, entry);
+    return entry;
 }
 
 }  // namespace tovira

@@ -8,12 +8,13 @@
 namespace tovira {
 
 // A line of text laid out once and kept for the run, as a picture for the
-// scene graph; size is in logical pixels.
+// scene graph; size is in logical pixels. The picture is shared, so a copy is
+// cheap, and callers keep copies: the cache moves its entries as it grows.
 struct GlobeTextImage {
     QImage image;
     QSizeF size;
 };
 
-const GlobeTextImage& cachedTextImage(const QString& text, int weight, QColor colour, double size);
+GlobeTextImage cachedTextImage(const QString& text, int weight, QColor colour, double size);
 
 }  // namespace tovira

@@ -31,18 +31,14 @@ AppCard {
                 weight: 700
             }
 
-            AppText {
+            TextLink {
                 objectName: "allNodesLink"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("全部节点 ›")
                 size: 12.5
                 color: "#FF7FB0FF"
-
-                TapHandler {
-                    gesturePolicy: TapHandler.ReleaseWithinBounds
-                    onTapped: cards.openTab(1)
-                }
+                onClicked: cards.openTab(1)
             }
         }
 

@@ -5,12 +5,12 @@
 namespace tovira {
 namespace {
 
-bool g_inFlight = false;
+int g_inFlight = 0;
 
-// Clears the flag however the task ends.
+// Counts the entry out however the task ends.
 struct InFlight {
-    InFlight() { g_inFlight = true; }
-    ~InFlight() { g_inFlight = false; }
+    InFlight() { ++g_inFlight; }
+    ~InFlight() { --g_inFlight; }
     InFlight(const InFlight&) = delete;
     InFlight& operator=(const InFlight&) = delete;
 };
@@ -19,20 +19,18 @@ struct InFlight {
 
 bool connectInFlight()
 {
-    return g_inFlight;
+    return g_inFlight > 0;
 }
 
-QCoro::Task<std::optional<QString>> connectOrDisconnectOnce(AppState& state)
+QCoro::Task<std::optional<QString>> pressConnectControl(AppState& state)
 {
-    if (g_inFlight)
-        co_return std::nullopt;
     const InFlight flight;
     co_return co_await state.connectOrDisconnect();
 }
 
 QCoro::Task<std::optional<QString>> requestConnectOnce(AppState& state)
 {
-    if (g_inFlight)
+    if (g_inFlight > 0)
         co_return std::nullopt;
     const InFlight flight;
     co_return co_await state.requestConnect();

@@ -10,11 +10,11 @@ namespace tovira {
 
 class AppState;
 
-// The interface's connect entries, one at a time: a connect may probe a node's
-// latency before the engine publishes CONNECTING, and a second press in that
-// moment must not start a second session. A call made while another runs does
-// nothing and answers none.
-QCoro::Task<std::optional<QString>> connectOrDisconnectOnce(AppState& state);
+// The interface's connect entries. The power control answers every press: the
+// application state tells a stop from a connect, also while a connect is still
+// being prepared. The other entries connect one at a time: a call made while
+// another connect runs does nothing and answers none.
+QCoro::Task<std::optional<QString>> pressConnectControl(AppState& state);
 QCoro::Task<std::optional<QString>> requestConnectOnce(AppState& state);
 bool connectInFlight();
 

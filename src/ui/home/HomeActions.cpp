@@ -41,6 +41,14 @@ void HomeActions::setOverview(bool overview)
     emit overviewChanged();
 }
 
+void HomeActions::setResultSheets(bool resultSheets)
+{
+    if (resultSheets == m_resultSheets)
+        return;
+    m_resultSheets = resultSheets;
+    emit resultSheetsChanged();
+}
+
 void HomeActions::setSheetOpen(bool open)
 {
     if (open == m_sheetOpen)
@@ -66,10 +74,15 @@ QCoro::Task<> HomeActions::toggleConnection()
     QPointer<AppState> state = m_state;
     if (!state)
         co_return;
-    const auto text = co_await connectOrDisconnectOnce(*state);
+    const auto text = co_await pressConnectControl(*state);
     if (!self || !state || !text)
         co_return;
     showHomeToast(*text);
+    // Nothing loaded to buy from: the press retries the load instead.
+    if (state->accountLoadFailed()) {
+        state->refreshAccount();
+        co_return;
+    }
     const bool usable = state->subscription && hasUsablePlan(*state->subscription);
     if (!usable)
         state->setMainTab(2);
@@ -125,13 +138,22 @@ QCoro::Task<> HomeActions::toggleFromOverview(NodeInfo node)
 QCoro::Task<> HomeActions::onSessionChanged()
 {
     QPointer<HomeActions> self(this);
-    if (!m_state)
+    if (!m_state || !m_resultSheets)
         co_return;
     const std::optional<SessionRecord> record = m_state->sessionRecord();
     if (!record)
         co_return;
-    if (record->live() && (m_overview || m_state->siteAnimation))
+    if (record->live() && carriesOnShownSession(*record))
         co_return;
+    if (record->live() && (m_overview || m_state->siteAnimation)) {
+        // No details here, but the connection is back: the summary of its
+        // loss is over.
+        const bool summaryOpen = m_sheetOpen && m_lastSessionRecord && !m_lastSessionRecord->live();
+        m_lastSessionRecord = record;
+        if (summaryOpen)
+            emit sessionSheetCloseRequested(m_sheetToken);
+        co_return;
+    }
     // The traffic-corrected copy of the record shown: the open sheet takes it over.
     if (!record->live() && m_lastSessionRecord && !m_lastSessionRecord->live() &&
         m_lastSessionRecord->nodeName() == record->nodeName() &&
@@ -150,6 +172,15 @@ QCoro::Task<> HomeActions::onSessionChanged()
     m_sheetToken += 1;
     setSheetOpen(true);
     emit sessionSheetRequested(m_sheetToken, record->live());
+}
+
+bool HomeActions::carriesOnShownSession(const SessionRecord& record) const
+{
+    // A reconnect inside a running session (a changed setting, a failed
+    // health check) publishes a fresh live record for the same node; the
+    // details already shown, or closed by the user, still hold.
+    return m_lastSessionRecord && m_lastSessionRecord->live() &&
+           m_lastSessionRecord->nodeName() == record.nodeName();
 }
 
 void HomeActions::sessionSheetClosed(int token)

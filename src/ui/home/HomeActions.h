@@ -20,13 +20,17 @@ class AppState;
 // The behaviour both home pages share: the connect button, the region choice
 // that starts on the globe, and when a connection result sheet opens. The page
 // owns one; while it exists the page counts as shown. Sheets are opened by the
-// page on the request signals and reported back by token.
+// page on the request signals and reported back by token. The result sheets
+// follow the sessions whether or not the home page has been built, so the
+// shell holds the one that opens them and the pages' own leave them alone.
 class HomeActions : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
     // The overview page opens only the ended session's sheet.
     Q_PROPERTY(bool overview READ overview WRITE setOverview NOTIFY overviewChanged)
+    // Whether this one opens the connection result sheets.
+    Q_PROPERTY(bool resultSheets READ resultSheets WRITE setResultSheets NOTIFY resultSheetsChanged)
     Q_PROPERTY(bool sheetOpen READ sheetOpen NOTIFY sheetOpenChanged)
     Q_PROPERTY(QVariantList places READ places NOTIFY placesChanged)
 
@@ -38,6 +42,8 @@ public:
 
     bool overview() const { return m_overview; }
     void setOverview(bool overview);
+    bool resultSheets() const { return m_resultSheets; }
+    void setResultSheets(bool resultSheets);
     bool sheetOpen() const { return m_sheetOpen; }
     QVariantList places() const { return m_places; }
     const std::optional<SessionRecord>& lastSessionRecord() const { return m_lastSessionRecord; }
@@ -61,6 +67,7 @@ public:
 
 signals:
     void overviewChanged();
+    void resultSheetsChanged();
     void sheetOpenChanged();
     void placesChanged();
     void regionPickerRequested(const QString& title, const QVariantList& rows);
@@ -71,10 +78,12 @@ signals:
 
 private:
     void setSheetOpen(bool open);
+    bool carriesOnShownSession(const SessionRecord& record) const;
     void updatePlaces();
 
     QPointer<AppState> m_state;
     bool m_overview = false;
+    bool m_resultSheets = true;
     bool m_sheetOpen = false;
     int m_sheetToken = 0;
     std::optional<SessionRecord> m_lastSessionRecord;

@@ -34,10 +34,18 @@ bool isFreePlan(const SubscriptionInfo& subscription)
     return subscription.planName.value_or(QString()) == kFreePlanName;
 }
 
+// An expiry the panel sent unreadable: missing, neither a date nor "长期有效".
+QString unknownExpiryText()
+{
+    return translate(QStringLiteral("到期 {0}"), {QStringLiteral("--")});
+}
+
 QString planExpiryText(const SubscriptionInfo& subscription, const QDateTime& now)
 {
     if (isSubscriptionExpired(subscription))
         return translate(QStringLiteral("已到期"));
+    if (subscription.expiryUnknown)
+        return unknownExpiryText();
     const auto days = daysUntilExpiry(subscription, now);
     if (!days) {
         return isFreePlan(subscription) ? translate(QStringLiteral("每天 0 点重置"))
@@ -111,6 +119,8 @@ TrafficCardView buildTrafficCard(const AppState& state)
     view.usedText = translate(QStringLiteral("已用 {0}"), {formatBytes(usage.used)});
     if (free)
         view.expiryText = translate(QStringLiteral("每天 0 点重置"));
+    else if (subscription.expiryUnknown)
+        view.expiryText = unknownExpiryText();
     else if (!subscription.expiresAt)
         view.expiryText = translate(QStringLiteral("长期有效"));
     else
@@ -135,7 +145,7 @@ CurrentNodeView buildCurrentNode(const AppState& state)
     }
     view.hasNode = true;
     view.title = stripFlagEmoji(node->name);
-    if (const NodeStatus* status = state.nodeStatuses.find(node->name)) {
+    if (const auto status = state.nodeStatuses.find(node->name)) {
         view.hasLoad = true;
         view.load = status->load;
     }

@@ -25,7 +25,7 @@ void CommonNodesModel::rebuild(const AppState& state)
     const bool mainlandUser = state.isMainlandUser();
     QList<Row> rows;
     for (const NodeInfo& node : commonNodes(state)) {
-        const NodeStatus* status = state.nodeStatuses.find(node.name);
+        const auto status = state.nodeStatuses.find(node.name);
         const CountryInfo country = countryOfName(node.name);
         const bool mainland = mainlandUser && state.mainlandAlternatives.contains(node.name) &&
                               state.alternativeEnabled.contains(node.name);

@@ -72,6 +72,15 @@ QCoro::Task<std::optional<QString>> reconnectFromSheet(AppState& state, QPointer
     co_return error;
 }
 
+QCoro::Task<> refreshAccountShowingFailure(AppState& state)
+{
+    QPointer<AppState> guard(&state);
+    co_await state.refreshAccount();
+    // An expired sign-in leaves the window for the sign-in page instead.
+    if (guard && state.loadError && state.subscription && !state.sessionExpired)
+        showHomeToast(*state.loadError);
+}
+
 HomeHandlers* HomeHandlers::create(QQmlEngine*, QJSEngine*)
 {
     static HomeHandlers* instance = new HomeHandlers();
@@ -105,7 +114,7 @@ namespace tovira {
 
 void HomeHandlers::refreshAccount()
 {
-    AppState::instance().refreshAccount();
+    refreshAccountShowingFailure(AppState::instance());
 }
 
 QString HomeHandlers::maskAddress(const QString& address) const

@@ -31,6 +31,9 @@ QCoro::Task<std::optional<QString>> pickRouteModeFromOverview(AppState& state, R
 QCoro::Task<> pickProtocol(AppState& state, QString key, QPointer<QObject> picker);
 // Closes `sheet` (a sheet handle), connects, toasts the refusal.
 QCoro::Task<std::optional<QString>> reconnectFromSheet(AppState& state, QPointer<QObject> sheet);
+// Reloads the account and toasts a failure that the notice card does not show
+// (one that kept the loaded subscription).
+QCoro::Task<> refreshAccountShowingFailure(AppState& state);
 
 // The same handlers for QML. Sheet handles are the kit's: `close()` closes
 // exactly that sheet.

@@ -11,6 +11,9 @@ Item {
 
     HomeActions {
         id: homeActions
+
+        // The shell opens the result sheets (MainShell).
+        resultSheets: false
     }
 
     // A hidden page holds its values: nothing on it redraws.

@@ -56,6 +56,10 @@ Item {
             }
             sheets.sessionHandles[token] = handle;
             handle.closed.connect(() => {
+                    // The sheet may outlive its opener (a sign-out takes the
+                    // shell down before the sheets have gone).
+                    if (!sheets)
+                        return;
                     delete sheets.sessionHandles[token];
                     sheets.actions.sessionSheetClosed(token);
                 });

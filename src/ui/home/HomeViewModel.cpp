@@ -183,7 +183,9 @@ HomeViewModel::Values HomeViewModel::compute(const ConnectionStatus& status) con
         v.powerLabel = translate(QStringLiteral("断开连接"));
         v.powerLook = QStringLiteral("connected");
     } else {
-        v.powerLabel = translate(QStringLiteral("连接"));
+        // After a failed account load the press retries it.
+        v.powerLabel = s.accountLoadFailed() ? translate(QStringLiteral("重新加载"))
+                                             : translate(QStringLiteral("连接"));
         v.powerLook = QStringLiteral("idle");
     }
 

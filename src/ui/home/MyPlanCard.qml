@@ -71,7 +71,7 @@ Item {
                         elide: Text.ElideRight
                     }
 
-                    AppText {
+                    TextLink {
                         id: action
 
                         objectName: "planCardAction"
@@ -79,11 +79,7 @@ Item {
                         text: root.view.actionText
                         size: 13
                         color: root.view.unusable ? "#FFFF8A65" : "#FF7FB0FF"
-
-                        TapHandler {
-                            gesturePolicy: TapHandler.ReleaseWithinBounds
-                            onTapped: cards.openTab(2)
-                        }
+                        onClicked: cards.openTab(2)
                     }
                 }
 

@@ -12,6 +12,8 @@ Item {
         id: homeActions
 
         overview: true
+        // The shell opens the result sheets (MainShell).
+        resultSheets: false
     }
 
     // A hidden page holds its values: nothing on it redraws.

@@ -71,7 +71,7 @@ void SessionSheetModel::update()
         v.elapsed = s.connectionEngine().status().elapsed();
         v.country = localizeNodeText(s.currentIp ? s.currentIp->countryName() : countryInfo.name())
                         .trimmed();
-        if (const NodeStatus* status = s.nodeStatuses.find(name)) {
+        if (const auto status = s.nodeStatuses.find(name)) {
             v.hasLoad = true;
             v.load = status->load;
             v.services = status->unlock;

@@ -4,8 +4,6 @@
 #include "app/Localisation.h"
 #include "panel/PanelError.h"
 
-#include <QDebug>
-
 #include <exception>
 
 namespace tovira {
@@ -14,16 +12,7 @@ namespace {
 // The text a failed operation hands to QML.
 QString failureText(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PanelError& panelError) {
-        return panelError.message;
-    } catch (const std::exception& other) {
-        qWarning() << "Operation failed:" << other.what();
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return QStringLiteral("?");
-    }
+    return userFailureText(error, translate(QStringLiteral("操作失败，请稍后重试")));
 }
 
 // Runs an operation that answers nothing: "" when it ended, else its failure.

@@ -11,7 +11,11 @@ Item {
     // Where the shader comes from (tests point it elsewhere).
     property url shaderSource: "qrc:/shaders/silk.frag.qsb"
     readonly property bool shaderReady: silk.status === ShaderEffect.Compiled
-    readonly property bool animating: root.shaderReady && root.visible && root.Window.window !== null && root.Window.window.visible && root.Window.window.visibility !== Window.Minimized
+    // Only a failed shader stops the motion. A shader effect that is not the
+    // first of the process to load this shader (a second backdrop, a later
+    // window) draws it but may never report it compiled under Qt 6.4.
+    readonly property bool shaderFailed: silk.status === ShaderEffect.Error
+    readonly property bool animating: !root.shaderFailed && root.visible && root.Window.window !== null && root.Window.window.visible && root.Window.window.visibility !== Window.Minimized
     readonly property alias time: clock.time
 
     clip: true

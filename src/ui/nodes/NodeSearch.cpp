@@ -13,7 +13,7 @@ const QStringList& nodeFilterKeys()
 NodeSearch::NodeSearch(const QString& text) : m_query(text.trimmed().toLower()) {}
 
 bool NodeSearch::matches(const QString& name, const CountryInfo& country,
-                         const NodeStatus* status) const
+                         const std::optional<NodeStatus>& status) const
 {
     if (m_query.isEmpty())
         return true;
@@ -32,8 +32,8 @@ bool NodeSearch::matches(const QString& name, const CountryInfo& country,
     return false;
 }
 
-bool matchesNodeFilter(QStringView filter, const QString& name, const NodeStatus* status,
-                       const QStringList& favoriteNames)
+bool matchesNodeFilter(QStringView filter, const QString& name,
+                       const std::optional<NodeStatus>& status, const QStringList& favoriteNames)
 {
     if (filter == kFilterFavorites)
         return favoriteNames.contains(name);

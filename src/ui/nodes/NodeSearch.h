@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tovira {
 
 class AppState;
@@ -27,14 +29,15 @@ public:
     bool isEmpty() const { return m_query.isEmpty(); }
     // The name, the Chinese name of its country (so "日本" finds every Japanese
     // node) or a service its status unlocks contains the query.
-    bool matches(const QString& name, const CountryInfo& country, const NodeStatus* status) const;
+    bool matches(const QString& name, const CountryInfo& country,
+                 const std::optional<NodeStatus>& status) const;
 
 private:
     QString m_query;  // trimmed, lower case
 };
 
 // Whether a node that passed the search also passes the filter.
-bool matchesNodeFilter(QStringView filter, const QString& name, const NodeStatus* status,
-                       const QStringList& favoriteNames);
+bool matchesNodeFilter(QStringView filter, const QString& name,
+                       const std::optional<NodeStatus>& status, const QStringList& favoriteNames);
 
 }  // namespace tovira

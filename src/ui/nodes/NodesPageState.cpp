@@ -185,7 +185,7 @@ void NodesPageState::rebuild()
     QSet<QString> keys;
     for (const NodeInfo& node : state.nodesForProtocol()) {
         const CountryInfo& country = countryOf(node.name);
-        const NodeStatus* status = state.nodeStatuses.find(node.name);
+        const auto status = state.nodeStatuses.find(node.name);
         if (!search.matches(node.name, country, status) ||
             !matchesNodeFilter(m_filter, node.name, status, state.favoriteNames))
             continue;
@@ -304,7 +304,7 @@ QList<NodeInfo> NodesPageState::shownNodesOf(const QString& region) const
     QList<NodeInfo> nodes;
     for (const NodeInfo& node : m_state.nodesForProtocol()) {
         const CountryInfo country = m_countries.value(node.name, countryOfName(node.name));
-        const NodeStatus* status = m_state.nodeStatuses.find(node.name);
+        const auto status = m_state.nodeStatuses.find(node.name);
         if (regionOrder()[regionSlot(country.region())] == region &&
             search.matches(node.name, country, status) &&
             matchesNodeFilter(m_filter, node.name, status, m_state.favoriteNames))

@@ -9,26 +9,12 @@ namespace tovira {
 
 QString currentErrorText()
 {
-    try {
-        throw;
-    } catch (const PanelError& error) {
-        return error.message;
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-    }
-    return translate(QStringLiteral("操作失败，请稍后重试"));
+    return currentErrorTextOr(translate(QStringLiteral("操作失败，请稍后重试")));
 }
 
 QString currentErrorTextOr(const QString& fallback)
 {
-    try {
-        throw;
-    } catch (const PanelError& error) {
-        return error.message;
-    } catch (...) {
-    }
-    return fallback;
+    return userFailureText(std::current_exception(), fallback);
 }
 
 bool currentErrorIsPanelError()

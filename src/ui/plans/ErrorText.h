@@ -4,8 +4,8 @@
 
 namespace tovira {
 
-// The text of the exception being handled: a PanelError's message, another
-// error's own text, or the generic failure text. Call only inside a catch block.
+// The text of the exception being handled: a PanelError's message, else the
+// generic failure text. Call only inside a catch block.
 QString currentErrorText();
 
 // The text a failed load shows: a PanelError's message, else `fallback` (an

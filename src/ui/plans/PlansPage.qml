@@ -134,19 +134,23 @@ Item {
                     onSelected: key => vm.selectPeriod(key)
                 }
 
-                Column {
+                // At most a screen high, so that only the cards in sight are
+                // made however many plans the panel lists; a usual catalogue
+                // fits whole and does not scroll on its own.
+                ListView {
+                    objectName: "planCards"
                     width: parent.width
+                    height: Math.min(contentHeight, scroller.height)
                     visible: vm.hasPlans
+                    interactive: contentHeight > height
+                    clip: interactive
                     spacing: 12
+                    model: vm.tiers
 
-                    Repeater {
-                        model: vm.tiers
-
-                        PlanCard {
-                            objectName: "planCard_" + planId
-                            width: parent.width
-                            onTapped: vm.selectPlan(planId)
-                        }
+                    delegate: PlanCard {
+                        objectName: "planCard_" + planId
+                        width: ListView.view.width
+                        onTapped: vm.selectPlan(planId)
                     }
                 }
 

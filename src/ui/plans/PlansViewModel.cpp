@@ -70,6 +70,8 @@ PlansViewModel::PlansViewModel(AppState* state, QObject* parent)
         rebuild();
     });
     connect(&m_flow, &PurchaseFlow::toastRequested, this, &PlansViewModel::toastRequested);
+    // The rows hold their texts translated; a new language builds them again.
+    connect(&languageNotifier(), &LanguageNotifier::changed, this, &PlansViewModel::rebuild);
     rebuild();
 }
 

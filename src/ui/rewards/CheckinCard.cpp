@@ -2,6 +2,9 @@
 
 #include "app/Localisation.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tovira {
 namespace {
 
@@ -21,6 +24,19 @@ qint64 cycleIndex(qint64 value, qint64 length)
 bool openBigPrize(const CheckinDayTile& tile)
 {
     return tile.bigPrize && !tile.done;
+}
+
+// A week of tiles: a longer cycle shows one week of it at a time.
+constexpr qint64 kStripDays = 7;
+
+// The days the strip shows: the whole cycle when it fits one week, else the
+// week of the cycle that holds `focus`, always seven days wide.
+std::pair<qint64, qint64> shownDays(qint64 n, qint64 focus)
+{
+    if (n <= kStripDays)
+        return {1, n};
+    const qint64 first = std::min((focus - 1) / kStripDays * kStripDays + 1, n - kStripDays + 1);
+    return {first, first + kStripDays - 1};
 }
 
 }  // namespace
@@ -94,7 +110,9 @@ CheckinCardView checkinCardView(const std::optional<RewardsInfo>& rewards, bool 
     view.streakText = info.streak < 1
                           ? translate(QStringLiteral("断签会从第 1 天重新开始"))
                           : translate(QStringLiteral("已连续签到 {0} 天"), {info.streak});
-    for (qint64 j = 1; j <= n; ++j) {
+    const auto [first, last] =
+        shownDays(n, info.todayDone ? std::clamp<qint64>(info.streak, 1, n) : today);
+    for (qint64 j = first; j <= last; ++j) {
         CheckinDayTile tile;
         tile.day = int(j);
         tile.megabytes = info.rewardsMb[j - 1];

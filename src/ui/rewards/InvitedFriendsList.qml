@@ -42,11 +42,19 @@ AppCard {
             }
         }
 
-        Repeater {
+        // At most ten rows high: only the rows in sight are made, however
+        // many friends the panel lists.
+        ListView {
+            objectName: "inviteeRows"
+            width: list.width
+            // Rows are of one height: the list's height needs no row made.
+            height: Math.min(card.pageState.invitees.count, 10) * 52
+            interactive: contentHeight > height
+            clip: interactive
             model: card.pageState.invitees
 
-            InvitedFriendRow {
-                width: list.width
+            delegate: InvitedFriendRow {
+                width: ListView.view.width
             }
         }
     }

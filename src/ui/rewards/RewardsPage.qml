@@ -55,7 +55,7 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         onDragEnded: {
             if (contentY < -72)
-                pageState.reload();
+                pageState.pullToRefresh();
         }
 
         NumberAnimation {

@@ -16,22 +16,9 @@ namespace {
 
 constexpr int kMainTabRewards = 3;
 
-// The text a failed request shows: the panel's message, else a general one
-// (a broken answer has no text fit for the user).
-QString failureText(const std::exception_ptr& error, const QString& fallback)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PanelError& panelError) {
-        return panelError.message;
-    } catch (...) {
-        return fallback;
-    }
-}
-
 QString actionFailureText(const std::exception_ptr& error)
 {
-    return failureText(error, translate(QStringLiteral("操作失败，请稍后重试")));
+    return userFailureText(error, translate(QStringLiteral("操作失败，请稍后重试")));
 }
 
 QCoro::Task<std::optional<RewardsInfo>> fetchRewardsOrNone()
@@ -109,6 +96,8 @@ RewardsPageState::RewardsPageState(AppState& state, QObject* parent)
     , m_invitees(new RewardsListModel({"initial", "email", "date"}, this))
 {
     connect(&m_state, &AppState::changed, this, &RewardsPageState::rebuild);
+    // The view holds its texts translated; a new language builds it again.
+    connect(&languageNotifier(), &LanguageNotifier::changed, this, &RewardsPageState::rebuild);
     rebuild();
 }
 
@@ -226,7 +215,7 @@ QCoro::Task<> RewardsPageState::loadRewardsPage()
         co_return;
 
     if (failure) {
-        m_errorText = failureText(failure, translate(QStringLiteral("加载失败")));
+        m_errorText = userFailureText(failure, translate(QStringLiteral("加载失败")));
     } else {
         m_inviteInfo = std::move(invite);
         m_rewards = std::move(rewards);
@@ -234,6 +223,14 @@ QCoro::Task<> RewardsPageState::loadRewardsPage()
     }
     m_loading = false;
     rebuild();
+}
+
+QCoro::Task<> RewardsPageState::refreshFromPull()
+{
+    const QPointer<RewardsPageState> self(this);
+    co_await loadRewardsPage();
+    if (self && m_errorText && m_inviteInfo)
+        showToast(*m_errorText);
 }
 
 // ---- Actions -------------------------------------------------------------------

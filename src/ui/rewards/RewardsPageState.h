@@ -161,8 +161,11 @@ public:
     QStringList inviteRules() const;
 
     // ---- Actions ------------------------------------------------------------
-    // Pull to refresh and "重试".
+    // "重试".
     Q_INVOKABLE void reload() { loadRewardsPage(); }
+    // Pull to refresh: a load whose failure is toasted while the sections
+    // stand, where the failure text itself is not shown.
+    Q_INVOKABLE void pullToRefresh() { refreshFromPull(); }
     Q_INVOKABLE void checkIn() { submitCheckIn(); }
     // "转为余额": a toast when there is nothing to move, else asks for the
     // confirmation (transferConfirmRequested) for the whole balance.
@@ -179,6 +182,7 @@ public:
     Q_INVOKABLE void copyShareAddress(int row);
 
     QCoro::Task<> loadRewardsPage();
+    QCoro::Task<> refreshFromPull();
     QCoro::Task<> submitCheckIn();
     QCoro::Task<> transferCommission(qint64 amount);
     QCoro::Task<> redeemEnteredCode();

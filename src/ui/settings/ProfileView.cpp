@@ -17,6 +17,8 @@ QString membershipState(const SubscriptionInfo& subscription)
 {
     if (isSubscriptionExpired(subscription))
         return translate(QStringLiteral("已到期"));
+    if (subscription.expiryUnknown)
+        return QStringLiteral("--");
     if (!subscription.expiresAt) {
         return subscription.planName == kFreePlanName ? translate(QStringLiteral("每天 0 点重置"))
                                                       : translate(QStringLiteral("长期有效"));

@@ -3,8 +3,9 @@ import Tovira
 
 // Tab 0 of the shell: the home page in the narrow layout, the overview page in
 // the wide one. Only the page of the current layout is kept; crossing 900 px
-// closes the sheets the old page opened and drops that page once they have
-// gone, so no open sheet ever calls into a page that no longer exists.
+// closes the sheets the old page opened (its pickers) and drops that page once
+// they have gone, so no open sheet ever calls into a page that no longer
+// exists. The connection result sheets are the shell's and stay open.
 Item {
     id: slot
 

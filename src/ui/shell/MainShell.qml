@@ -28,6 +28,20 @@ Item {
         id: mainShellState
     }
 
+    // Tab 0's connection result sheets: they follow the sessions from the
+    // shell's start, whether or not the tab's page has been built, and stay
+    // open across a resize; the layout chooses the page's rules.
+    HomeActions {
+        id: resultSheets
+
+        objectName: "resultSheets"
+        overview: shell.wide
+    }
+
+    HomeSheets {
+        actions: resultSheets
+    }
+
     // The chrome by file, like the pages: a start in one layout does not read
     // the other layout's files.
     Loader {

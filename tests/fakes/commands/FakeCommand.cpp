@@ -80,6 +80,17 @@ int reg(const QStringList& args)
         print(QStringLiteral("The operation completed successfully.\n"));
         return 0;
     }
+    if (args[0] == QLatin1String("delete")) {
+        if (args.size() != 5 || args[4] != QLatin1String("/f"))
+            return fail("ERROR: Invalid syntax.");
+        if (!state.contains(name))
+            return fail(
+                "ERROR: The system was unable to find the specified registry key or value.");
+        state.remove(name);
+        saveState(state);
+        print(QStringLiteral("The operation completed successfully.\n"));
+        return 0;
+    }
     if (args[0] == QLatin1String("query") && args.size() == 4) {
         const QJsonObject value = state.value(name).toObject();
         if (value.isEmpty())
@@ -117,6 +128,11 @@ int gsettings(const QStringList& args)
     QJsonObject state = loadState();
     if (args[0] == QLatin1String("set") && args.size() == 4) {
         state.insert(key, args[3]);
+        saveState(state);
+        return 0;
+    }
+    if (args[0] == QLatin1String("reset") && args.size() == 3) {
+        state.remove(key);
         saveState(state);
         return 0;
     }

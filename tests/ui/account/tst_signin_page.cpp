@@ -1,5 +1,6 @@
 // The sign-in page in a real window against the fake panel: typing, clicking,
 // the code countdown and the hand-off to the main shell.
+#include "app/AnimationTime.h"
 #include "app/Clock.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
@@ -88,6 +89,21 @@ class SignInPageTest : public QObject {
         QQuickItem* target = item(name);
         QVERIFY2(target && m_view->waitUntilClickable(target), qPrintable(name));
         m_view->click(target);
+    }
+
+    // In reset mode, sends a code and finds the motion of the hint it shows.
+    void sendCodeInResetMode(QObject*& motion)
+    {
+        open();
+        clickVisible(QStringLiteral("secondLink"));
+        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("重置密码"));
+        type("emailField", QStringLiteral("user@example.com"));
+        clickVisible(QStringLiteral("sendCodeButton"));
+        QTRY_VERIFY(item("spamFolderHint"));
+        for (QObject* child : item("spamFolderHint")->parentItem()->children()) {
+            if (child->property("elapsed").isValid())
+                motion = child;
+        }
     }
 
 private slots:
@@ -216,19 +232,24 @@ private slots:
         QCOMPARE(m_signedIn->size(), 1);
     }
 
+    // The hint plays to its end; hiding it afterwards (another mode) is quiet.
+    void spamHintEndsQuietly()
+    {
+        QObject* motion = nullptr;
+        sendCodeInResetMode(motion);
+        QVERIFY(motion);
+        // Twenty times faster: the 14 s motion ends in under a second.
+        setGlobalAnimationTimeFactor(0.05);
+        const auto restore = qScopeGuard([] { setGlobalAnimationTimeFactor(1); });
+        QTRY_COMPARE(motion->property("elapsed").toDouble(), 14.0);
+        clickVisible(QStringLiteral("secondLink"));
+        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("登录"));
+    }
+
     void spamHintDoesNotReplayOnAModeChange()
     {
-        open();
-        clickVisible(QStringLiteral("secondLink"));
-        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("重置密码"));
-        type("emailField", QStringLiteral("user@example.com"));
-        clickVisible(QStringLiteral("sendCodeButton"));
-        QTRY_VERIFY(item("spamFolderHint"));
         QObject* motion = nullptr;
-        for (QObject* child : item("spamFolderHint")->parentItem()->children()) {
-            if (child->property("elapsed").isValid())
-                motion = child;
-        }
+        sendCodeInResetMode(motion);
         QVERIFY(motion);
         QTRY_VERIFY(motion->property("elapsed").toDouble() > 1.0);
         // Away to login and back: the same hint, its motion not started over.

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -438,6 +439,29 @@ private slots:
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::qWait(400);
         QCOMPARE(taps.count(), 1);
+    }
+
+    void framesOfNewLabelTextsDrawEveryLabel()
+    {
+        // Each round names every place anew, so one frame lays out many texts the
+        // label cache has never seen while it still draws the ones laid out before.
+        static const QStringList codes = {"HK", "TW", "CN", "JP", "KR", "SG", "TH", "VN",
+                                          "PH", "ID", "MM", "IN", "BD", "MN", "KZ", "NP"};
+        open("userCode: \"CN\"");
+        for (int round = 0; round < 24; ++round) {
+            QVariantList places;
+            for (const QString& code : codes)
+                places.append(QVariantMap{{"code", code},
+                                          {"name", QString("%1 round %2").arg(code).arg(round)},
+                                          {"nodeCount", 1 + round % 3},
+                                          {"locked", round % 2 == 1}});
+            const int painted = m_view->overlay()->paintCount();
+            m_view->setPlaces(places);
+            QTRY_VERIFY(m_view->overlay()->paintCount() > painted);
+            const auto& groups = m_view->markerGroups();
+            QVERIFY(std::count_if(groups.begin(), groups.end(),
+                                  [](const MarkerGroup& g) { return g.entries.size() == 1; }) >= 6);
+        }
     }
 
     void markerTapAfterADoubleTapDrag()

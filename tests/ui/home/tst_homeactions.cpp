@@ -1,9 +1,11 @@
 // The home pages' shared behaviour over a state without a core: the connect
 // button, the region choice, the result-sheet decisions and the handlers.
+#include "FakePanel.h"
 #include "StepEngine.h"
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/Localisation.h"
+#include "panel/PanelEndpoints.h"
 #include "support/TestSupport.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
@@ -11,6 +13,7 @@
 #include "ui/home/HomeSeams.h"
 #include "ui/home/RegionEntry.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -126,6 +129,45 @@ private slots:
         QCOMPARE(state().mainTab(), 2);
     }
 
+    // A failed account load is no reason to sell a plan: the press says what
+    // failed, keeps the tab and loads again.
+    void failedAccountLoadRetriesInsteadOfOpeningPlans()
+    {
+        test::FakePanel panel;
+        QVERIFY(panel.listen());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", panel.baseAddress().toUtf8());
+        const QString subscribe = test::FakePanel::apiPath(endpoint::getSubscribe);
+        panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
+        await(state().refreshAccount());
+        QCOMPARE(state().loadError, std::optional<QString>(QStringLiteral("维护中")));
+        QCOMPARE(panel.requestCount(subscribe), 1);
+
+        HomeActions actions(state());
+        await(actions.toggleConnection());
+        QCOMPARE(m_toasts, QStringList{QStringLiteral("维护中")});
+        QCOMPARE(state().mainTab(), 0);
+        QTRY_COMPARE(panel.requestCount(subscribe), 2);
+        QTRY_VERIFY(!state().accountLoading);
+    }
+
+    // A pull whose load fails after an earlier success keeps the loaded data;
+    // the failure reaches the user as a toast, as the notice card is not shown.
+    void failedPullToRefreshIsToasted()
+    {
+        test::FakePanel panel;
+        QVERIFY(panel.listen());
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", panel.baseAddress().toUtf8());
+        const QString subscribe = test::FakePanel::apiPath(endpoint::getSubscribe);
+        panel.setAnswer(subscribe, test::FakeAnswer::data(QJsonObject{
+                                       {QStringLiteral("email"), QStringLiteral("a@b.c")}}));
+        await(refreshAccountShowingFailure(state()));
+        QVERIFY(m_toasts.isEmpty());
+        panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
+        await(refreshAccountShowingFailure(state()));
+        QCOMPARE(m_toasts, QStringList{QStringLiteral("维护中")});
+        QCOMPARE(state().subscription->email, QStringLiteral("a@b.c"));
+    }
+
     void refusalWithUsablePlanKeepsTab()
     {
         state().subscription = usablePlan();
@@ -135,7 +177,10 @@ private slots:
         QCOMPARE(state().mainTab(), 0);
     }
 
-    void secondPressWhilePreparingStartsNoSecondConnect()
+    // Every press is answered, also while a connect is still being prepared:
+    // the second stops it, the third connects again, and the stopped connect
+    // tells no one; one session comes up.
+    void everyPressWhilePreparingIsAnswered()
     {
         state().subscription = usablePlan();
         state().nodeList = {node(QStringLiteral("香港 01"))};
@@ -145,14 +190,15 @@ private slots:
         HomeActions overview(state());
         home.toggle();
         QCOMPARE(engineState(), QString(kStateDisconnected));  // nothing published yet
-        home.toggle();
-        overview.toggle();
         QVERIFY(connectInFlight());
+        home.toggle();
+        QCOMPARE(m_engine->disconnects, 1);
+        overview.toggle();
+        QCOMPARE(m_engine->connects.size(), 2);
         m_engine->release();
         QTRY_COMPARE(engineState(), QString(kStateConnected));
-        QCOMPARE(m_engine->connects.size(), 1);
-        QCOMPARE(m_engine->disconnects, 0);
         QVERIFY(!connectInFlight());
+        QVERIFY(m_toasts.isEmpty());
         // Once up, the button disconnects.
         home.toggle();
         QTRY_COMPARE(engineState(), QString(kStateDisconnected));
@@ -193,8 +239,10 @@ private slots:
         HomeActions actions(state());
         await(actions.selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 1, false}));
         QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("日本 01")));
-        QVERIFY(m_engine->connects.isEmpty());
-        QCOMPARE(m_engine->disconnects, 0);
+        // The choice's own restart, once: the connection ends on the node chosen.
+        QCOMPARE(m_engine->disconnects, 1);
+        QCOMPARE(m_engine->connects, QStringList{node(QStringLiteral("日本 01")).link});
+        QCOMPARE(engineState(), QString(kStateConnected));
     }
 
     void severalNodesAskFirst()
@@ -339,6 +387,38 @@ private slots:
         QTest::qWait(30);
         QCOMPARE(opened.size(), 2);
         QCOMPARE(opened[1][1].toBool(), false);
+    }
+
+    // A reconnect inside the running session (a changed setting) publishes a
+    // new live record for the same node: no second details sheet; a new node
+    // opens one.
+    void reconnectInTheSessionOpensNoDetails()
+    {
+        HomeActions home(state());
+        QSignalSpy opened(&home, &HomeActions::sessionSheetRequested);
+        state().setSessionRecord(record(true, QStringLiteral("香港 01"), 0ms));
+        QCOMPARE(opened.size(), 1);
+        home.sessionSheetClosed(opened[0][0].toInt());
+        state().setSessionRecord(record(true, QStringLiteral("香港 01"), 0ms));
+        QCOMPARE(opened.size(), 1);
+        state().setSessionRecord(record(true, QStringLiteral("日本 东京 01"), 0ms));
+        QCOMPARE(opened.size(), 2);
+    }
+
+    // On the overview the connection coming back closes the summary of its
+    // loss, and opens nothing.
+    void overviewSummaryClosesWhenTheConnectionIsBack()
+    {
+        HomeActions overview(state());
+        overview.setOverview(true);
+        QSignalSpy opened(&overview, &HomeActions::sessionSheetRequested);
+        QSignalSpy closing(&overview, &HomeActions::sessionSheetCloseRequested);
+        state().setSessionRecord(record(false, QStringLiteral("香港 01"), 5000ms));
+        QCOMPARE(opened.size(), 1);
+        state().setSessionRecord(record(true, QStringLiteral("香港 01"), 0ms));
+        QCOMPARE(closing.size(), 1);
+        QCOMPARE(closing[0][0].toInt(), opened[0][0].toInt());
+        QCOMPARE(opened.size(), 1);
     }
 
     // ---- Handlers ------------------------------------------------------------

@@ -114,12 +114,13 @@ private slots:
     void planCardExpiryTexts_data()
     {
         QTest::addColumn<QString>("planName");
-        QTest::addColumn<int>("daysAhead");  // 0: no expiry, -1: expired
+        QTest::addColumn<int>("daysAhead");  // 0: no expiry, -1: expired, INT_MAX: unreadable
         QTest::addColumn<QString>("text");
         QTest::newRow("days") << "标准会员" << 3 << "3 天后到期";
         QTest::newRow("expired") << "标准会员" << -1 << "已到期";
         QTest::newRow("free trial") << "免费体验" << 0 << "每天 0 点重置";
         QTest::newRow("lifetime") << "标准会员" << 0 << "长期有效";
+        QTest::newRow("unreadable") << "标准会员" << INT_MAX << "到期 --";
     }
 
     void planCardExpiryTexts()
@@ -130,7 +131,8 @@ private slots:
         const QDateTime now = QDateTime::currentDateTime();
         auto info = planWith(0, 10 * GB);
         info.planName = planName;
-        if (daysAhead != 0)
+        info.expiryUnknown = daysAhead == INT_MAX;
+        if (daysAhead != 0 && !info.expiryUnknown)
             info.expiresAt = now.addSecs(daysAhead * 86400 - (daysAhead > 0 ? 60 : 0));
         state().subscription = info;
         QCOMPARE(buildPlanCard(state(), now).expiryText, text);

@@ -71,6 +71,23 @@ private slots:
         QCOMPARE(model.elapsed(), QStringLiteral("00:00:03"));
     }
 
+    // After a failed account load the connect control offers the reload that
+    // its press runs; a load under way or a loaded account is back to "连接".
+    void connectControlAfterAFailedLoad()
+    {
+        HomeViewModel model(state());
+        state().loadError = QStringLiteral("网络连接失败，请检查网络后重试");
+        state().notify();
+        QCOMPARE(model.powerLabel(), QStringLiteral("重新加载"));
+        state().accountLoading = true;
+        state().notify();
+        QCOMPARE(model.powerLabel(), QStringLiteral("连接"));
+        state().accountLoading = false;
+        state().subscription = SubscriptionInfo{};
+        state().notify();
+        QCOMPARE(model.powerLabel(), QStringLiteral("连接"));
+    }
+
     void statisticsTickMovesOnlyTheElapsedText()
     {
         m_engine->tick(1, 10, 20);

@@ -72,6 +72,21 @@ private:
     QStringList m_keys;
 };
 
+// A QML object over an AppApi of `state`, which it reaches as the singleton
+// Api of the module `uri` (one module per test: a registration stays).
+std::unique_ptr<QObject> makeProbe(QQmlEngine& engine, AppState& state, const char* uri,
+                                   const char* body)
+{
+    qmlRegisterSingletonInstance(uri, 1, 0, "Api", new AppApi(state));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport " + QByteArray(uri) + '\n' + body,
+                      QUrl(QStringLiteral("qrc:/%1.qml").arg(QLatin1String(uri))));
+    std::unique_ptr<QObject> probe(component.create());
+    if (!probe)
+        qWarning().noquote() << component.errorString();
+    return probe;
+}
+
 }  // namespace
 
 class TestKitBridge : public QObject {
@@ -215,12 +230,7 @@ private slots:
         m_state->nodeList = {{QStringLiteral("香港 01"), QStringLiteral("vless://a")},
                              {QStringLiteral("日本 02"), QStringLiteral("vless://b")}};
         QQmlEngine engine;
-        auto* api = new AppApi(*m_state);
-        qmlRegisterSingletonInstance("BridgeTest", 1, 0, "Api", api);
-        QQmlComponent component(&engine);
-        component.setData(R"(
-            import QtQuick
-            import BridgeTest
+        const std::unique_ptr<QObject> probe = makeProbe(engine, *m_state, "BridgeTest", R"(
             QtObject {
                 property string favoriteAnswer: "pending"
                 property string unknownAnswer: "pending"
@@ -231,10 +241,8 @@ private slots:
                     Api.toggleFavorite("日本 02").then(answer => favoriteAnswer = answer)
                     Api.selectNode("没有这个").then(answer => unknownAnswer = answer)
                 }
-            })",
-                          QUrl(QStringLiteral("qrc:/BridgeProbe.qml")));
-        std::unique_ptr<QObject> probe(component.create());
-        QVERIFY2(probe, qPrintable(component.errorString()));
+            })");
+        QVERIFY(probe);
         QCOMPARE(probe->property("region").toString(), QStringLiteral("亚洲"));
         QCOMPARE(probe->property("hasSubscription").toBool(), false);
         QVERIFY(QMetaObject::invokeMethod(probe.get(), "run"));
@@ -243,6 +251,30 @@ private slots:
         QCOMPARE(probe->property("favorites").toInt(), 1);
         QTRY_COMPARE(probe->property("unknownAnswer").toString(), QStringLiteral("找不到该节点"));
         QCOMPARE(m_state->selectedNodeName, std::nullopt);
+    }
+
+    // A setting that cannot be stored answers in the user's words, never with
+    // the store's own text naming the key.
+    void aFailedStoreAnswersAUserText()
+    {
+        // A folder where the file belongs: every write of a setting fails.
+        QFile::remove(m_settings.settingsFile());
+        QVERIFY(QDir().mkpath(m_settings.settingsFile()));
+        QQmlEngine engine;
+        const std::unique_ptr<QObject> probe = makeProbe(engine, *m_state, "BridgeStoreTest", R"(
+            QtObject {
+                property var answers: []
+                function run() {
+                    Api.setAdBlock(true).then(answer => answers = answers.concat([answer]))
+                    Api.setAutoConnect(true).then(answer => answers = answers.concat([answer]))
+                }
+            })");
+        QVERIFY(probe);
+        QVERIFY(QMetaObject::invokeMethod(probe.get(), "run"));
+        QTRY_COMPARE(probe->property("answers").toStringList().size(), 2);
+        const QStringList answers = probe->property("answers").toStringList();
+        QCOMPARE(answers, QStringList(2, QStringLiteral("操作失败，请稍后重试")));
+        QVERIFY(QDir(m_settings.settingsFile()).removeRecursively());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Localisation.h"
 #include "app/Translator.h"
+#include "app/models/PlanTier.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
 #include "support/QmlWindow.h"
@@ -73,6 +74,14 @@ QJsonObject subscriptionAfter(const QList<FakeOrder>& orders)
             {QStringLiteral("transfer_enable"), qint64(322122547200)},
             {QStringLiteral("email"), QStringLiteral("user@example.com")},
             {QStringLiteral("subscribe_url"), QString()}};
+}
+
+// The items of the window's visual tree whose objectName starts with `prefix`.
+int itemsNamed(QQuickItem* item, const QString& prefix)
+{
+    int count = item->objectName().startsWith(prefix) ? 1 : 0;
+    for (QQuickItem* child : item->childItems()) count += itemsNamed(child, prefix);
+    return count;
 }
 
 }  // namespace
@@ -206,6 +215,29 @@ private slots:
             QVERIFY2(place > previous, qPrintable(method.name));
             previous = place;
         }
+    }
+
+    // A catalogue of 100,000 plans makes only the cards in sight, and the page
+    // goes on answering taps.
+    void hugeCatalogueMakesOnlyTheCardsInSight()
+    {
+        constexpr int kPlans = 100'000;
+        QList<PlanInfo> plans;
+        plans.reserve(kPlans);
+        for (int i = 0; i < kPlans; ++i) {
+            PlanInfo plan;
+            plan.id = 1000 + i;
+            plan.name = QStringLiteral("套餐 %1").arg(i);
+            plan.prices = {{QStringLiteral("month_price"), 100 + i}};
+            plans.append(plan);
+        }
+        state().memberPlans = buildPlanTiers(plans);
+        state().notify();
+        open();
+        QTRY_VERIFY(item("planCard_1000"));
+        QVERIFY(itemsNamed(m_view->window()->contentItem(), QStringLiteral("planCard_")) < 40);
+        clickVisible(QStringLiteral("planCard_1002"));
+        QTRY_COMPARE(vm()->shownPlan()->plan.id, 1002);
     }
 
     void paidAtOnce()

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
 #include "ui/kit/ToastCenter.h"
+#include "ui/rewards/RewardsPageState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,6 +30,14 @@ namespace {
 QString path(QLatin1String endpoint)
 {
     return FakePanel::apiPath(endpoint);
+}
+
+// The items of the visual tree made from the QML type of that name.
+int instancesOf(QQuickItem* item, const char* type)
+{
+    int count = QByteArray(item->metaObject()->className()).startsWith(type) ? 1 : 0;
+    for (QQuickItem* child : item->childItems()) count += instancesOf(child, type);
+    return count;
 }
 
 const QUrl kPage(QStringLiteral("qrc:/qt/qml/Tovira/ui/rewards/RewardsPage.qml"));
@@ -111,6 +120,37 @@ private slots:
         m_view.reset();
         ToastCenter::instance().hide();
         TOVIRA_VERIFY_NO_QML_WARNINGS();
+    }
+
+    // A check-in cycle of 100,000 days and 20,000 invited friends: the page
+    // makes a week of tiles and the friends' rows in sight, and goes on
+    // answering input.
+    void hugeListsMakeOnlyWhatIsShown()
+    {
+        QJsonArray days;
+        for (int i = 0; i < 100'000; ++i) days.append(10);
+        m_book->rewards().rewardsMb = days;
+        QJsonArray invitees;
+        for (int i = 0; i < 20'000; ++i)
+            invitees.append(QJsonObject{{QStringLiteral("email"), QStringLiteral("f%1@x").arg(i)},
+                                        {QStringLiteral("created_at"), 1700000000}});
+        m_panel.setAnswer(
+            path(endpoint::toviraInvite),
+            FakeAnswer::data(QJsonObject{{QStringLiteral("code"), QStringLiteral("K7Q2")},
+                                         {QStringLiteral("count"), 20'000},
+                                         {QStringLiteral("invitees"), invitees}}));
+        openPage();
+        QQuickItem* content = m_view->window()->contentItem();
+        QTRY_COMPARE(instancesOf(content, "CheckinDayTile"), 7);
+        QTRY_VERIFY(instancesOf(content, "InvitedFriendRow") > 0);
+        QVERIFY(instancesOf(content, "InvitedFriendRow") < 40);
+        clickShown(QStringLiteral("checkinButton"));
+        QTRY_VERIFY(m_toasts.texts().contains(QStringLiteral("签到成功，流量 +10 MB 已到账")));
+        // The reload after the check-in ends here, not in the next test.
+        auto* state = m_view->root()->findChild<RewardsPageState*>();
+        QVERIFY(state);
+        QTRY_COMPARE(requests(endpoint::rewards), 2);
+        QTRY_VERIFY(!state->loading());
     }
 
     void doubleTapChecksInOnce()

@@ -167,6 +167,21 @@ private slots:
         QVERIFY(m_toasts.texts().isEmpty());
     }
 
+    // With the sections standing the failure text is not drawn: a pull to
+    // refresh that fails says so in a toast, one that works says nothing.
+    void failedPullToRefreshIsToasted()
+    {
+        auto page = loadedPage();
+        test::await(page->refreshFromPull());
+        QVERIFY(m_toasts.texts().isEmpty());
+        m_panel.setAnswer(path(endpoint::toviraInvite), FakeAnswer::dropped());
+        m_panel.setAnswer(path(endpoint::inviteFetch),
+                          FakeAnswer::fail(QStringLiteral("服务器维护中")));
+        test::await(page->refreshFromPull());
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("服务器维护中")});
+        QVERIFY(page->hasInvite());
+    }
+
     void onlyTheLatestLoadIsApplied()
     {
         auto page = std::make_unique<RewardsPageState>(*m_state);

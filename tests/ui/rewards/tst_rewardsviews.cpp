@@ -133,6 +133,38 @@ private slots:
         QCOMPARE(view.tiles.first().amountText(), QString::number(info.rewardsMb.first()) + "M");
     }
 
+    // A cycle longer than a week draws the week that holds today (or, once
+    // checked in, the day just done); the amounts stay those of the cycle.
+    void longCycleShowsOneWeek_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("streak");
+        QTest::addColumn<bool>("todayDone");
+        QTest::addColumn<int>("firstDay");
+        QTest::addColumn<QString>("tiles");
+        QTest::newRow("first week") << 100000 << 2 << false << 1 << "ddt----";
+        QTest::newRow("second week") << 100000 << 9 << false << 8 << "ddt----";
+        QTest::newRow("done on a week's last day") << 100000 << 14 << true << 8 << "ddddddd";
+        QTest::newRow("last, short week") << 10 << 8 << false << 4 << "dddddt-";
+        QTest::newRow("cycle ended, done") << 10 << 25 << true << 4 << "ddddddd";
+        QTest::newRow("cycle starts again") << 10 << 10 << false << 1 << "t------";
+    }
+    void longCycleShowsOneWeek()
+    {
+        QFETCH(int, days);
+        QFETCH(int, streak);
+        QFETCH(bool, todayDone);
+        QFETCH(int, firstDay);
+        QList<qint64> cycle(days);
+        for (int i = 0; i < days; ++i) cycle[i] = 10 + i;
+        const CheckinCardView view = checkinCardView(rewards(cycle, streak, todayDone), false);
+        QCOMPARE(view.tiles.size(), 7);
+        QCOMPARE(view.tiles.first().day, firstDay);
+        QCOMPARE(view.tiles.first().megabytes, 10 + firstDay - 1);
+        QTEST(strip(view), "tiles");
+        QCOMPARE(view.tiles.last().bigPrize, view.tiles.last().day == days);
+    }
+
     void checkinCardHiddenWithoutDays_data()
     {
         QTest::addColumn<bool>("enabled");

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/RootApp.h"
+#include "app/RouteMode.h"
 #include "engine/FakeCommands.h"
 #include "engine/ProcessIds.h"
 #include "engine/ProxyHttpOverrides.h"
@@ -28,6 +29,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace tovira;
 using namespace std::chrono_literals;
@@ -126,6 +129,13 @@ class TestShellRoad : public QObject {
     {
         m_view = std::make_unique<QmlWindow>(QSize(width, 860));
         QVERIFY2(m_view->loadRootWindow(page), qPrintable(m_view->errors()));
+    }
+
+    void resize(int width)
+    {
+        m_view->window()->resize(width, m_view->window()->height());
+        QTRY_COMPARE(m_view->window()->width(), width);
+        QTRY_VERIFY(item(width >= 900 ? "wideLayout" : "narrowLayout"));
     }
 
     void waitForAccount()
@@ -292,6 +302,92 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(engineState(), QStringLiteral("CONNECTED"));
         QCOMPARE(startedCores().size(), before + 1);
+    }
+
+    // The result sheets follow the user: a connect opens the details on the
+    // compact layout wherever the user is, a resize keeps an open summary, a
+    // connection that comes back closes its summary, and the reconnect of a
+    // changed setting opens nothing.
+    void resultSheetsFollowTheUser_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("connect before home was shown") << QStringLiteral("unbuiltHome");
+        QTest::newRow("resize with the details open") << QStringLiteral("resize");
+        QTest::newRow("core lost and reconnected") << QStringLiteral("autoReconnect");
+        QTest::newRow("setting changed while connected") << QStringLiteral("setting");
+    }
+    void resultSheetsFollowTheUser()
+    {
+        QFETCH(QString, road);
+        const bool wide = road == QLatin1String("autoReconnect");
+        StartPage page = QmlWindow::mainShellPage();
+        if (road == QLatin1String("unbuiltHome"))
+            page.shell.startTab = 1;
+        open(wide ? 1180 : 420, page);
+        waitForAccount();
+        if (road == QLatin1String("unbuiltHome")) {
+            QTRY_VERIFY(item("nodesPage"));
+            QVERIFY(!item("homePage"));
+            QVERIFY(!test::await(state().requestConnect()));
+            QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+            QTRY_VERIFY(item("connectedSheet"));
+            return;
+        }
+        clickWhenReady(wide ? "overviewPowerButton" : "powerButton");
+        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        if (road == QLatin1String("setting")) {
+            QTRY_VERIFY(item("connectedSheet"));
+            m_view->key(Qt::Key_Escape);
+            QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+            clickWhenReady("bottomTab4");
+            clickWhenReady("settingsMenuRow");
+            QTRY_VERIFY(item("settingsPage"));
+            const auto before = state().sessionRecord();
+            QVERIFY(!test::await(state().setRouteMode(RouteMode::global)));
+            QTRY_VERIFY(!(state().sessionRecord() == before));
+            QVERIFY(state().sessionRecord()->live());
+            QCOMPARE(engineState(), QStringLiteral("CONNECTED"));
+            QCOMPARE(SheetHost::instance().openCount(), 0);
+            return;
+        }
+        if (road == QLatin1String("resize")) {
+            QTRY_VERIFY(item("connectedSheet"));
+            const auto handles = SheetHost::instance().findChildren<SheetHandle*>();
+            QCOMPARE(handles.size(), 1);
+            QSignalSpy closing(handles.first(), &SheetHandle::closeRequested);
+            // The layout swaps at once; a sheet of the old page is asked to close then.
+            resize(1180);
+            QCOMPARE(closing.size(), 0);
+            QVERIFY(handles.first()->isOpen());
+            QVERIFY(item("connectedSheet"));
+            return;
+        }
+        // The core goes away by itself; the program connects again.
+        const qint64 core = corePid();
+        QVERIFY(core > 0);
+        ::kill(pid_t(core), SIGKILL);
+        QTRY_VERIFY(item("disconnectedSheet"));
+        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+    }
+
+    // Signing out while connected ends the session and its sheet quietly.
+    void signOutWhileConnected()
+    {
+        open(420);
+        waitForAccount();
+        clickWhenReady("powerButton");
+        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_VERIFY(item("connectedSheet"));
+        m_view->key(Qt::Key_Escape);
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
+        clickWhenReady("bottomTab4");
+        clickWhenReady("signOutButton");
+        clickWhenReady("logoutConfirm");
+        QTRY_VERIFY(!panelClient().authToken().has_value());
+        QTRY_VERIFY(item("submitButton"));
+        QTRY_COMPARE(engineState(), QStringLiteral("DISCONNECTED"));
+        QTRY_COMPARE(SheetHost::instance().openCount(), 0);
     }
 
     // The same road with a real proxy core (Debian's v2ray behind the core's

@@ -72,6 +72,38 @@ QList<QObject*> objectsUnder(QQuickItem* item)
     return found;
 }
 
+// Every shown text under `root`, sorted: what the user reads there.
+QStringList shownTexts(QQuickItem* root)
+{
+    QStringList texts;
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!shown(item))
+            continue;
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+            texts.append(item->property("text").toString());
+        pending.append(item->childItems());
+    }
+    texts.sort();
+    return texts;
+}
+
+// The first shown item under `root` whose type is `type` (a QML or C++ type name).
+QQuickItem* firstShownOf(QQuickItem* root, const char* type)
+{
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!shown(item))
+            continue;
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(type)))
+            return item;
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 class TestShellWindow : public QObject {
@@ -181,6 +213,112 @@ private slots:
         QQmlExpression expression(qmlContext(m_view->item(QStringLiteral("overviewPage"))), nullptr,
                                   QStringLiteral("HomeCards.commonNodes.count"));
         QVERIFY(expression.evaluate().toInt() > 0);
+    }
+
+    // The home cards' text links open their tabs.
+    void homeTextLinksOpenTheirTabs_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("overview: all nodes") << 1180 << QStringLiteral("allNodesLink") << 1;
+        QTest::newRow("home: plan card") << 420 << QStringLiteral("planCardAction") << 2;
+    }
+    void homeTextLinksOpenTheirTabs()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, link);
+        QFETCH(int, tab);
+        open({width, 860});
+        QQuickItem* target = nullptr;
+        QTRY_VERIFY((target = m_view->item(link)) && shown(target));
+        if (width < 900) {
+            // The card lies below the sheet's fold: the user pulls the sheet up.
+            QQuickItem* sheet = m_view->item(QStringLiteral("homeSheet"));
+            const QPoint from = sheet->mapToScene(QPointF(sheet->width() / 2, 8)).toPoint();
+            const QPoint to = from - QPoint(0, 500);
+            QTest::mousePress(m_view->window(), Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 12; ++i)
+                QTest::mouseMove(m_view->window(), from + (to - from) * i / 12, 16);
+            QTest::mouseRelease(m_view->window(), Qt::LeftButton, {}, to, 16);
+            QVERIFY(m_view->waitUntilStill());
+        }
+        QVERIFY(m_view->waitUntilClickable(target));
+        m_view->click(target);
+        QTRY_COMPARE(AppState::instance().mainTab(), tab);
+    }
+
+    // A language change reaches every page at once: each reads as if it had
+    // been opened in the new language.
+    void languageChangeRebuildsThePages_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("plansTab");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("member plans") << 2 << 0 << QStringLiteral("plansPage");
+        QTest::newRow("exclusive lines") << 2 << 1 << QStringLiteral("plansPage");
+        QTest::newRow("rewards") << 3 << 0 << QStringLiteral("rewardsPage");
+    }
+    void languageChangeRebuildsThePages()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, plansTab);
+        QFETCH(QString, page);
+        const auto read = [&](AppLang before) {
+            setAppLanguage(before);
+            open({1180, 860});
+            AppState::instance().setPlansTab(plansTab);
+            m_view->click(m_view->item(QStringLiteral("sideBarItem%1").arg(tab)));
+            QQuickItem* shownPage = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] { return (shownPage = m_view->item(page)) && shown(shownPage); }))
+                return QStringList();
+            // Quiet once the page's answers are in; then again after the switch.
+            (void)m_view->waitUntilStill(500);
+            setAppLanguage(AppLang::en);
+            (void)m_view->waitUntilStill(500);
+            const QStringList texts = shownPage ? shownTexts(shownPage) : QStringList();
+            m_view.reset();
+            return texts;
+        };
+        const QStringList fresh = read(AppLang::en);
+        QVERIFY(!fresh.isEmpty());
+        QCOMPARE(read(AppLang::hant), fresh);
+    }
+
+    // The nodes tab's backdrop moves in both layouts.
+    void nodesBackdropMoves_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1180;
+        QTest::newRow("narrow") << 420;
+    }
+    void nodesBackdropMoves()
+    {
+        QFETCH(int, width);
+        open({width, 860});
+        AppState::instance().setMainTab(1);
+        QQuickItem* nodes = nullptr;
+        QTRY_VERIFY((nodes = m_view->item(QStringLiteral("nodesPage"))) && shown(nodes));
+        QQuickItem* silk = nullptr;
+        QTRY_VERIFY(
+            (silk = firstShownOf(m_view->item(QStringLiteral("mainShell")), "SilkBackground")));
+        QTRY_VERIFY(silk->property("animating").toBool());
+        // Two frames half a second of backdrop time apart differ.
+        const QRect area = sceneRect(silk).toRect() & QRect(QPoint(), m_view->window()->size());
+        const QImage before = m_view->grab();
+        const qreal time = silk->property("time").toReal();
+        QTRY_VERIFY(silk->property("time").toReal() > time + 0.5);
+        const QImage after = m_view->grab();
+        int changed = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 4) {
+            for (int x = area.left(); x <= area.right(); x += 4)
+                changed += before.pixel(x, y) != after.pixel(x, y);
+        }
+        QVERIFY2(
+            changed > 0,
+            qPrintable(QStringLiteral("no pixel of %1 changed")
+                           .arg(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()))));
     }
 
     void nothingOverflowsInAnyLanguage_data()
