@@ -22,12 +22,17 @@ public:
         qputenv("TOVIRA_FAKE_COMMAND_STATE", statePath().toUtf8());
         qunsetenv("TOVIRA_FAKE_COMMAND_FAIL");
         qunsetenv("TOVIRA_FAKE_COMMAND_DELAY_MS");
+        qputenv("TOVIRA_FAKE_COMMAND_HOLD", holdPath().toUtf8());
+        qunsetenv("TOVIRA_FAKE_COMMAND_HOLD_ON");
     }
     ~FakeCommands()
     {
+        release();
         tovira::ProcessRunner::setSearchPath({});
         qunsetenv("TOVIRA_FAKE_COMMAND_FAIL");
         qunsetenv("TOVIRA_FAKE_COMMAND_DELAY_MS");
+        qunsetenv("TOVIRA_FAKE_COMMAND_HOLD");
+        qunsetenv("TOVIRA_FAKE_COMMAND_HOLD_ON");
     }
 
     static QString folder()
@@ -39,6 +44,15 @@ public:
     void failOn(const QString& text) { qputenv("TOVIRA_FAKE_COMMAND_FAIL", text.toUtf8()); }
     // Makes every call take this long.
     void delayBy(int ms) { qputenv("TOVIRA_FAKE_COMMAND_DELAY_MS", QByteArray::number(ms)); }
+    // Makes every call whose "name arg..." text contains `text` (every call when
+    // empty) wait, once recorded, until release().
+    void holdOn(const QString& text = {})
+    {
+        qputenv("TOVIRA_FAKE_COMMAND_HOLD_ON", text.toUtf8());
+        QFile gate(holdPath());
+        gate.open(QIODevice::WriteOnly);
+    }
+    void release() { QFile::remove(holdPath()); }
 
     // Every call so far, each as [name, args...]; clears the record.
     QList<QStringList> takeCalls()
@@ -95,6 +109,7 @@ public:
 private:
     QString logPath() const { return m_dir.filePath(QStringLiteral("calls.log")); }
     QString statePath() const { return m_dir.filePath(QStringLiteral("state.json")); }
+    QString holdPath() const { return m_dir.filePath(QStringLiteral("hold")); }
 
     QTemporaryDir m_dir;
 };

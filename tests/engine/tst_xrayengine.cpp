@@ -574,7 +574,7 @@ private slots:
         const QStringList firstSet{"gsettings", "set", "org.gnome.system.proxy.http", "host",
                                    "'127.0.0.1'"};
         if (duringProxySet)
-            m_commands->delayBy(150);
+            m_commands->holdOn(firstSet.join(QLatin1Char(' ')));
         else
             qputenv("TOVIRA_FAKE_CORE_START_DELAY_MS", "2000");
         auto connecting = m_engine->connect(kLink);
@@ -582,7 +582,9 @@ private slots:
             QTRY_VERIFY(m_commands->calls().contains(firstSet));
         else
             QTRY_COMPARE(startedCores().size(), 1);
-        await(m_engine->disconnect());
+        auto stopping = m_engine->disconnect();
+        m_commands->release();
+        await(std::move(stopping));
         QVERIFY(await(std::move(connecting)).has_value());
         QCOMPARE(m_engine->status(), ConnectionStatus::disconnected());
         QVERIFY(!systemProxyActive());

@@ -9,6 +9,9 @@
 //                              fails with a message on stderr and exit code 1
 //   TOVIRA_FAKE_COMMAND_DELAY_MS  every call takes this long (after it is recorded)
 //   TOVIRA_FAKE_COMMAND_DELAY_ON  only calls whose "name arg arg..." text contains this do
+//   TOVIRA_FAKE_COMMAND_HOLD   while this file exists, every call (after it is recorded)
+//                              waits, up to a minute
+//   TOVIRA_FAKE_COMMAND_HOLD_ON   only calls whose "name arg arg..." text contains this do
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +59,17 @@ void saveState(const QJsonObject& state)
         file.write(QJsonDocument(state).toJson());
         file.commit();
     }
+}
+
+// Waits while the test holds calls like this one, so that it sees the call
+// recorded and the caller waiting on it for as long as it needs.
+void waitWhileHeld(const QString& call)
+{
+    const QString gate = qEnvironmentVariable("TOVIRA_FAKE_COMMAND_HOLD");
+    const QString holdOn = qEnvironmentVariable("TOVIRA_FAKE_COMMAND_HOLD_ON");
+    if (gate.isEmpty() || (!holdOn.isEmpty() && !call.contains(holdOn)))
+        return;
+    for (int waited = 0; waited < 60000 && QFile::exists(gate); waited += 10) QThread::msleep(10);
 }
 
 int fail(const char* message)
@@ -157,15 +171,15 @@ int main(int argc, char** argv)
     QStringList args = app.arguments();
     args.removeFirst();
     logCall(name, args);
+    const QString call = name + QLatin1Char(' ') + args.join(QLatin1Char(' '));
+    waitWhileHeld(call);
     const QString delayOn = qEnvironmentVariable("TOVIRA_FAKE_COMMAND_DELAY_ON");
     if (const int delay = qEnvironmentVariableIntValue("TOVIRA_FAKE_COMMAND_DELAY_MS");
-        delay > 0 && (delayOn.isEmpty() ||
-                      (name + QLatin1Char(' ') + args.join(QLatin1Char(' '))).contains(delayOn)))
+        delay > 0 && (delayOn.isEmpty() || call.contains(delayOn)))
         QThread::msleep(ulong(delay));
 
     const QString failOn = qEnvironmentVariable("TOVIRA_FAKE_COMMAND_FAIL");
-    if (!failOn.isEmpty() &&
-        (name + QLatin1Char(' ') + args.join(QLatin1Char(' '))).contains(failOn))
+    if (!failOn.isEmpty() && call.contains(failOn))
         return fail("ERROR: Access is denied.");
 
     if (name == QLatin1String("reg"))
