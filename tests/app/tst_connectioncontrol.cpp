@@ -141,10 +141,10 @@ class TestConnectionControl : public QObject {
             running += processRunsExecutable(pid, xrayExePath()) ? 1 : 0;
         return running;
     }
-    // Slows every command down, so that a connect holds where it has started
-    // the core and sets the system proxy, the state still CONNECTING; waits
-    // for that moment.
-    void slowTheCommands() { m_commands->delayBy(realMs(1s)); }
+    // Holds a connect where it has started the core and sets the system proxy,
+    // the state still CONNECTING, until the commands are released; however many
+    // commands come before, waitInTheProxySet() waits for that moment.
+    void holdTheProxySet() { m_commands->holdOn(kFirstProxySet.join(QLatin1Char(' '))); }
     void waitInTheProxySet()
     {
         QTRY_VERIFY(m_commands->calls().contains(kFirstProxySet));
@@ -282,10 +282,10 @@ private slots:
     // system proxy stops it, one while a stop ends connects again.
     void aPressWhileConnectingStops()
     {
-        slowTheCommands();
+        holdTheProxySet();
         auto connecting = pressConnectControl(*m_state);
         waitInTheProxySet();
-        m_commands->delayBy(0);
+        m_commands->release();
         QCOMPARE(await(pressConnectControl(*m_state)), std::nullopt);
         QCOMPARE(await(std::move(connecting)), std::nullopt);  // superseded, told to no one
         QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
@@ -299,10 +299,10 @@ private slots:
             return;
         const qint64 first = corePid();
         m_commands->takeCalls();
-        slowTheCommands();  // the stop clears the system proxy slowly
+        m_commands->holdOn();  // the stop waits in its first system-proxy command
         auto stopping = pressConnectControl(*m_state);
         QTRY_VERIFY(!m_commands->calls().isEmpty());
-        m_commands->delayBy(0);
+        m_commands->release();
         auto again = pressConnectControl(*m_state);
         await(std::move(stopping));
         QCOMPARE(await(std::move(again)), std::nullopt);
@@ -319,10 +319,10 @@ private slots:
     void aNodePickedWhileConnectingIsTheNodeInUse()
     {
         m_state->nodeList = {kNode, kJapan};
-        slowTheCommands();
+        holdTheProxySet();
         auto connecting = m_state->requestConnect();
         waitInTheProxySet();
-        m_commands->delayBy(0);
+        m_commands->release();
         await(m_state->selectNode(kJapan));
         QCOMPARE(await(std::move(connecting)), std::nullopt);
         QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
@@ -360,11 +360,11 @@ private slots:
         };
         m_commands->takeCalls();
         if (whileConnecting)
-            slowTheCommands();
+            holdTheProxySet();
         auto firstChange = change(true);
         if (whileConnecting) {
             waitInTheProxySet();
-            m_commands->delayBy(0);
+            m_commands->release();
         }
         QCOMPARE(await(change(false)), std::nullopt);
         QCOMPARE(await(std::move(firstChange)), std::nullopt);
