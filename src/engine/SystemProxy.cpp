@@ -46,6 +46,55 @@ QString keptSystemProxyPath()
 
 SystemProxy::~SystemProxy() = default;
 
+// Waits until no other set or clear runs.
+struct SystemProxy::Turn {
+    SystemProxy& proxy;
+    bool await_ready()
+    {
+        if (proxy.m_inTurn)
+            return false;
+        proxy.m_inTurn = true;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> waiting) { proxy.m_waiting.push_back(waiting); }
+    void await_resume() {}
+};
+
+// Hands the turn on when the operation's frame goes, however it ends.
+struct SystemProxy::TurnEnd {
+    SystemProxy& proxy;
+    ~TurnEnd() { proxy.endTurn(); }
+};
+
+void SystemProxy::endTurn()
+{
+    if (m_waiting.empty()) {
+        m_inTurn = false;
+        return;
+    }
+    // The next one runs on at once: a program on its way out may have no
+    // event loop left to resume it from.
+    const std::coroutine_handle<> next = m_waiting.front();
+    m_waiting.pop_front();
+    next.resume();
+}
+
+QCoro::Task<ErrorText> SystemProxy::set()
+{
+    Turn turn{*this};
+    co_await turn;
+    const TurnEnd end{*this};
+    co_return co_await setInTurn();
+}
+
+QCoro::Task<ErrorText> SystemProxy::clear()
+{
+    Turn turn{*this};
+    co_await turn;
+    const TurnEnd end{*this};
+    co_return co_await clearInTurn();
+}
+
 QCoro::Task<> SystemProxy::announce()
 {
     co_return;
@@ -61,7 +110,7 @@ QCoro::Task<bool> SystemProxy::readsAs(QList<Entry> expected)
     co_return true;
 }
 
-QCoro::Task<ErrorText> SystemProxy::set()
+QCoro::Task<ErrorText> SystemProxy::setInTurn()
 {
     // A kept copy that still describes what our values replaced (a crash left
     // them on) stays; anything else is what the user has now.
@@ -85,7 +134,7 @@ QCoro::Task<ErrorText> SystemProxy::set()
     co_return std::nullopt;
 }
 
-QCoro::Task<ErrorText> SystemProxy::clear()
+QCoro::Task<ErrorText> SystemProxy::clearInTurn()
 {
     const bool own = co_await isOwn();
     if (!own) {

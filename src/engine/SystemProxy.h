@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -79,10 +81,22 @@ protected:
     QCoro::Task<bool> readsAs(QList<Entry> expected);
 
 private:
+    // set() and clear() take turns, in the order they were called: one running
+    // alongside another would keep the other's half-written values as the
+    // user's, or find the setting not yet ours and leave it on.
+    struct Turn;
+    struct TurnEnd;
+    void endTurn();
+    QCoro::Task<ErrorText> setInTurn();
+    QCoro::Task<ErrorText> clearInTurn();
+
     QCoro::Task<ErrorText> keepCurrentValues();
     QCoro::Task<ErrorText> writeOwnValues();
     QCoro::Task<ErrorText> putBack(QList<std::pair<QString, Value>> values);
     std::optional<QList<std::pair<QString, Value>>> keptValues() const;
+
+    bool m_inTurn = false;
+    std::deque<std::coroutine_handle<>> m_waiting;
 };
 
 // The implementation of the desktop this program runs on.
