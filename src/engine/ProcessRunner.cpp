@@ -58,6 +58,11 @@ void ProcessRunner::runBlockingFor(std::chrono::milliseconds limit)
     g_blockingDeadlineNs = Clock::monotonicNs() + qint64(limit.count()) * 1'000'000;
 }
 
+bool ProcessRunner::runsBlocking()
+{
+    return g_blockingDeadlineNs.has_value();
+}
+
 void ProcessRunner::endWithThisProgram(QProcess& process)
 {
 #ifdef Q_OS_LINUX

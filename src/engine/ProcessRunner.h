@@ -41,6 +41,7 @@ public:
     // event loop, and none starts once `limit` has passed: for the program's
     // last steps, when the event loop may no longer run.
     static void runBlockingFor(std::chrono::milliseconds limit);
+    static bool runsBlocking();
 
     // Makes the process end when this program ends, however it ends (Linux).
     static void endWithThisProgram(QProcess& process);

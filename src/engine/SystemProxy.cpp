@@ -4,6 +4,7 @@
 #include "app/JsonFile.h"
 #include "engine/GnomeSystemProxy.h"
 #include "engine/KdeSystemProxy.h"
+#include "engine/ProcessRunner.h"
 #include "engine/WindowsSystemProxy.h"
 #include "engine/XrayEngine.h"
 
@@ -51,7 +52,9 @@ struct SystemProxy::Turn {
     SystemProxy& proxy;
     bool await_ready()
     {
-        if (proxy.m_inTurn)
+        // On the program's way out nothing resumes an operation that waits
+        // for its commands in the event loop: the last step goes ahead.
+        if (proxy.m_inTurn && !ProcessRunner::runsBlocking())
             return false;
         proxy.m_inTurn = true;
         return true;
