@@ -113,17 +113,86 @@ std::vector<MarkerGroup> buildMarkerGroups(const std::vector<GlobePlace>& places
     return groups;
 }
 
+bool markerActs(const MarkerGroup& group)
+{
+    return !(group.isUser && group.entries.front().nodeCount == 0);
+}
+
+namespace {
+
+double tapRadius(double markerScale)
+{
+    return std::max(34 * markerScale, 30.0);
+}
+
+// The middle of the drawn marker, where a tap aims.
+QPointF tapCentre(const MarkerGroup& group, double markerScale)
+{
+    return group.point - QPointF(0, 24 * markerScale);
+}
+
+}  // namespace
+
+QRectF markerTapArea(const MarkerGroup& group, double markerScale)
+{
+    const double r = tapRadius(markerScale);
+    const QPointF c = tapCentre(group, markerScale);
+    return {c.x() - r, c.y() - r, 2 * r, 2 * r};
+}
+
+std::vector<size_t> keyboardMarkerOrder(const std::vector<MarkerGroup>& groups)
+{
+    std::vector<size_t> order;
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (markerActs(groups[i]))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const QPointF& pa = groups[a].point;
+        const QPointF& pb = groups[b].point;
+        return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    return order;
+}
+
+std::optional<size_t> markerHolding(const std::vector<MarkerGroup>& groups, const QString& code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const auto& entries = groups[i].entries;
+        if (std::any_of(entries.begin(), entries.end(),
+                        [&](const GlobePlace& place) { return place.code == code; }))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> stepKeyMarker(const std::vector<MarkerGroup>& groups, const QString& code,
+                                    int step)
+{
+    const std::vector<size_t> order = keyboardMarkerOrder(groups);
+    if (order.empty())
+        return std::nullopt;
+    const auto count = static_cast<long>(order.size());
+    const auto current = markerHolding(groups, code);
+    const auto at = current ? std::find(order.begin(), order.end(), *current) : order.end();
+    if (at == order.end())
+        return order[step >= 0 ? 0 : count - 1];
+    const long next = ((at - order.begin() + step) % count + count) % count;
+    return order[static_cast<size_t>(next)];
+}
+
 std::optional<size_t> hitTestMarker(const std::vector<MarkerGroup>& groups, QPointF p,
                                     double markerScale)
 {
-    const double hitRadius = std::max(34 * markerScale, 30.0);
     std::optional<size_t> best;
-    double bestDistance = hitRadius;
+    double bestDistance = tapRadius(markerScale);
     for (size_t i = 0; i < groups.size(); ++i) {
         const MarkerGroup& g = groups[i];
-        if (g.isUser && g.entries.front().nodeCount == 0)
+        if (!markerActs(g))
             continue;
-        const double d = std::hypot(p.x() - g.point.x(), p.y() - (g.point.y() - 24 * markerScale));
+        const QPointF c = tapCentre(g, markerScale);
+        const double d = std::hypot(p.x() - c.x(), p.y() - c.y());
         if (d < bestDistance) {
             bestDistance = d;
             best = i;

@@ -8,12 +8,14 @@
 #include "LandMask.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovira {
@@ -468,6 +470,11 @@ void GlobeView::updatePolish()
     if (globeStats().enabled)
         globeStats().frames += 1;
     emit frameDrawn();
+    // The ring follows its marker as the globe turns.
+    if (hasActiveFocus()) {
+        keepKeyMarkerInSight();
+        emit keyMarkerChanged();
+    }
 }
 
 void GlobeView::createSuccessOverlay()
@@ -686,9 +693,12 @@ void GlobeView::doubleTap()
 void GlobeView::tapAt(QPointF p)
 {
     const auto hit = hitTestMarker(m_groups, p, m_frameMarkerScale);
-    if (!hit)
-        return;
-    const MarkerGroup& group = m_groups[*hit];
+    if (hit)
+        reportTap(m_groups[*hit]);
+}
+
+void GlobeView::reportTap(const MarkerGroup& group)
+{
     if (group.entries.size() == 1) {
         emit placeTap(group.entries.front().source);
         return;
@@ -696,6 +706,100 @@ void GlobeView::tapAt(QPointF p)
     QVariantList entries;
     for (const GlobePlace& place : group.entries) entries.append(place.source);
     emit groupTap(entries);
+}
+
+}  // namespace tovira
+
+namespace tovira {
+
+// --- Keyboard ---------------------------------------------------------------
+
+std::optional<size_t> GlobeView::keyMarkerIndex() const
+{
+    const auto index = markerHolding(m_groups, m_keyCode);
+    if (index && markerActs(m_groups[*index]))
+        return index;
+    return std::nullopt;
+}
+
+bool GlobeView::keyMarkerShown() const
+{
+    return hasActiveFocus() && keyMarkerIndex().has_value();
+}
+
+// With no marker on screen that acts, the ring goes round the globe itself,
+// inside the view's edges, which may be clipped.
+QRectF GlobeView::keyMarkerArea() const
+{
+    if (const auto index = keyMarkerIndex())
+        return markerTapArea(m_groups[*index], m_frameMarkerScale);
+    constexpr qreal kInside = 6;
+    return QRectF(kInside, kInside, width() - 2 * kInside, height() - 2 * kInside);
+}
+
+void GlobeView::moveKeyMarker(int step)
+{
+    const auto next = stepKeyMarker(m_groups, m_keyCode, step);
+    if (!next)
+        return;
+    m_keyCode = m_groups[*next].entries.front().code;
+    emit keyMarkerChanged();
+}
+
+void GlobeView::activateKeyMarker()
+{
+    if (const auto index = keyMarkerIndex())
+        reportTap(m_groups[*index]);
+}
+
+// The focus comes back to the marker it left, while that one is on screen;
+// else to the node's place, or the first marker from the left.
+void GlobeView::keepKeyMarkerInSight()
+{
+    if (keyMarkerIndex())
+        return;
+    const auto selected = std::find_if(m_groups.begin(), m_groups.end(), [](const MarkerGroup& g) {
+        return g.selected && markerActs(g);
+    });
+    if (selected != m_groups.end())
+        m_keyCode = selected->entries.front().code;
+    else
+        moveKeyMarker(1);
+}
+
+void GlobeView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            moveKeyMarker(-1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            moveKeyMarker(1);
+            break;
+        default:
+            event->ignore();
+            return;
+    }
+    event->accept();
+}
+
+void GlobeView::focusInEvent(QFocusEvent* event)
+{
+    QQuickItem::focusInEvent(event);
+    keepKeyMarkerInSight();
+    emit keyMarkerChanged();
+}
+
+void GlobeView::focusOutEvent(QFocusEvent* event)
+{
+    QQuickItem::focusOutEvent(event);
+    emit keyMarkerChanged();
 }
 
 }  // namespace tovira

@@ -44,6 +44,12 @@ class GlobeView : public QQuickItem {
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(qreal routeProgress READ routeProgress NOTIFY frameDrawn)
     Q_PROPERTY(qreal arrival READ arrival NOTIFY frameDrawn)
+    // The marker the keyboard is on, shown while the globe has the focus: the
+    // arrow keys move it, Space and Return act on it as a tap does. Its area
+    // is where the focus ring goes.
+    Q_PROPERTY(bool keyMarkerShown READ keyMarkerShown NOTIFY keyMarkerChanged)
+    Q_PROPERTY(QRectF keyMarkerArea READ keyMarkerArea NOTIFY keyMarkerChanged)
+    Q_PROPERTY(QString keyMarkerCode READ keyMarkerCode NOTIFY keyMarkerChanged)
 
 public:
     explicit GlobeView(QQuickItem* parent = nullptr);
@@ -88,6 +94,14 @@ public:
     const std::vector<MarkerGroup>& markerGroups() const { return m_groups; }
     QPointF globeCentre() const;
     GlobeLayer* globeLayer() const { return m_layer; }
+
+    bool keyMarkerShown() const;
+    QRectF keyMarkerArea() const;
+    QString keyMarkerCode() const { return m_keyCode; }
+    // Moves the keyboard's marker `step` markers on, left to right on screen.
+    Q_INVOKABLE void moveKeyMarker(int step);
+    // Acts on the keyboard's marker as a tap on it does.
+    Q_INVOKABLE void activateKeyMarker();
     GlobeOverlay* overlay() const { return m_overlay; }
 
 signals:
@@ -103,6 +117,7 @@ signals:
     void cameraChanged();
     void animatingChanged();
     void frameDrawn();
+    void keyMarkerChanged();
     void placeTap(const QVariant& entry);
     void groupTap(const QVariantList& entries);
 
@@ -118,6 +133,9 @@ protected:
     void mouseUngrabEvent() override;
     void touchEvent(QTouchEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Inputs {
@@ -154,6 +172,9 @@ private:
     QPointF releaseVelocity() const;
     void onInertiaTick(int ms);
     void tapAt(QPointF p);
+    void reportTap(const MarkerGroup& group);
+    std::optional<size_t> keyMarkerIndex() const;
+    void keepKeyMarkerInSight();
     void doubleTap();
 
     // Inputs.
@@ -206,6 +227,9 @@ private:
     QTimer m_tapTimer;
     QPointF m_tapPoint;
     bool m_suppressTap = false;
+    // The keyboard's marker, by the code of a place it holds: groups are
+    // rebuilt on every frame and clusters form and part as the camera moves.
+    QString m_keyCode;
 
     GlobeLayer* m_layer = nullptr;
     GlobeOverlay* m_overlay = nullptr;

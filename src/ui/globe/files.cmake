@@ -24,6 +24,7 @@ target_sources(tovira_core PRIVATE
 
 list(APPEND TOVIRA_QML_FILES
     ui/globe/ConnectSuccessOverlay.qml
+    ui/globe/GlobeKeyRing.qml
 )
 
 # The globe's shaders, baked for every graphics back end Qt Quick may use.

@@ -33,6 +33,9 @@ Item {
     }
 
     GlobeView {
+        id: globe
+
+        objectName: "homeGlobe"
         anchors.fill: parent
         places: homeActions.places
         userCode: homeModel.userCode
@@ -45,6 +48,10 @@ Item {
         bottomInset: 0.4 * page.height
         onPlaceTap: entry => homeActions.pickRegion(entry)
         onGroupTap: entries => homeActions.openRegionPicker(entries)
+        KeyAction.onActivated: globe.activateKeyMarker()
+
+        GlobeKeyRing {
+        }
     }
 
     StatusGradient {

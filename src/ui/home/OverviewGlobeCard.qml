@@ -19,6 +19,9 @@ Rectangle {
     clip: true
 
     GlobeView {
+        id: globe
+
+        objectName: "overviewGlobe"
         anchors.fill: parent
         places: root.actions.places
         userCode: root.model.userCode
@@ -31,6 +34,10 @@ Rectangle {
         bottomInset: 160
         onPlaceTap: entry => root.actions.pickRegion(entry)
         onGroupTap: entries => root.actions.openRegionPicker(entries)
+        KeyAction.onActivated: globe.activateKeyMarker()
+
+        GlobeKeyRing {
+        }
     }
 
     StatusGradient {

@@ -4,6 +4,7 @@
 #include "app/Localisation.h"
 #include "engine/ConnectionStatus.h"
 #include "ui/home/ConnectGuard.h"
+#include "ui/home/HomeHandlers.h"
 #include "ui/home/HomeSeams.h"
 
 #include <QPointer>
@@ -414,7 +415,8 @@ QCoro::Task<> NodesPageState::refreshAccount()
     const QPointer<NodesPageState> self(this);
     m_refreshing = true;
     emit refreshingChanged();
-    co_await m_state.refreshAccount();
+    // A failure shows as home's does: the page keeps the nodes it has.
+    co_await refreshAccountShowingFailure(m_state);
     if (!self)
         co_return;
     m_refreshing = false;

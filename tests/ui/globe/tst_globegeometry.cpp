@@ -374,6 +374,59 @@ private slots:
         QVERIFY(!hitTestMarker(groups, QPointF(-1000, -1000), 1).has_value());
     }
 
+    // The keyboard walks the markers a tap acts on, left to right on screen,
+    // round at both ends; a marker is known by any place it holds.
+    void keyboardStepsThroughMarkers_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("none, forward: the leftmost") << "" << 1 << "SG";
+        QTest::newRow("none, back: the rightmost") << "" << -1 << "JP";
+        QTest::newRow("next to the right") << "SG" << 1 << "TW";
+        QTest::newRow("one above the other: the upper first") << "TW" << 1 << "HK";
+        QTest::newRow("from inside a cluster") << "MO" << -1 << "TW";
+        QTest::newRow("past the user's place without nodes") << "HK" << 1 << "JP";
+        QTest::newRow("round from the last") << "JP" << 1 << "SG";
+        QTest::newRow("round from the first, back") << "SG" << -1 << "JP";
+        QTest::newRow("back") << "JP" << -1 << "HK";
+        QTest::newRow("a place not on screen: as none") << "US" << 1 << "SG";
+    }
+    void keyboardStepsThroughMarkers()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, step);
+        QFETCH(QString, to);
+        const auto group = [](std::vector<GlobePlace> entries, QPointF point) {
+            MarkerGroup g;
+            g.entries = std::move(entries);
+            g.point = point;
+            return g;
+        };
+        MarkerGroup user = group({place("CN", 0)}, {320, 100});
+        user.isUser = true;
+        // In drawing order (top to bottom), as the frame holds them.
+        const std::vector<MarkerGroup> groups = {
+            user,
+            group({place("TW")}, {300, 150}),
+            group({place("JP", 2)}, {400, 180}),
+            group({place("HK"), place("MO")}, {300, 200}),
+            group({place("SG")}, {100, 300}),
+        };
+        const auto next = stepKeyMarker(groups, from, step);
+        QVERIFY(next.has_value());
+        QCOMPARE(groups[*next].entries.front().code, to);
+    }
+
+    void keyboardFindsNoMarkerWhereNoneActs()
+    {
+        MarkerGroup user;
+        user.entries = {place("CN", 0)};
+        user.isUser = true;
+        QVERIFY(!stepKeyMarker({}, QString(), 1).has_value());
+        QVERIFY(!stepKeyMarker({user}, QString(), 1).has_value());
+    }
+
     void placeFromVariant()
     {
         QVariantMap m{{"code", "SG"}, {"name", "新加坡"}, {"nodeCount", 4}, {"locked", true}};

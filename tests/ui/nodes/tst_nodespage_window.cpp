@@ -12,9 +12,12 @@
 #include "panel/PanelClient.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
+#include "support/ToastRecorder.h"
 #include "ui/kit/KeyedListModel.h"
 #include "ui/kit/ToastCenter.h"
+#include "ui/nodes/NodesPageState.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -136,6 +139,15 @@ class TestNodesPageWindow : public QObject {
         return text ? text->property("text").toString() : QString();
     }
 
+    void answerNodeList()
+    {
+        const QStringList links{link(kTokyo), link(kHongKong), link(kSingapore), link(kUs),
+                                link(kMarkup, false)};
+        m_panel.setAnswer(FakePanel::apiPath(QStringLiteral("/client/subscribe")),
+                          FakeAnswer::raw(links.join(QLatin1Char('\n')).toUtf8().toBase64(), 200,
+                                          "text/plain; charset=utf-8"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -152,11 +164,7 @@ private slots:
         QVERIFY(m_panel.listen());
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
 
-        const QStringList links{link(kTokyo), link(kHongKong), link(kSingapore), link(kUs),
-                                link(kMarkup, false)};
-        m_panel.setAnswer(FakePanel::apiPath(QStringLiteral("/client/subscribe")),
-                          FakeAnswer::raw(links.join(QLatin1Char('\n')).toUtf8().toBase64(), 200,
-                                          "text/plain; charset=utf-8"));
+        answerNodeList();
         await(panelClient().setAuthToken(QStringLiteral("token-1")));
         state().systemLocaleName = QStringLiteral("en_US");
         state().homeCode = QStringLiteral("US");
@@ -447,6 +455,29 @@ private slots:
         state().stopRequested = true;
         await(state().connectionEngine().disconnect());
         QTRY_COMPARE(state().lastStatus, QStringLiteral("DISCONNECTED"));
+    }
+
+    // With the account loaded, a refresh the panel refuses says so, as home's
+    // does, and the list stays.
+    void aFailedRefreshShowsItsFailure()
+    {
+        test::ToastRecorder toasts;
+        // The account is loaded again for the tests after this one.
+        const auto restore = qScopeGuard([this] {
+            m_panel.setDefaultAnswers();
+            answerNodeList();
+            await(state().refreshAccount());
+            ToastCenter::instance().hide();
+        });
+        m_panel.setAnswer(FakePanel::apiPath(QStringLiteral("/user/getSubscribe")),
+                          FakeAnswer::fail(QStringLiteral("服务暂不可用"), 500));
+        auto* page = item(QStringLiteral("nodesPage"))->findChild<NodesPageState*>();
+        QVERIFY(page);
+        page->refresh();
+        QTRY_VERIFY(!page->isRefreshing());
+        QVERIFY(state().loadError.has_value());
+        QTRY_COMPARE(toasts.texts(), QStringList{*state().loadError});
+        QCOMPARE(state().nodeList.size(), 5);
     }
 };
 

@@ -7,14 +7,37 @@
 #include "support/KeyboardWalk.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
+#include "ui/globe/GlobeView.h"
 #include "ui/shell/ShellRoutes.h"
 #include "ui/shell/ShellTestBed.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace tovira;
+using tovira::test::FakePanel;
 using tovira::test::QmlWindow;
+
+namespace {
+
+const QString kNodeList = FakePanel::apiPath(QStringLiteral("/client/subscribe"));
+
+// The panel's node list with a second node in Japan and one in Malaysia, whose
+// marker joins Singapore's at every zoom.
+QByteArray nodesWithAClusterAndACountryOfTwo()
+{
+    QStringList links = FakePanel::defaultShareLinks();
+    links << QStringLiteral(
+                 "trojan://2b4e6f80@198.51.100.14:443?sni=jp9.example.com"
+                 "#%E6%97%A5%E6%9C%AC%20%E4%B8%9C%E4%BA%AC%2009")
+          << QStringLiteral(
+                 "trojan://2b4e6f80@198.51.100.15:443?sni=my5.example.com"
+                 "#%E9%A9%AC%E6%9D%A5%E8%A5%BF%E4%BA%9A%2005");
+    return links.join(QLatin1Char('\n')).toUtf8().toBase64();
+}
+
+}  // namespace
 
 class TestKeyboardWindow : public QObject {
     Q_OBJECT
@@ -106,6 +129,43 @@ class TestKeyboardWindow : public QObject {
                 if (it == target)
                     return true;
             }
+        }
+        return false;
+    }
+
+    // The globe of the page shown, once Tab has given it the focus.
+    GlobeView* focusGlobe(const QString& name)
+    {
+        auto* globe = qobject_cast<GlobeView*>(item(name));
+        if (!globe || (!globe->hasActiveFocus() && !tabTo(name)))
+            return nullptr;
+        return globe;
+    }
+
+    // Moves the globe's keyboard marker with the arrow key until it is on the
+    // place of `code`, checking that every press moves it.
+    bool arrowTo(GlobeView* globe, const QString& code)
+    {
+        for (size_t i = 0; i <= globe->markerGroups().size(); ++i) {
+            const auto at = markerHolding(globe->markerGroups(), globe->keyMarkerCode());
+            if (at && markerHolding(globe->markerGroups(), code) == at)
+                return true;
+            const QString before = globe->keyMarkerCode();
+            m_view->key(Qt::Key_Right);
+            if (globe->keyMarkerCode() == before)
+                return false;
+        }
+        return false;
+    }
+
+    // Tabs through the open sheet until the row titled `title` has the focus.
+    bool tabToRow(const QString& title)
+    {
+        for (int i = 0; i < 20; ++i) {
+            m_view->key(Qt::Key_Tab);
+            QQuickItem* focused = m_view->window()->activeFocusItem();
+            if (focused && focused->property("title").toString() == title)
+                return true;
         }
         return false;
     }
@@ -379,6 +439,88 @@ private slots:
         m_view->key(Qt::Key_Escape);
         QTRY_VERIFY(!shownPopup(popup));
         QVERIFY(settle(item(page)));
+    }
+
+    // The globe's markers from the keyboard: Tab gives the globe the focus with
+    // the ring round a marker, the arrow keys move it, Return acts as a tap:
+    // a cluster asks for the country, a country of two nodes for the node, and
+    // the sheets are worked and closed from the keyboard.
+    void globeMarkersFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("globe");
+        QTest::newRow("narrow home") << 420 << "homePage"
+                                     << "homeGlobe";
+        QTest::newRow("wide overview") << 1180 << "overviewPage"
+                                       << "overviewGlobe";
+    }
+    void globeMarkersFromTheKeyboard()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, page);
+        QFETCH(QString, globe);
+        m_bed.panel.setAnswer(kNodeList, test::FakeAnswer::raw(nodesWithAClusterAndACountryOfTwo(),
+                                                               200, "text/plain; charset=utf-8"));
+        const auto restore = qScopeGuard([this] {
+            m_bed.panel.setAnswer(
+                kNodeList,
+                test::FakeAnswer::raw(
+                    FakePanel::defaultShareLinks().join(QLatin1Char('\n')).toUtf8().toBase64(), 200,
+                    "text/plain; charset=utf-8"));
+        });
+        open(width);
+        const auto listed = [](const char* name) {
+            const QString wanted = QString::fromUtf8(name);
+            const QList<NodeInfo>& nodes = AppState::instance().nodeList;
+            return std::any_of(nodes.begin(), nodes.end(),
+                               [&](const NodeInfo& node) { return node.name == wanted; });
+        };
+        QTRY_VERIFY(listed("马来西亚 05") && listed("日本 东京 09"));
+        showTab(0, page);
+        AppState& state = AppState::instance();
+
+        GlobeView* view = focusGlobe(globe);
+        QVERIFY(view);
+        QTRY_VERIFY(view->keyMarkerShown());
+        QQuickItem* ring = test::shownFocusRing(m_view->window()->contentItem());
+        QVERIFY(ring);
+        QCOMPARE(ring->property("control").value<QQuickItem*>(), view);
+        const QRectF area = view->keyMarkerArea();
+        QCOMPARE(ring->mapRectToItem(view, QRectF(0, 0, ring->width(), ring->height())),
+                 area.adjusted(-3, -3, 3, 3));
+
+        // The cluster: the countries, closed by Escape, given back to the globe.
+        QVERIFY(arrowTo(view, QStringLiteral("MY")));
+        m_view->key(Qt::Key_Return);
+        QTRY_VERIFY(shownPopup(QStringLiteral("regionPicker")));
+        QVERIFY(m_view->waitUntilStill());
+        m_view->key(Qt::Key_Escape);
+        QTRY_VERIFY(!shownPopup(QStringLiteral("regionPicker")));
+        QVERIFY(m_view->waitUntilStill());
+        QVERIFY(focusGlobe(globe));
+
+        // Choosing a country of one node takes its node.
+        m_view->key(Qt::Key_Space);
+        QTRY_VERIFY(shownPopup(QStringLiteral("regionPicker")));
+        QVERIFY(m_view->waitUntilStill());
+        QVERIFY(tabToRow(QStringLiteral("马来西亚")));
+        m_view->key(Qt::Key_Return);
+        QTRY_COMPARE(state.selectedNodeNameText(), QStringLiteral("马来西亚 05"));
+        QTRY_VERIFY(!shownPopup(QStringLiteral("regionPicker")));
+        QVERIFY(m_view->waitUntilStill());
+
+        // A country of two nodes asks which one.
+        view = focusGlobe(globe);
+        QVERIFY(view);
+        QVERIFY(arrowTo(view, QStringLiteral("JP")));
+        m_view->key(Qt::Key_Return);
+        QTRY_VERIFY(shownPopup(QStringLiteral("nodePicker")));
+        QVERIFY(m_view->waitUntilStill());
+        QVERIFY(tabToRow(QStringLiteral("日本 东京 09")));
+        m_view->key(Qt::Key_Return);
+        QTRY_COMPARE(state.selectedNodeNameText(), QStringLiteral("日本 东京 09"));
+        QTRY_VERIFY(!shownPopup(QStringLiteral("nodePicker")));
     }
 };
 
