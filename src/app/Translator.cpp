@@ -6,11 +6,20 @@
 
 namespace tovira {
 
-QString Translator::translate(const char*, const char* sourceText, const char*, int) const
+QString Translator::translate(const char*, const char* sourceText, const char* disambiguation,
+                              int) const
 {
     if (!sourceText)
         return {};
-    return tovira::translate(QString::fromUtf8(sourceText));
+    const QString text = QString::fromUtf8(sourceText);
+    // A short text that reads differently where it stands names its sense as
+    // the disambiguation; the tables hold that reading under "sense/text".
+    if (disambiguation && *disambiguation) {
+        const QString sensed = QString::fromUtf8(disambiguation) + u'/' + text;
+        if (phraseTable(currentLanguage()).contains(sensed))
+            return tovira::translate(sensed);
+    }
+    return tovira::translate(text);
 }
 
 void installAppTranslator()

@@ -6,7 +6,8 @@ namespace tovira {
 
 // Answers Qt's translation requests (qsTr in QML, QObject::tr) through
 // `translate`, so QML texts follow the current language. Placeholders are not
-// filled here; QML fills them with `Tr.fill`.
+// filled here; QML fills them with `Tr.fill`. qsTr(text, sense) takes the
+// tables' "sense/text" entry when there is one, else the text's own.
 class Translator : public QTranslator {
     Q_OBJECT
 public:

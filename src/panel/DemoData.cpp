@@ -196,7 +196,7 @@ const InviteInfo& demoInviteInfo()
          {QStringLiteral("wa***@qq.com"), daysFromSample(-3)},
          {QStringLiteral("zh***@outlook.com"), daysFromSample(-8)}},
         20,
-        build::placeholderPanelAddress() + QStringLiteral("/app/?code=TVR8K2QD"),
+        build::placeholderPanelAddress() + QStringLiteral("/app/"),
     };
     return info;
 }

@@ -37,6 +37,8 @@ private slots:
             import Tovira
             QtObject {
                 property string plain: qsTr("连接失败")
+                property string quit: qsTr("退出")
+                property string signOut: qsTr("退出", "退出登录")
                 property string filled: Tr.fill(qsTr("服务器出错（{0}）"), [500])
                 function server(text) { return Tr.serverMessage(text) }
             })",
@@ -56,15 +58,23 @@ private slots:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("filled");
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("quit");
+        QTest::addColumn<QString>("signOut");
         QTest::newRow("en") << AppLang::en << "Connection failed"
                             << "Server error (500)"
-                            << "Incorrect email or password";
+                            << "Incorrect email or password"
+                            << "Exit"
+                            << "Sign out";
         QTest::newRow("hant") << AppLang::hant << "連線失敗"
                               << "伺服器出錯（500）"
-                              << "郵箱或密碼錯誤";
+                              << "郵箱或密碼錯誤"
+                              << "退出"
+                              << "退出";
         QTest::newRow("hans") << AppLang::hans << "连接失败"
                               << "服务器出错（500）"
-                              << "邮箱或密码错误";
+                              << "邮箱或密码错误"
+                              << "退出"
+                              << "退出";
     }
     void bindingsFollowTheLanguage()
     {
@@ -72,7 +82,12 @@ private slots:
         QFETCH(QString, plain);
         QFETCH(QString, filled);
         QFETCH(QString, server);
+        QFETCH(QString, quit);
+        QFETCH(QString, signOut);
         setAppLanguage(lang);
+        // The same word quits the program in one dialog and signs out in another.
+        QCOMPARE(m_view->property("quit").toString(), quit);
+        QCOMPARE(m_view->property("signOut").toString(), signOut);
         QCOMPARE(m_view->property("plain").toString(), plain);
         QCOMPARE(m_view->property("filled").toString(), filled);
         QVariant answer;

@@ -236,6 +236,9 @@ private slots:
         QCOMPARE(invite.milestones[1].days, qint64(90));
         QCOMPARE(invite.invitees.size(), 3);
         QCOMPARE(invite.commissionRate, qint64(20));
+        // The base of the share addresses, which add "?code=" and the code.
+        QVERIFY(invite.siteUrl.endsWith(u"/app/"_s));
+        QVERIFY(!invite.siteUrl.contains(u'?'));
         const auto rewards = *run(fetchRewards()).value;
         QCOMPARE(rewards.rewardsMb, (QList<qint64>{50, 50, 100, 100, 150, 150, 500}));
         QCOMPARE(rewards.streak, qint64(3));

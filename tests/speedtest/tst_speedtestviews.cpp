@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "app/Clock.h"
+#include "app/Localisation.h"
 #include "speedtest/SpeedCardLogic.h"
 #include "speedtest/SpeedFormat.h"
 #include "speedtest/SpeedTestCardModel.h"
@@ -303,6 +304,11 @@ private slots:
         QCOMPARE(card.chartSamples().size(), 4);
         QCOMPARE(card.ratings().size(), 3);
         QCOMPARE(card.statusText(), QStringLiteral("刚刚测速 · 换节点后可以重测对比"));
+        setAppLanguage(AppLang::en);
+        const QString english = card.statusText();
+        setAppLanguage(AppLang::hans);
+        QCOMPARE(english,
+                 QStringLiteral("Tested just now · retest after switching nodes to compare"));
 
         engine.storeSnapshot(
             copySpeedTestSnapshot(engine.snapshot(), {.phase = SpeedPhase::error}));

@@ -35,6 +35,11 @@ Item {
     Row {
         id: row
 
+        // The width the name and the tags share; the tags give way to the
+        // name, which keeps at least three fifths of it.
+        readonly property real free: width - flag.width - badgeBox.width - 36
+        readonly property real tagRoom: Math.max(0, free - Math.min(nameText.implicitWidth, free * 0.6))
+
         x: 4
         width: root.width - 8
         anchors.verticalCenter: parent.verticalCenter
@@ -53,7 +58,10 @@ Item {
         }
 
         AppText {
-            width: row.width - flag.width - tags.width - badgeBox.width - 36
+            id: nameText
+
+            objectName: "commonNodeName"
+            width: row.free - tags.width
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             size: 14
@@ -81,8 +89,10 @@ Item {
             }
 
             AppText {
+                width: Math.max(0, Math.min(implicitWidth, row.tagRoom - x))
                 visible: root.services !== ""
                 text: root.services
+                elide: Text.ElideRight
                 size: 12
                 weight: 400
                 color: "#FF94A0BD"

@@ -36,12 +36,20 @@ Rectangle {
         }
 
         Row {
+            id: line
+
+            // The suggested node is what "切换" picks: the lead-in gives way
+            // to it, and the name keeps at least half the line.
+            readonly property real nameWidth: Math.min(suggestion.implicitWidth, Math.max(width / 2, width - lead.implicitWidth))
+
             width: row.width - 22 - switchText.width - 8
             anchors.verticalCenter: parent.verticalCenter
             clip: true
 
             AppText {
-                width: Math.min(implicitWidth, parent.width)
+                id: lead
+
+                width: Math.max(0, Math.min(implicitWidth, line.width - line.nameWidth))
                 text: qsTr("当前节点人多，推荐 ")
                 elide: Text.ElideRight
                 size: 13
@@ -50,7 +58,10 @@ Rectangle {
             }
 
             AppText {
-                width: Math.max(0, Math.min(implicitWidth, parent.width - x))
+                id: suggestion
+
+                objectName: "crowdedNodeName"
+                width: line.nameWidth
                 text: root.nodeTitle
                 size: 13
                 weight: 600

@@ -197,7 +197,7 @@ HomeViewModel::Values HomeViewModel::compute(const ConnectionStatus& status) con
     if (const auto node = s.selectedNode()) {
         const CountryInfo country = countryOfName(node->name);
         v.nodeCode = country.code();
-        v.nodeName = country.code().isEmpty() ? QString() : country.name();
+        v.nodeName = country.code().isEmpty() ? QString() : localizeNodeText(country.name());
     }
 
     v.routeMode = s.routeModeName();

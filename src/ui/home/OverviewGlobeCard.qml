@@ -8,9 +8,10 @@ Rectangle {
 
     required property HomeActions actions
     required property HomeViewModel model
-    // The node's name needs room for about 8 characters beside the button;
-    // below that the button moves under the node card.
-    readonly property bool stacked: bar.width - 24 - 12 - 220 < 240
+    // The node card and the button share one row while the card keeps room
+    // for its flag, a few characters of the name and its badge; only the
+    // narrowest wide windows put the button under the card.
+    readonly property bool stacked: bar.width - 24 - 12 - 220 < 180
 
     radius: 24
     color: "#FF141B2E"
@@ -71,6 +72,7 @@ Rectangle {
             verticalItemAlignment: Grid.AlignVCenter
 
             CurrentNodeCard {
+                objectName: "overviewNodeCard"
                 width: root.stacked ? bar.width - 24 : bar.width - 24 - 12 - 220
                 connected: root.model.connected
             }

@@ -33,7 +33,16 @@ Item {
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(Math.max(title.implicitWidth, note.implicitWidth), half.width - 12 - 17 - 8)
+            width: Math.min(Math.max(title.implicitWidth, noteLine.advanceWidth), half.width - 12 - 17 - 8)
+
+            // The note's width on one line; the note itself wraps to the
+            // column, so it cannot size the column.
+            TextMetrics {
+                id: noteLine
+
+                font: note.font
+                text: half.description
+            }
 
             AppText {
                 id: title
@@ -56,10 +65,15 @@ Item {
                 id: note
 
                 width: parent.width
+                objectName: "routeModeNote"
                 text: half.description
                 size: 11
                 weight: 500
                 color: half.selected ? "#C9D2E8" : "#5A6785"
+                // A longer translation takes a second line rather than
+                // losing its end.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
         }

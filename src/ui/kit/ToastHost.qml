@@ -17,13 +17,27 @@ Item {
     z: 1000
     Component.onCompleted: built = true
 
+    // The top edge of the highest sheet standing on the window's bottom edge
+    // (the window's height when none is open): the toast keeps above it so
+    // that it never covers the sheet's own buttons.
+    readonly property real sheetTop: {
+        let top = height;
+        const items = parent ? parent.children : [];
+        for (let i = 0; i < items.length; ++i) {
+            const panel = items[i];
+            if (panel !== host && panel.visible && panel.y > 0 && Math.abs(panel.y + panel.height - height) < 1)
+                top = Math.min(top, panel.y);
+        }
+        return top;
+    }
+
     Rectangle {
         id: toast
 
         objectName: "toast"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 40
+        anchors.bottomMargin: Math.max(40, host.height - host.sheetTop + 12)
         width: Math.min(message.implicitWidth + 40, host.width - 48, 560)
         height: message.height + 24
         radius: 14

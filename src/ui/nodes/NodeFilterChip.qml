@@ -24,15 +24,14 @@ Rectangle {
     AppText {
         id: label
 
+        objectName: "filterChipLabel"
         anchors.centerIn: parent
-        // A long translation shrinks to fit its chip rather than running
-        // into the next one.
         width: Math.min(implicitWidth, chip.width - 6)
         horizontalAlignment: Text.AlignHCenter
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 10
         elide: Text.ElideRight
-        text: qsTr(chip.key)
+        // The chips' own short readings, which fit the narrow window's chip
+        // at full size in every language.
+        text: qsTr(chip.key, "节点筛选")
         size: 14
         weight: chip.selected ? 600 : 400
         color: chip.selected ? "#EEF2FF" : "#94A0BD"

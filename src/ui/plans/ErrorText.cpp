@@ -17,12 +17,12 @@ QString currentErrorTextOr(const QString& fallback)
     return userFailureText(std::current_exception(), fallback);
 }
 
-bool currentErrorIsRefusal()
+bool currentErrorIsPanelError()
 {
     try {
         throw;
-    } catch (const PanelError& error) {
-        return error.refused();
+    } catch (const PanelError&) {
+        return true;
     } catch (...) {
     }
     return false;

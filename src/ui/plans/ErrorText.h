@@ -13,8 +13,7 @@ QString currentErrorText();
 // inside a catch block.
 QString currentErrorTextOr(const QString& fallback);
 
-// Whether the exception being handled is the panel refusing the request: an
-// answer came, and it was neither a server fault nor an expired sign-in.
-bool currentErrorIsRefusal();
+// Whether the exception being handled is a `PanelError` (whatever its cause).
+bool currentErrorIsPanelError();
 
 }  // namespace tovira

@@ -32,7 +32,7 @@ void ExclusiveLinesViewModel::setData(const QList<PlanInfo>& plans,
 void ExclusiveLinesViewModel::resetChoices()
 {
     m_selectedRegion.reset();
-    m_selectedPlanId.reset();
+    m_selectedProduct.reset();
     m_selectedDuration = QStringLiteral("month_price");
     m_selectedMethodId.reset();
     rebuild();
@@ -56,14 +56,15 @@ void ExclusiveLinesViewModel::rebuild()
     for (QVariantHash& row : regionRows)
         row.insert(QStringLiteral("selected"), row.value(QStringLiteral("name")) == region);
 
-    // Products are told apart by plan id, so two plans of one name stay buyable.
+    // A product is its name within the region: plans sharing one light up
+    // together, and the first of them is the one bought.
     m_chosen.reset();
     QList<qsizetype> regionProducts;
     for (qsizetype i = 0; i < m_products.size(); ++i) {
         if (m_products.at(i).region != region)
             continue;
         regionProducts.append(i);
-        if (m_selectedPlanId && m_products.at(i).plan.id == *m_selectedPlanId && !m_chosen)
+        if (m_selectedProduct && m_products.at(i).product == *m_selectedProduct && !m_chosen)
             m_chosen = i;
     }
     if (!m_chosen && !regionProducts.isEmpty())
@@ -74,7 +75,8 @@ void ExclusiveLinesViewModel::rebuild()
         productRows.append({{QStringLiteral("planId"), product.plan.id},
                             {QStringLiteral("name"), product.product},
                             {QStringLiteral("subtitle"), exclusiveProductSubtitle(product.plan)},
-                            {QStringLiteral("selected"), m_chosen && *m_chosen == i}});
+                            {QStringLiteral("selected"),
+                             m_chosen && m_products.at(*m_chosen).product == product.product}});
     }
 
     const std::optional<PlanInfo> plan = chosenPlan();
@@ -153,13 +155,18 @@ bool ExclusiveLinesViewModel::confirmEnabled() const
 void ExclusiveLinesViewModel::selectRegion(const QString& region)
 {
     m_selectedRegion = region;
-    m_selectedPlanId.reset();
+    m_selectedProduct.reset();
     rebuild();
 }
 
 void ExclusiveLinesViewModel::selectProduct(qint64 planId)
 {
-    m_selectedPlanId = planId;
+    for (const ExclusiveProduct& product : m_products) {
+        if (product.plan.id == planId) {
+            m_selectedProduct = product.product;
+            break;
+        }
+    }
     rebuild();
 }
 

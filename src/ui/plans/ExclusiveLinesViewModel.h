@@ -68,6 +68,7 @@ public:
 
     Q_INVOKABLE QString formatPrice(double cents) const;
     Q_INVOKABLE void selectRegion(const QString& region);
+    // Chooses the product of that plan: its name within the region.
     Q_INVOKABLE void selectProduct(qint64 planId);
     Q_INVOKABLE void selectDuration(const QString& key);
     Q_INVOKABLE void selectMethod(qint64 methodId);
@@ -87,7 +88,7 @@ private:
 
     // The user's choices.
     std::optional<QString> m_selectedRegion;
-    std::optional<qint64> m_selectedPlanId;
+    std::optional<QString> m_selectedProduct;
     QString m_selectedDuration = QStringLiteral("month_price");
     std::optional<qint64> m_selectedMethodId;
 

@@ -171,12 +171,25 @@ Item {
                     Flow {
                         id: methodFlow
 
+                        // The tiles in the panel's order, flush right while
+                        // they fit one line, wrapped over the room otherwise.
+                        readonly property real lineWidth: {
+                            let total = 0;
+                            for (let i = 0; i < methodRepeater.count; ++i) {
+                                const tile = methodRepeater.itemAt(i);
+                                if (tile)
+                                    total += tile.implicitWidth + (i > 0 ? spacing : 0);
+                            }
+                            return total;
+                        }
+
                         anchors.right: parent.right
-                        width: parent.width - methodsLabel.implicitWidth - 16
-                        layoutDirection: Qt.RightToLeft
+                        width: Math.min(lineWidth, parent.width - methodsLabel.implicitWidth - 16)
                         spacing: 8
 
                         Repeater {
+                            id: methodRepeater
+
                             model: vm.methods
 
                             PaymentMethodTile {

@@ -54,9 +54,9 @@ QCoro::Task<> PurchaseFlow::purchasePlan(qint64 planId, QString priceKey, qint64
     try {
         tradeNo = co_await createOrder(planId, priceKey, coupon);
     } catch (...) {
-        // Only a refusal by the panel may be about the coupon; after a transport
-        // failure the coupon may well be valid and is kept.
-        retryWithoutCoupon = coupon && currentErrorIsRefusal();
+        // Any failure reported by the panel client may be about the coupon: try
+        // once more without it; a coupon stays stored until an order exists.
+        retryWithoutCoupon = coupon && currentErrorIsPanelError();
         if (!retryWithoutCoupon)
             failure = currentErrorText();
     }

@@ -40,8 +40,11 @@ DialogFrame {
         inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
         font.family: "Sora"
         font.pixelSize: 15
+        leftPadding: 14
+        rightPadding: 14
         selectByMouse: true
-        cursorDelegate: TextCursor {}
+        cursorDelegate: TextCursor {
+        }
         onAccepted: dialog.save(text)
         onTextEdited: dialog.refused = false
 
@@ -58,7 +61,7 @@ DialogFrame {
         objectName: "backupPanelHint"
         width: parent.width
         visible: dialog.refused
-        text: qsTr("请填写以 http:// 或 https:// 开头的地址")
+        text: qsTr("这个地址用不了，请填写客服给的网址，例如 panel.example.com")
         size: 12.5
         weight: 500
         color: "#FF8A65"

@@ -33,7 +33,7 @@ DialogFrame {
 
         DialogButton {
             objectName: "logoutConfirm"
-            label: qsTr("退出")
+            label: qsTr("退出", "退出登录")
             color: "#FF8A65"
             onClicked: {
                 dialog.close();

@@ -32,12 +32,9 @@ QString membershipState(const SubscriptionInfo& subscription)
 ProfileStatTile trafficTile(const std::optional<SubscriptionInfo>& subscription)
 {
     ProfileStatTile tile{QStringLiteral("--"), QString(), translate(QStringLiteral("剩余流量"))};
-    if (!subscription)
+    // A plan without a traffic figure has nothing left to count down.
+    if (!subscription || subscription->transferEnable == 0)
         return tile;
-    if (subscription->transferEnable < 1) {
-        tile.value = translate(QStringLiteral("不限"));
-        return tile;
-    }
     const qint64 remaining =
         std::max<qint64>(subscription->transferEnable - subscription->usedBytes, 0);
     const auto [number, unit] = splitByteText(remaining);

@@ -29,10 +29,11 @@ std::optional<AppLang> appLangNamed(const QString& name)
 std::optional<QString> updateCheckToast(UpdateCheckResult result)
 {
     switch (result) {
+        // A check that could not reach the manifest says the same as one that
+        // found nothing newer: there is nothing the user can install now.
         case UpdateCheckResult::upToDate:
-            return translate(QStringLiteral("已经是最新版本"));
         case UpdateCheckResult::failed:
-            return translate(QStringLiteral("检查更新失败，请检查网络后重试"));
+            return translate(QStringLiteral("已经是最新版本"));
         case UpdateCheckResult::offered:
         case UpdateCheckResult::busy:
             break;

@@ -9,7 +9,7 @@ Rectangle {
 
     objectName: "sideBarAccount"
     visible: account.visible
-    height: visible ? 60 : 0
+    height: visible ? Math.max(60, lines.implicitHeight + 20) : 0
     radius: 14
     color: "#141B2E"
     border.width: 1
@@ -39,6 +39,8 @@ Rectangle {
     }
 
     Column {
+        id: lines
+
         anchors.left: avatar.right
         anchors.leftMargin: 10
         anchors.right: parent.right
@@ -60,8 +62,9 @@ Rectangle {
             text: account.planLine
             size: 11.5
             color: "#FFC857"
+            wrapMode: Text.WordWrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 2
         }
     }
 

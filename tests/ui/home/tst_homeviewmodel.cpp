@@ -14,6 +14,8 @@ using namespace tovira;
 using namespace std::chrono_literals;
 using tovira::test::StepEngine;
 
+Q_DECLARE_METATYPE(tovira::AppLang)
+
 namespace {
 
 NodeInfo node(const QString& name, const QString& security)
@@ -149,6 +151,29 @@ private slots:
         state().homeCode = QStringLiteral("DE");
         state().notify();
         QCOMPARE(model.userCode(), QStringLiteral("DE"));
+    }
+
+    // The arrival pill and the globe name the node's country in the
+    // interface's language.
+    void nodeCountryInTheLanguage_data()
+    {
+        QTest::addColumn<AppLang>("lang");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("hans") << AppLang::hans << QStringLiteral("日本");
+        QTest::newRow("hant") << AppLang::hant << QStringLiteral("日本");
+        QTest::newRow("en") << AppLang::en << QStringLiteral("Japan");
+    }
+    void nodeCountryInTheLanguage()
+    {
+        QFETCH(AppLang, lang);
+        QFETCH(QString, name);
+        setAppLanguage(lang);
+        state().nodeList.append(node(QStringLiteral("日本 东京 01"), QStringLiteral("tls")));
+        state().selectedNodeName = QStringLiteral("日本 东京 01");
+        HomeViewModel model(state());
+        const QString shown = model.nodeName();
+        setAppLanguage(AppLang::hans);
+        QCOMPARE(shown, name);
     }
 
     void protocolRowNeedsTwoTransports()

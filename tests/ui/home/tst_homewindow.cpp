@@ -3,6 +3,8 @@
 // control by control in the wide and the narrow window.
 #include "FakePanel.h"
 #include "app/AppState.h"
+#include "app/Localisation.h"
+#include "app/Translator.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/FakeCommands.h"
 #include "panel/PanelClient.h"
@@ -89,6 +91,20 @@ class TestHomeWindow : public QObject {
         return sheet->mapToScene(QPointF(sheet->width() / 2, 8)).toPoint();
     }
 
+    // Every item of that name in the window's visual tree.
+    QList<QQuickItem*> itemsNamed(const QString& name) const
+    {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending{m_view->window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->objectName() == name)
+                found << next;
+            pending << next->childItems();
+        }
+        return found;
+    }
+
     qreal sheetHeight() const { return item(QStringLiteral("homeSheet"))->height(); }
     // The page the sheet stands on (the window less the tab bar).
     qreal pageHeight() const { return item(QStringLiteral("homeSheet"))->parentItem()->height(); }
@@ -136,6 +152,7 @@ private slots:
     {
         m_view.reset();
         state().setSessionRecord(std::nullopt);
+        setAppLanguage(AppLang::hans);
         ToastCenter::instance().hide();
         TOVIRA_VERIFY_NO_QML_WARNINGS();
     }
@@ -193,6 +210,78 @@ private slots:
         QVERIFY(column->y() + column->height() >= viewport->height() - 40);
         for (int i = 0; i < 60; ++i) wheel(inside, 120);
         QTRY_COMPARE(column->y(), top);
+    }
+
+    // The overview between the narrowest wide window and the default size:
+    // the node names of the common-nodes card and the node the crowded hint
+    // suggests stay readable, and from the default size on the node card and
+    // the connect button share one row.
+    void overviewFitsItsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("900") << 900 << false;
+        QTest::newRow("1000") << 1000 << false;
+        QTest::newRow("1100") << 1100 << false;
+        QTest::newRow("default 1180") << 1180 << true;
+        QTest::newRow("1280") << 1280 << true;
+    }
+    void overviewFitsItsWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneRow);
+        open({width, 780});
+        // The selected node is crowded and another one is quiet.
+        const QList<NodeInfo> nodes = state().nodeList;
+        QVERIFY(nodes.size() >= 2);
+        QVERIFY(state().selectedNode());
+        const QString current = state().selectedNode()->name;
+        for (const NodeInfo& node : nodes)
+            state().nodeStatuses.insert(
+                node.name, {.load = node.name == current ? 90 : 10,
+                            .unlock = {QStringLiteral("Netflix"), QStringLiteral("ChatGPT")}});
+        state().notify();
+
+        QQuickItem* suggestion = nullptr;
+        QTRY_VERIFY((suggestion = item(QStringLiteral("crowdedNodeName"))) &&
+                    suggestion->isVisible());
+        QVERIFY2(suggestion->width() >= std::min(suggestion->implicitWidth(), 40.0),
+                 qPrintable(QString::number(suggestion->width())));
+
+        const QList<QQuickItem*> names = itemsNamed(QStringLiteral("commonNodeName"));
+        QVERIFY(names.size() >= 2);
+        for (QQuickItem* name : names)
+            QVERIFY2(name->width() >= std::min(name->implicitWidth(), 60.0),
+                     qPrintable(name->property("text").toString() + QLatin1Char(' ') +
+                                QString::number(name->width())));
+
+        QQuickItem* card = item(QStringLiteral("overviewNodeCard"));
+        QQuickItem* button = item(QStringLiteral("overviewPowerButton"));
+        const QRectF cardBox = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF buttonBox =
+            button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QCOMPARE(buttonBox.left() > cardBox.right(), oneRow);
+        if (oneRow)
+            QCOMPARE(button->width(), 220.0);
+    }
+
+    // English, longer than Chinese, keeps its whole texts in the default window.
+    void englishTextsAreWhole()
+    {
+        installAppTranslator();
+        setAppLanguage(AppLang::en);
+        open({1180, 780});
+        QStringList cut;
+        for (const char* name : {"sideBarPlanLine", "routeModeNote"}) {
+            const QList<QQuickItem*> texts = itemsNamed(QString::fromLatin1(name));
+            QVERIFY2(!texts.isEmpty(), name);
+            for (QQuickItem* text : texts) {
+                if (text->isVisible() && text->property("truncated").toBool())
+                    cut << text->property("text").toString();
+            }
+        }
+        setAppLanguage(AppLang::hans);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
     void everyControlOfTheResultSheets_data() { addWindowSizes(); }

@@ -4,7 +4,9 @@
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/CredentialStore.h"
+#include "app/Localisation.h"
 #include "app/SettingsStore.h"
+#include "app/Translator.h"
 #include "engine/FakeCommands.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "panel/PanelClient.h"
@@ -267,6 +269,35 @@ private slots:
         QTest::newRow("流媒体") << 2 << QStringList{kTokyo, kHongKong, kSingapore, kUs} << false;
         QTest::newRow("独享") << 3 << QStringList{} << false;
         QTest::newRow("收藏") << 4 << QStringList{} << false;
+    }
+
+    // Every filter shows its whole label at the size of the others, in each
+    // language and in the narrow window.
+    void filterLabelsFitAtOneSize_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::newRow("hans") << int(AppLang::hans);
+        QTest::newRow("hant") << int(AppLang::hant);
+        QTest::newRow("en") << int(AppLang::en);
+    }
+    void filterLabelsFitAtOneSize()
+    {
+        QFETCH(int, lang);
+        installAppTranslator();
+        setAppLanguage(AppLang(lang));
+        m_view = std::make_unique<test::QmlWindow>(QSize(420, 860));
+        const bool loaded = m_view->loadData(kPage);
+        setAppLanguage(AppLang::hans);
+        QVERIFY2(loaded, qPrintable(m_view->errors()));
+        for (int chip = 0; chip < 5; ++chip) {
+            QQuickItem* label = item(QStringLiteral("filterChip") + QString::number(chip))
+                                    ->findChild<QQuickItem*>(QStringLiteral("filterChipLabel"));
+            QVERIFY(label);
+            const QString text = label->property("text").toString();
+            QCOMPARE(label->property("font").value<QFont>().pixelSize(), 14);
+            QVERIFY2(label->implicitWidth() <= label->width(), qPrintable(text));
+            QVERIFY2(!label->property("truncated").toBool(), qPrintable(text));
+        }
     }
 
     void eachFilter()

@@ -188,6 +188,35 @@ private slots:
         QTRY_COMPARE(vm()->shownPlan()->plan.id, 3);
     }
 
+    // Both kinds of plans list the payment methods left to right in the
+    // panel's order.
+    void paymentMethodsInThePanelsOrder_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("member plans") << 0 << QStringLiteral("method_");
+        QTest::newRow("exclusive lines") << 1 << QStringLiteral("exclusiveMethod_");
+    }
+    void paymentMethodsInThePanelsOrder()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, prefix);
+        state().setPlansTab(tab);
+        open();
+        QVERIFY(state().paymentMethods.size() >= 3);
+        // Reading order: line by line, left to right within a line.
+        std::pair<int, qreal> previous{-1, -1};
+        for (const PaymentMethod& method : state().paymentMethods) {
+            QQuickItem* tile = nullptr;
+            QTRY_VERIFY((tile = item(prefix + QString::number(method.id))));
+            QTRY_VERIFY(tile->isVisible() && tile->width() > 0);
+            const QPointF at = tile->mapToScene(QPointF(0, 0));
+            const std::pair<int, qreal> place{qRound(at.y()), at.x()};
+            QVERIFY2(place > previous, qPrintable(method.name));
+            previous = place;
+        }
+    }
+
     // A catalogue of 100,000 plans makes only the cards in sight, and the page
     // goes on answering taps.
     void hugeCatalogueMakesOnlyTheCardsInSight()

@@ -223,10 +223,10 @@ private slots:
         QCOMPARE(tab->products()->count(), 2);
         QCOMPARE(selectedRow(tab->products()), 0);
         tab->selectProduct(22);
-        // Keyed by plan id: only the second lights up, and it is the one bought.
-        QCOMPARE(selectedRow(tab->products()), 1);
-        QCOMPARE(tab->chosenPlan()->id, 22);
-        QCOMPARE(tab->priceText(), QStringLiteral("$20.00"));
+        // One product: both tiles light up, and the first plan is the one bought.
+        QCOMPARE(column(tab->products(), "selected"), (QStringList{"true", "true"}));
+        QCOMPARE(tab->chosenPlan()->id, 21);
+        QCOMPARE(tab->priceText(), QStringLiteral("$10.00"));
     }
 
     void exclusiveWithoutPricedDuration()

@@ -238,31 +238,34 @@ private slots:
         QVERIFY(!SettingsStore::instance().text(QStringLiteral("coupon")));
     }
 
-    void transportFailureKeepsTheCoupon()
+    // Any failure of the panel may be about the coupon: the order is placed
+    // once more without it; when that fails too, the coupon stays.
+    void transportFailureRetriesWithoutTheCoupon()
     {
         m_state->couponCode = QStringLiteral("GOOD");
         // Every connection is dropped (the network stack may try a dropped one again).
         panel().setAnswer(apiAt("/user/order/save"), FakeAnswer::dropped());
         QVERIFY(!buyToDialog(kTextMethod));
-        QVERIFY(saves() >= 1);
-        for (const FakeRequest& save : panel().requests(apiAt("/user/order/save")))
-            QCOMPARE(save.field(QStringLiteral("coupon_code")), QStringLiteral("GOOD"));
+        const QList<FakeRequest> sent = panel().requests(apiAt("/user/order/save"));
+        QVERIFY(sent.size() >= 2);
+        QCOMPARE(sent.first().field(QStringLiteral("coupon_code")), QStringLiteral("GOOD"));
+        QVERIFY(!sent.last().hasField(QStringLiteral("coupon_code")));
         QCOMPARE(m_state->couponCode.value_or(QString()), QStringLiteral("GOOD"));
         QCOMPARE(toasts(), QStringList{QStringLiteral("网络连接失败，请检查网络后重试")});
         QVERIFY(!flow().busy());
     }
 
-    // A server fault says nothing about the coupon: it stays for the next try.
-    void serverFaultKeepsTheCoupon()
+    void serverFaultRetriesWithoutTheCoupon()
     {
         panel().setValidCoupons({QStringLiteral("GOOD")});
         m_state->couponCode = QStringLiteral("GOOD");
         panel().queueAnswer(apiAt("/user/order/save"),
                             FakeAnswer::fail(QStringLiteral("服务器繁忙"), 502));
-        QVERIFY(!buyToDialog(kTextMethod));
-        QCOMPARE(saves(), 1);
-        QCOMPARE(m_state->couponCode.value_or(QString()), QStringLiteral("GOOD"));
-        QCOMPARE(toasts(), QStringList{QStringLiteral("服务器繁忙")});
+        QVERIFY(buyToDialog(kTextMethod));
+        QCOMPARE(saves(), 2);
+        QVERIFY(!lastSave().hasField(QStringLiteral("coupon_code")));
+        QVERIFY(!m_state->couponCode);
+        QVERIFY(toasts().isEmpty());
         QVERIFY(!flow().busy());
     }
 

@@ -80,10 +80,10 @@ private slots:
         QTest::newRow("used above the limit")
             << std::optional(plan("标准", in30Days, 10 * kGB, 12 * kGB))
             << QStringList{"0 B", "30 天", "3 台"};
-        QTest::newRow("no limit") << std::optional(plan("标准", in30Days, 0, 12 * kGB))
-                                  << QStringList{"不限", "30 天", "3 台"};
+        QTest::newRow("no traffic figure") << std::optional(plan("标准", in30Days, 0, 12 * kGB))
+                                           << QStringList{"--", "30 天", "3 台"};
         QTest::newRow("negative limit") << std::optional(plan("标准", in30Days, -1, 12 * kGB))
-                                        << QStringList{"不限", "30 天", "3 台"};
+                                        << QStringList{"0 B", "30 天", "3 台"};
         QTest::newRow("expired") << std::optional(plan("标准", kNow.addDays(-2), 10 * kGB, 0))
                                  << QStringList{"10 GB", "0 天", "3 台"};
         QTest::newRow("no expiry, no device limit")

@@ -283,11 +283,10 @@ private slots:
         QTest::newRow("newer build") << FakeManifest::newer << "" << 1 << false;
         QTest::newRow("forced") << FakeManifest::forced << "" << 1 << true;
         QTest::newRow("server error")
-            << FakeManifest::serverError << "检查更新失败，请检查网络后重试" << 0 << false;
+            << FakeManifest::serverError << "已经是最新版本" << 0 << false;
         QTest::newRow("dropped connection")
-            << FakeManifest::dropped << "检查更新失败，请检查网络后重试" << 0 << false;
-        QTest::newRow("not JSON") << FakeManifest::notJson << "检查更新失败，请检查网络后重试" << 0
-                                  << false;
+            << FakeManifest::dropped << "已经是最新版本" << 0 << false;
+        QTest::newRow("not JSON") << FakeManifest::notJson << "已经是最新版本" << 0 << false;
     }
     void manualUpdateCheck()
     {
@@ -322,7 +321,7 @@ private slots:
                                          test::FakeAnswer::json(QJsonObject{{"build", "200012"}}));
         SettingsPageModel model(*m_state);
         QCOMPARE(test::await(model.checkUpdateFromSettings()),
-                 std::optional<QString>(QStringLiteral("检查更新失败，请检查网络后重试")));
+                 std::optional<QString>(QStringLiteral("已经是最新版本")));
         m_fixture->panel.panel.setAnswer(test::kFakeManifestPath,
                                          test::FakeAnswer::json(QJsonObject{}));
         QCOMPARE(test::await(model.checkUpdateFromSettings()),

@@ -204,8 +204,15 @@ private slots:
         QTRY_VERIFY(field->hasActiveFocus());
         m_view->typeText(QStringLiteral("httpfoo"));
         m_view->click(m_view->item(QStringLiteral("backupPanelSave")));
-        QTRY_VERIFY(m_view->item(QStringLiteral("backupPanelHint"))->isVisible());
+        QQuickItem* hint = m_view->item(QStringLiteral("backupPanelHint"));
+        QTRY_VERIFY(hint->isVisible());
+        // A bare host is taken, so the hint asks for no scheme.
+        QCOMPARE(hint->property("text").toString(),
+                 QStringLiteral("这个地址用不了，请填写客服给的网址，例如 panel.example.com"));
         QVERIFY(backupPanelAddress().isEmpty());
+        // The text keeps clear of the field's border.
+        QVERIFY(field->property("leftPadding").toReal() >= 14);
+        QVERIFY(field->property("rightPadding").toReal() >= 14);
 
         field->setProperty("text", QString());
         m_view->click(field);

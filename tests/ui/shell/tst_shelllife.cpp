@@ -612,6 +612,37 @@ private slots:
         QVERIFY(isSignedIn(panelClient()));
     }
 
+    // The toast of a copy made in the support sheet stands above the sheet,
+    // clear of its "关闭".
+    void supportCopyToastLeavesTheSheetFree_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << kWide;
+        QTest::newRow("narrow") << kNarrow;
+    }
+    void supportCopyToastLeavesTheSheetFree()
+    {
+        QFETCH(int, width);
+        openShell(width, 4);
+        clickWhenReady(QStringLiteral("supportMenuRow"));
+        QTRY_VERIFY(opened(QStringLiteral("supportSheet")));
+        clickWhenReady(QStringLiteral("supportCopy"));
+        QQuickItem* toast = nullptr;
+        QTRY_VERIFY((toast = item(QStringLiteral("toast"))) && toast->opacity() == 1.0);
+        QQuickItem* close = item(QStringLiteral("supportClose"));
+        QVERIFY(m_view->waitUntilClickable(close));
+        const QRectF toastBox =
+            toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+        const QRectF closeBox =
+            close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+        QVERIFY2(
+            toastBox.bottom() <= closeBox.top() || !toastBox.intersects(closeBox),
+            qPrintable(
+                QStringLiteral("toast %1, 关闭 %2").arg(toastBox.bottom()).arg(closeBox.top())));
+        m_view->click(close);
+        QTRY_COMPARE(openPopups(), 0);
+    }
+
     // A user left on the sign-in page gets the update check when the program
     // comes back to the foreground.
     void signInPageChecksForUpdatesOnResume()
