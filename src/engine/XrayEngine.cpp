@@ -477,15 +477,25 @@ QCoro::Task<> XrayEngine::killStaleCore()
 
 QCoro::Task<> XrayEngine::stopStaleProcess(qint64 pid)
 {
-    // It still holds the local ports; wait for it to let them go.
+    // It holds the local ports until it has wholly ended, a moment after it
+    // stops running the core: wait for both, ending it by force after the grace.
     const Clock& clock = Clock::instance();
     const QString core = xrayExePath();
+    const auto grace = clock.scaled(kTerminateGrace).count() * 1'000'000;
     terminateProcess(pid);
-    const auto deadline = Clock::monotonicNs() + clock.scaled(kTerminateGrace).count() * 1'000'000;
-    while (processRunsExecutable(pid, core)) {
+    auto deadline = Clock::monotonicNs() + grace;
+    bool forced = false;
+    for (;;) {
+        const bool running = processRunsExecutable(pid, core);
+        if (!running && takenCorePort() == 0)
+            co_return;
         if (Clock::monotonicNs() >= deadline) {
+            // Ended, and a port is still taken: that one is another program's.
+            if (!running || forced)
+                co_return;
             killProcess(pid);
-            break;
+            forced = true;
+            deadline = Clock::monotonicNs() + grace;
         }
         const bool slept = co_await clock.sleep(kStaleCorePoll);
         if (!slept)

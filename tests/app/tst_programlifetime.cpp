@@ -207,13 +207,18 @@ class TestProgramLifetime : public QObject {
         return program;
     }
 
-    // A later launch, which must end at once by itself.
+    // A later launch, which must end at once by itself without running a
+    // command. The first copy may still be at its own (a connect's read-back,
+    // a clean-up's last values): the record tells the two apart by caller.
     void launchAgainAndWaitForItsEnd(const QMap<QString, QString>& extra = {})
     {
         const auto again = launch(extra);
+        QVERIFY(again->waitForStarted());
+        const qint64 pid = again->processId();
         QVERIFY2(again->waitForFinished(30000), "the second launch did not end");
         QCOMPARE(again->exitStatus(), QProcess::NormalExit);
         QCOMPARE(again->exitCode(), 0);
+        QCOMPARE(m_commands->callsBy(pid), QList<QStringList>());
     }
 
     void signalProgramAndWaitForItsEnd(int number)
@@ -431,7 +436,6 @@ private slots:
         QVERIFY(isAbove(QStringLiteral("cover"), QStringLiteral("Tovira")));
         const QString pid = readFile(pidFile());
         const QList<qint64> cores = startedCores();
-        m_commands->takeCalls();
 
         launchAgainAndWaitForItsEnd(onDisplay);
         // Stacked on top. Whether it also takes the focus is the window
@@ -443,7 +447,6 @@ private slots:
         QCOMPARE(startedCores(), cores);
         QVERIFY(pidFileNamesALiveCore());
         QCOMPARE(proxyMode(), QStringLiteral("'manual'"));
-        QCOMPARE(m_commands->takeCalls(), QList<QStringList>());
         QCOMPARE(fetchThroughCore(address), QByteArray("through the core"));
         signalProgramAndWaitForItsEnd(SIGTERM);
         verifyNothingLeft();
@@ -462,10 +465,8 @@ private slots:
         startProgram();
         // Its start-up clean-up runs: the crash's proxy and core go.
         QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'none'"), 30000);
-        m_commands->takeCalls();
         launchAgainAndWaitForItsEnd();
         QCOMPARE(m_program->state(), QProcess::Running);
-        QCOMPARE(m_commands->takeCalls(), QList<QStringList>());
         signalProgramAndWaitForItsEnd(SIGTERM);
         verifyNothingLeft();
     }

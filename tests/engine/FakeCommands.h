@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // Points the command runner at the stand-in "reg", "powershell" and
 // "gsettings", which keep their values in a file and record every call.
 class FakeCommands {
@@ -45,7 +47,9 @@ public:
         QFile::remove(logPath());
         return taken;
     }
-    QList<QStringList> calls() const
+    QList<QStringList> calls() const { return callsBy(std::nullopt); }
+    // The calls one process made, by its process id (all of them without one).
+    QList<QStringList> callsBy(std::optional<qint64> caller) const
     {
         QList<QStringList> calls;
         QFile file(logPath());
@@ -53,8 +57,11 @@ public:
             for (const QByteArray& line : file.readAll().split('\n')) {
                 if (line.isEmpty())
                     continue;
+                const QJsonObject record = QJsonDocument::fromJson(line).object();
+                if (caller && record.value(QLatin1String("caller")).toInteger() != *caller)
+                    continue;
                 QStringList call;
-                for (const QJsonValue& part : QJsonDocument::fromJson(line).array())
+                for (const QJsonValue& part : record.value(QLatin1String("call")).toArray())
                     call.append(part.toString());
                 calls.append(call);
             }

@@ -2,7 +2,8 @@
 // "powershell" and "gsettings", told apart by the name they run under.
 //
 // Environment:
-//   TOVIRA_FAKE_COMMAND_LOG    file that gets one JSON array per call: [name, args...]
+//   TOVIRA_FAKE_COMMAND_LOG    file that gets one JSON object per call:
+//                              {"caller": the calling process's id, "call": [name, args...]}
 //   TOVIRA_FAKE_COMMAND_STATE  JSON file holding the stored values
 //   TOVIRA_FAKE_COMMAND_FAIL   a call whose "name arg arg..." text contains this
 //                              fails with a message on stderr and exit code 1
@@ -19,6 +20,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kInternetSettings =
@@ -31,9 +34,11 @@ void logCall(const QString& name, const QStringList& args)
         return;
     QJsonArray call{name};
     for (const QString& arg : args) call.append(arg);
+    const QJsonObject record{{QStringLiteral("caller"), qint64(::getppid())},
+                             {QStringLiteral("call"), call}};
     QFile file(path);
     if (file.open(QIODevice::Append))
-        file.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
+        file.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
 }
 
 QJsonObject loadState()

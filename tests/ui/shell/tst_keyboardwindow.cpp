@@ -33,9 +33,42 @@ class TestKeyboardWindow : public QObject {
 
     void showTab(int tab, const QString& page)
     {
-        AppState::instance().setMainTab(tab);
+        AppState& state = AppState::instance();
+        state.setMainTab(tab);
         QTRY_VERIFY(test::shownOnScreen(m_view->item(page)));
-        QVERIFY(m_view->waitUntilStill());
+        // The nodes tab tests every node's latency when it opens; its button
+        // is back once the test is over.
+        if (page == QLatin1String("nodesPage"))
+            QTRY_VERIFY(!state.latencies.isEmpty() && !state.pingingAll);
+        QVERIFY(settle(m_view->item(page)));
+    }
+
+    // True while a shown silk backdrop moves: the window then draws on every
+    // frame by design.
+    bool backdropMoves() const
+    {
+        QList<QQuickItem*> pending{m_view->window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* it = pending.takeFirst();
+            if (!test::shownOnScreen(it))
+                continue;
+            if (QString::fromLatin1(it->metaObject()->className())
+                    .startsWith(QLatin1String("SilkBackground")) &&
+                it->property("animating").toBool())
+                return true;
+            pending.append(it->childItems());
+        }
+        return false;
+    }
+
+    // Waits until the window is at rest around the item: nothing draws any
+    // more; over a moving backdrop, the item stands at one place on two
+    // frames with no sheet sliding and nothing modal over it.
+    bool settle(QQuickItem* around)
+    {
+        if (backdropMoves())
+            return m_view->waitUntilClickable(around);
+        return m_view->waitUntilStill();
     }
 
     QQuickItem* item(const QString& name) const { return m_view->item(name); }
@@ -325,13 +358,14 @@ private slots:
     }
     void escapeClosesSheetsAndDialogs()
     {
+        QFETCH(QString, page);
         QFETCH(QString, opener);
         QFETCH(QString, popup);
         goTo();
         QVERIFY2(tabTo(opener), qPrintable(opener));
         m_view->key(Qt::Key_Return);
         QTRY_VERIFY2(shownPopup(popup), qPrintable(popup));
-        QVERIFY(m_view->waitUntilStill());
+        QVERIFY(settle(shownPopup(popup)));
         QQuickItem* shown = shownPopup(popup);
         const QList<test::TabStop> cycle = test::tabCycle(*m_view);
         for (const test::TabStop& stop : cycle) {
@@ -344,7 +378,7 @@ private slots:
             return;
         m_view->key(Qt::Key_Escape);
         QTRY_VERIFY(!shownPopup(popup));
-        QVERIFY(m_view->waitUntilStill());
+        QVERIFY(settle(item(page)));
     }
 };
 
