@@ -9,6 +9,7 @@
 // Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24") and the core's
 // fixed local ports: run it alone.
 #include "app/AppState.h"
+#include "app/HeapArenas.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/FakeCommands.h"
 #include "engine/ProxyHttpOverrides.h"
@@ -131,6 +132,7 @@ int argument(const QStringList& arguments, const QString& name, int fallback)
 
 int main(int argc, char** argv)
 {
+    boundHeapArenas();  // as the program does
     QGuiApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int cycles = argument(app.arguments(), QStringLiteral("--cycles"), 200);

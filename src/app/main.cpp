@@ -3,6 +3,7 @@
 #include "app/DemoMode.h"
 #include "app/ExitSignals.h"
 #include "app/FirstFrameProbe.h"
+#include "app/HeapArenas.h"
 #include "app/ImageAtlas.h"
 #include "app/RootApp.h"
 #include "app/SettingsStore.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
 {
     using namespace tovira;
 
+    boundHeapArenas();
     // The toolkit's binding to the window. The system bars' style has no
     // visible effect on a desktop.
     QGuiApplication app(argc, argv);
