@@ -94,8 +94,7 @@ private slots:
     }
 
     // The gauge's number shows the test: "··" until there is a latency, the
-    // latency, then the live rate; a retest shows nothing of the last one
-    // and a failure leaves a figure in the centre.
+    // latency, then the live rate; a retest shows nothing of the last one.
     void gaugeNumberFollowsTheTest()
     {
         m_service->config().metaDelayMs = 300;
@@ -118,18 +117,17 @@ private slots:
         m_window->click(retest);
         QTRY_COMPARE(model->snapshot().phase(), SpeedPhase::ping);
         QCOMPARE(text("speedGaugeNumber"), QStringLiteral("··"));
+    }
 
-        // Every answer fails: the test ends in error with a figure in the centre.
-        m_window->root()->setProperty("active", false);
-        QTRY_VERIFY(!pageModel());
-        m_service->config().holdLatencyProbes = false;
+    // Every answer fails: the test ends in error with a figure in the centre.
+    void aFailedTestLeavesAFigure()
+    {
         m_service->config().statusOverride = 503;
-        m_window->root()->setProperty("active", true);
-        QTRY_VERIFY((model = pageModel()));
+        openPage(false);
+        SpeedTestPageModel* model = pageModel();
         model->engine().setDownloadSeconds(0.5);
         model->engine().setUploadSeconds(0.5);
-        QQuickItem* start = nullptr;
-        QTRY_VERIFY((start = m_window->item(QStringLiteral("speedStartButton"))));
+        QQuickItem* start = m_window->item(QStringLiteral("speedStartButton"));
         QVERIFY(m_window->waitUntilClickable(start));
         m_window->click(start);
         QTRY_COMPARE_WITH_TIMEOUT(model->snapshot().phase(), SpeedPhase::error, 10000);
