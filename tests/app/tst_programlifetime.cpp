@@ -576,7 +576,12 @@ private slots:
         startProgram({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
                       {QStringLiteral("DISPLAY"), QLatin1Char(':') + number},
                       {QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1")},
-                      {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")}});
+                      {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")},
+                      // The threaded render loop's render thread can itself crash
+                      // on a vanished display, before any exit step runs (about
+                      // one end in eight here): that end is the toolkit's, and
+                      // this test is about the exit the toolkit calls.
+                      {QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic")}});
         waitUntilConnected();
         display.kill();
         display.waitForFinished();
