@@ -21,10 +21,6 @@ public:
     // The HTTP status of the panel's answer; 0 when no answer came at all.
     int status = 0;
 
-    // The panel answered and turned the request down (not a transport failure,
-    // not a server fault, not an expired sign-in).
-    bool refused() const { return status > 0 && status < 500 && !sessionExpired; }
-
 private:
     QByteArray m_what;
 };
