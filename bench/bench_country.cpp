@@ -1,7 +1,7 @@
 // Country detection and localisation over a subscription-sized set of node
 // names, as a node page does on every rebuild.
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <benchmark/benchmark.h>
 

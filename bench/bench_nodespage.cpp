@@ -2,8 +2,8 @@
 // search field to its frame, one notification of the latency sweep (and the
 // delegates it creates), and opening the tab to its first frame.
 #include "app/AppState.h"
-#include "app/CredentialStore.h"
-#include "app/SettingsStore.h"
+#include "app/base/CredentialStore.h"
+#include "app/base/SettingsStore.h"
 #include "engine/ConnectionEngine.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -4,8 +4,8 @@
 // close the result comes to a link of 1 and of 2.5 Gbit/s while the gauge
 // animates.
 // Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24").
-#include "app/CredentialStore.h"
-#include "app/SettingsStore.h"
+#include "app/base/CredentialStore.h"
+#include "app/base/SettingsStore.h"
 #include "speedtest/SpeedGaugePainter.h"
 #include "speedtest/SpeedTestEngine.h"
 #include "speedtest/SpeedTestPageModel.h"

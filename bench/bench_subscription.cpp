@@ -1,7 +1,7 @@
 // A large subscription as a node page meets it: the body decoded into nodes,
 // then each node's country found and its name localised.
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/SubscriptionService.h"
 
 #include <benchmark/benchmark.h>

@@ -48,8 +48,10 @@ function(tovira_add_build_config target)
         set(OVERRIDABLE 1)
     endif()
     set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}/BuildConfig.cpp")
-    configure_file("${PROJECT_SOURCE_DIR}/src/app/BuildConfig.cpp.in" "${out}" @ONLY)
-    add_library(${target} STATIC "${out}")
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    configure_file("${PROJECT_SOURCE_DIR}/src/app/base/BuildConfig.cpp.in" "${out}" @ONLY)
+    # Object files, not an archive: the base layer refers to these settings and an
+    # object library links whole wherever it is linked, whatever the link order.
+    add_library(${target} OBJECT "${out}")
+    tovira_layer_includes(${target} app/base)
     target_link_libraries(${target} PUBLIC Qt6::Core)
 endfunction()

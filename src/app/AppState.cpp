@@ -1,9 +1,9 @@
 #include "app/AppState.h"
 
-#include "app/Clock.h"
 #include "app/Country.h"
-#include "app/Localisation.h"
-#include "app/SettingsStore.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
+#include "app/base/SettingsStore.h"
 #include "panel/AccountService.h"
 #include "panel/CatalogService.h"
 #include "panel/PanelClient.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/IpLocation.h"
-#include "app/RouteMode.h"
+#include "app/base/RouteMode.h"
 #include "app/models/NodeStatusMap.h"
 #include "app/models/PanelRecords.h"
 #include "app/models/PlanInfo.h"

@@ -4,9 +4,9 @@
 // health check), the mainland failover and the clean-up at exit.
 #include "app/AppState.h"
 
-#include "app/Clock.h"
-#include "app/Localisation.h"
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/SystemProxy.h"
 #include "panel/AccountService.h"

@@ -2,7 +2,7 @@
 // process and the setters that keep field, engine mirror and store equal.
 #include "app/AppState.h"
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "engine/CoreConfig.h"
 #include "panel/PanelAddresses.h"
 

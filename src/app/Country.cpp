@@ -1,6 +1,6 @@
 #include "app/Country.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QHash>
 #include <QRegularExpression>

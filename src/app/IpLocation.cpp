@@ -1,9 +1,9 @@
 #include "app/IpLocation.h"
 
-#include "app/BuildConfig.h"
 #include "app/Country.h"
-#include "app/DemoMode.h"
-#include "app/Localisation.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/DemoMode.h"
+#include "app/base/Localisation.h"
 #include "panel/HttpRequest.h"
 
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #include "app/QmlTranslate.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 namespace tovira {
 

@@ -1,8 +1,8 @@
 #include "app/RootApp.h"
 
 #include "app/AppState.h"
-#include "app/Localisation.h"
 #include "app/Startup.h"
+#include "app/base/Localisation.h"
 
 #include <QJSEngine>
 #include <QPointer>

@@ -2,6 +2,7 @@
 
 #include "app/AnimationTime.h"
 #include "app/AppState.h"
+#include "app/base/DemoMode.h"
 #include "engine/DemoEngine.h"
 
 #include <QHash>
@@ -10,7 +11,6 @@ namespace tovira {
 namespace {
 
 std::optional<QString> g_initialRoute;
-bool g_freeDemoUser = false;
 
 StartPage signIn(bool openInRegister = false)
 {
@@ -113,15 +113,6 @@ bool demoSignInFor(const QString& route)
 {
     return route != QStringLiteral("/") && route != QStringLiteral("/login") &&
            route != QStringLiteral("/register");
-}
-
-bool freeDemoUser()
-{
-    return g_freeDemoUser;
-}
-void setFreeDemoUser(bool value)
-{
-    g_freeDemoUser = value;
 }
 
 void applyStartRouteEffects(const StartPage& page)

@@ -18,10 +18,6 @@ QString hostRouteName(const std::optional<QString>& argument);
 // page's own routes ("/", "/login", "/register").
 bool demoSignInFor(const QString& route);
 
-// Set by the free-trial demo routes; the demo subscription then is the free trial.
-bool freeDemoUser();
-void setFreeDemoUser(bool value);
-
 // How the main window starts: which tab, and what it does first.
 struct MainShellOptions {
     int startTab = 0;  // 0 home, 1 nodes, 2 plans, 3 rewards, 4 me

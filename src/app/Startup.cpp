@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 
 namespace tovira {

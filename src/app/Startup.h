@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/Translator.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QCoreApplication>
 

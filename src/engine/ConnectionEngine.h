@@ -2,7 +2,6 @@
 
 #include "engine/ConnectionStatus.h"
 
-#include <QtQmlIntegration/qqmlintegration.h>
 #include <QObject>
 #include <QString>
 
@@ -18,8 +17,6 @@ namespace tovira {
 // the same names inside engines; engine code calls QObject::connect explicitly.
 class ConnectionEngine : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Connection engines are made by the application state")
     Q_PROPERTY(tovira::ConnectionStatus status READ status NOTIFY statusChanged)
 
 public:

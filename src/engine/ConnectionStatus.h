@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtQmlIntegration/qqmlintegration.h>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -21,7 +20,6 @@ inline constexpr QLatin1String kStateDisconnected("DISCONNECTED");
 // published twice in a row, notify no one.
 class ConnectionStatus {
     Q_GADGET
-    QML_VALUE_TYPE(connectionStatus)
     Q_PROPERTY(QString state READ state CONSTANT)
     Q_PROPERTY(QString elapsed READ elapsed CONSTANT)
     // Bytes per second; undefined when the value carries no rate.

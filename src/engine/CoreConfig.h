@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RouteMode.h"
+#include "app/base/RouteMode.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 // Apart from ConnectionEngine.cpp: the QML type registrations pull that file in,
 // and they must not drag both engines and the build settings along.
-#include "app/DemoMode.h"
+#include "app/base/DemoMode.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/DemoEngine.h"
 #include "engine/SystemProxy.h"

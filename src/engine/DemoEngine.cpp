@@ -1,6 +1,6 @@
 #include "engine/DemoEngine.h"
 
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 
 using namespace std::chrono_literals;
 

@@ -1,8 +1,8 @@
 #include "engine/LatencyProbes.h"
 
-#include "app/BuildConfig.h"
-#include "app/Clock.h"
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Clock.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/ShareLink.h"
 

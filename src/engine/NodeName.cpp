@@ -1,4 +1,4 @@
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "engine/ShareLink.h"
 #include "engine/ShareLinkSetup.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ProcessRunner.h"
 
-#include "app/Clock.h"
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
+#include "app/base/Clock.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "engine/ShareLink.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "engine/OrderedJson.h"
 #include "engine/ShareLinkSetup.h"
 

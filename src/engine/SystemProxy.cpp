@@ -1,7 +1,7 @@
 #include "engine/SystemProxy.h"
 
-#include "app/Clock.h"
-#include "app/JsonFile.h"
+#include "app/base/Clock.h"
+#include "app/base/JsonFile.h"
 #include "engine/GnomeSystemProxy.h"
 #include "engine/KdeSystemProxy.h"
 #include "engine/ProcessRunner.h"

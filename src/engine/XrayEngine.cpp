@@ -1,9 +1,9 @@
 #include "engine/XrayEngine.h"
 
-#include "app/Clock.h"
-#include "app/JsonFile.h"
-#include "app/Localisation.h"
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
+#include "app/base/Clock.h"
+#include "app/base/JsonFile.h"
+#include "app/base/Localisation.h"
 #include "engine/CoreConfig.h"
 #include "engine/LatencyProbes.h"
 #include "engine/ProcessIds.h"

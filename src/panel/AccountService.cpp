@@ -1,9 +1,8 @@
 #include "panel/AccountService.h"
 
-#include "app/BuildConfig.h"
-#include "app/DemoMode.h"
-#include "app/Localisation.h"
-#include "app/StartRoutes.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/DemoMode.h"
+#include "app/base/Localisation.h"
 #include "app/models/JsonConvert.h"
 #include "panel/DemoData.h"
 #include "panel/PanelClient.h"

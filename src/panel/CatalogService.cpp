@@ -1,7 +1,7 @@
 #include "panel/CatalogService.h"
 
-#include "app/DemoMode.h"
-#include "app/Localisation.h"
+#include "app/base/DemoMode.h"
+#include "app/base/Localisation.h"
 #include "app/models/JsonConvert.h"
 #include "panel/DemoData.h"
 #include "panel/PanelClient.h"

@@ -1,7 +1,7 @@
 #include "panel/DemoData.h"
 
-#include "app/BuildConfig.h"
-#include "app/Clock.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Clock.h"
 #include "app/models/OrderInfo.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "panel/HttpRequest.h"
 
-#include "app/Clock.h"
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
+#include "app/base/Clock.h"
 #include "engine/ProxyHttpOverrides.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "panel/PanelAddresses.h"
 
-#include "app/BuildConfig.h"
+#include "app/base/BuildConfig.h"
 #include "panel/PanelEndpoints.h"
 
 namespace tovira {

@@ -1,7 +1,7 @@
 #include "panel/PanelClient.h"
 
-#include "app/Localisation.h"
-#include "app/SettingsStore.h"
+#include "app/base/Localisation.h"
+#include "app/base/SettingsStore.h"
 #include "app/models/JsonConvert.h"
 #include "engine/ProxyHttpOverrides.h"
 

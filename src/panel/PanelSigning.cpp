@@ -1,7 +1,7 @@
 #include "panel/PanelSigning.h"
 
-#include "app/BuildConfig.h"
-#include "app/Clock.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Clock.h"
 
 #include <QMessageAuthenticationCode>
 

@@ -1,7 +1,7 @@
 #include "panel/RewardsService.h"
 
-#include "app/DemoMode.h"
-#include "app/Localisation.h"
+#include "app/base/DemoMode.h"
+#include "app/base/Localisation.h"
 #include "app/models/InviteParser.h"
 #include "app/models/JsonConvert.h"
 #include "panel/DemoData.h"

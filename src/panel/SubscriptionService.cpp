@@ -1,7 +1,7 @@
 #include "panel/SubscriptionService.h"
 
-#include "app/DemoMode.h"
-#include "app/Localisation.h"
+#include "app/base/DemoMode.h"
+#include "app/base/Localisation.h"
 #include "app/models/JsonConvert.h"
 #include "engine/ShareLink.h"
 #include "panel/DemoData.h"

@@ -1,9 +1,9 @@
 #include "panel/UpdateCheck.h"
 
-#include "app/Clock.h"
-#include "app/DemoMode.h"
+#include "app/base/Clock.h"
+#include "app/base/DemoMode.h"
+#include "app/base/WebAddress.h"
 #include "panel/PanelClient.h"
-#include "ui/kit/WebAddress.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "speedtest/SpeedCardLogic.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 namespace tovira {
 

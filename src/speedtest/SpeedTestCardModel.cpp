@@ -1,9 +1,9 @@
 #include "speedtest/SpeedTestCardModel.h"
 
 #include "app/AppState.h"
-#include "app/Clock.h"
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "speedtest/SpeedCardLogic.h"
 #include "speedtest/SpeedFormat.h"
 #include "speedtest/SpeedTestEngine.h"

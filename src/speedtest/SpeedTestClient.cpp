@@ -1,6 +1,6 @@
 #include "speedtest/SpeedTestClient.h"
 
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "engine/ProxyHttpOverrides.h"
 
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "speedtest/SpeedTestPageModel.h"
 
 #include "app/AppState.h"
-#include "app/BuildConfig.h"
-#include "app/Clock.h"
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "speedtest/SpeedCardLogic.h"
 #include "speedtest/SpeedFormat.h"
 #include "speedtest/SpeedTestEngine.h"

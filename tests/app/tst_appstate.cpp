@@ -1,6 +1,6 @@
 #include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/SettingsStore.h"
+#include "app/base/Clock.h"
+#include "app/base/SettingsStore.h"
 #include "engine/ConnectionEngine.h"
 #include "panel/DemoData.h"
 #include "panel/PanelAddresses.h"

@@ -3,7 +3,7 @@
 // the fake panel, with the program's delays shrunk through the clock.
 #include "FakePanel.h"
 #include "app/AppState.h"
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "engine/FakeCommands.h"
 #include "engine/ProcessIds.h"
 #include "engine/ProxyHttpOverrides.h"

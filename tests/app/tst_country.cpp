@@ -1,5 +1,5 @@
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QSet>
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "app/BuildConfig.h"
-#include "app/Clock.h"
-#include "app/DemoMode.h"
 #include "app/IpLocation.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Clock.h"
+#include "app/base/DemoMode.h"
 #include "panel/HttpRequest.h"
 #include "support/TestSupport.h"
 

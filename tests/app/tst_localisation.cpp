@@ -1,4 +1,4 @@
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QDirIterator>
 #include <QFile>

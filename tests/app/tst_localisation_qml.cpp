@@ -1,5 +1,5 @@
-#include "app/Localisation.h"
 #include "app/Translator.h"
+#include "app/base/Localisation.h"
 #include "support/TestSupport.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -1,4 +1,4 @@
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "app/models/InviteParser.h"
 #include "app/models/JsonConvert.h"
 #include "app/models/PanelRecords.h"

@@ -1,8 +1,8 @@
-#include "app/Clock.h"
-#include "app/CredentialStore.h"
-#include "app/JsonFile.h"
-#include "app/SettingsStore.h"
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
+#include "app/base/Clock.h"
+#include "app/base/CredentialStore.h"
+#include "app/base/JsonFile.h"
+#include "app/base/SettingsStore.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // protocol filter's choice of a node. The engine is a real XrayEngine that is
 // never connected here; its start-up clean-up runs the stand-in commands.
 #include "app/AppState.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "engine/CoreConfig.h"
 #include "engine/FakeCommands.h"
 #include "engine/SystemProxy.h"

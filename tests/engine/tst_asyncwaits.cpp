@@ -4,7 +4,7 @@
 // the loop, or the sender fires twice before anyone is woken. A waiting task
 // must then wake exactly once, never after its frame has gone (AddressSanitizer
 // reports it when it does), and may drop the sender at once when it wakes.
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
 
 #include <QProcess>
 #include <QTimer>

@@ -1,5 +1,5 @@
-#include "app/BuildConfig.h"
-#include "app/Clock.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Clock.h"
 #include "engine/DemoEngine.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "engine/XrayEngine.h"

@@ -1,5 +1,5 @@
 #include "LocalHttpServer.h"
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "engine/LatencyProbes.h"
 #include "support/TestSupport.h"
 

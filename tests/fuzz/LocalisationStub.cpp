@@ -1,6 +1,6 @@
 // The fuzz build leaves the phrase tables out: the fallback node name is all
 // that the share-link code translates.
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 namespace tovira {
 

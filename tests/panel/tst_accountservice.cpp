@@ -1,5 +1,5 @@
 #include "ServiceTestSupport.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "engine/ShareLink.h"
 #include "panel/AccountService.h"
 #include "panel/PanelClient.h"

@@ -1,5 +1,5 @@
 #include "ServiceTestSupport.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "app/models/OrderInfo.h"
 #include "panel/CatalogService.h"
 #include "panel/PanelClient.h"
@@ -11,11 +11,11 @@
 
 using namespace tovira;
 using namespace Qt::StringLiterals;
+using tovira::test::dataAnswer;
 using tovira::test::FakeAnswer;
 using tovira::test::FakeOrder;
 using tovira::test::FakePanel;
 using tovira::test::PanelFixture;
-using tovira::test::dataAnswer;
 using tovira::test::quoted;
 using tovira::test::run;
 

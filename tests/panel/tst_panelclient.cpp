@@ -1,6 +1,6 @@
 #include "FakePanel.h"
-#include "app/Clock.h"
-#include "app/SettingsStore.h"
+#include "app/base/Clock.h"
+#include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "ServiceTestSupport.h"
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "panel/UpdateCheck.h"
 
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "FakeSpeedTestService.h"
 #include "support/TestSupport.h"
 
-#include "app/BuildConfig.h"
-#include "app/Clock.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Clock.h"
 #include "speedtest/SpeedTestEngine.h"
 
 #include <QPointer>

@@ -2,8 +2,8 @@
 #include "support/TestSupport.h"
 
 #include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/Localisation.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "speedtest/SpeedCardLogic.h"
 #include "speedtest/SpeedFormat.h"
 #include "speedtest/SpeedTestCardModel.h"

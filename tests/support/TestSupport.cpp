@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "app/CredentialStore.h"
-#include "app/SettingsStore.h"
+#include "app/base/CredentialStore.h"
+#include "app/base/SettingsStore.h"
 
 #include <QDir>
 #include <QMutex>

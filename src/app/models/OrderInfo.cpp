@@ -1,6 +1,6 @@
 #include "app/models/OrderInfo.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "app/models/JsonConvert.h"
 #include "app/models/PlanInfo.h"
 

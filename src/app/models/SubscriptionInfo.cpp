@@ -1,6 +1,6 @@
 #include "app/models/SubscriptionInfo.h"
 
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "app/models/JsonConvert.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #include "ui/account/SignInRules.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "app/models/JsonConvert.h"
 
 #include <QJsonArray>

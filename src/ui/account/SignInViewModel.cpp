@@ -1,7 +1,7 @@
 #include "ui/account/SignInViewModel.h"
 
-#include "app/Clock.h"
-#include "app/Localisation.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "panel/AccountService.h"
 #include "panel/UpdateCheck.h"
 #include "ui/plans/ErrorText.h"

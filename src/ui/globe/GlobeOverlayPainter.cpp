@@ -4,7 +4,7 @@
 #include "GlobeFlags.h"
 #include "GlobeText.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "ui/home/HomeActions.h"
 
 #include "app/AppState.h"
-#include "app/Clock.h"
 #include "app/Country.h"
+#include "app/base/Clock.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeSeams.h"
 

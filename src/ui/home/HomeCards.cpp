@@ -1,7 +1,7 @@
 #include "ui/home/HomeCards.h"
 
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "app/models/SubscriptionInfo.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/nodes/TierStyle.h"

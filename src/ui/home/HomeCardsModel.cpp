@@ -1,7 +1,7 @@
 #include "ui/home/HomeCardsModel.h"
 
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <algorithm>
 

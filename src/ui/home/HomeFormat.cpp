@@ -1,6 +1,6 @@
 #include "ui/home/HomeFormat.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QRegularExpression>
 

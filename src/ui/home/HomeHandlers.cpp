@@ -1,7 +1,7 @@
 #include "ui/home/HomeHandlers.h"
 
 #include "app/AppState.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/home/HomeSeams.h"

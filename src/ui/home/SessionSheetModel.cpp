@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/home/HomeViewModel.h"

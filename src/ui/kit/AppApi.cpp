@@ -1,7 +1,7 @@
 #include "ui/kit/AppApi.h"
 
 #include "app/AppState.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/PanelError.h"
 
 #include <exception>

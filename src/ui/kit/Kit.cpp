@@ -1,9 +1,9 @@
 #include "ui/kit/Kit.h"
 
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
+#include "app/base/WebAddress.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
-#include "ui/kit/WebAddress.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "ui/kit/ToastCenter.h"
 
-#include "app/Clock.h"
-#include "app/Localisation.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 
 #include <QJSEngine>
 

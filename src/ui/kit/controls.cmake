@@ -12,7 +12,6 @@ target_sources(tovira_core PRIVATE
     ui/kit/Records.cpp ui/kit/Records.h
     ui/kit/SheetHost.cpp ui/kit/SheetHost.h
     ui/kit/ToastCenter.cpp ui/kit/ToastCenter.h
-    ui/kit/WebAddress.cpp ui/kit/WebAddress.h
 )
 list(APPEND TOVIRA_QML_FILES
     ui/kit/AppCard.qml

@@ -1,7 +1,7 @@
 #include "ui/nodes/NodesPageState.h"
 
 #include "app/AppState.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "engine/ConnectionStatus.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeHandlers.h"

@@ -1,6 +1,6 @@
 #include "ui/nodes/UnlockSheetState.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "ui/nodes/NodeListModel.h"
 
 namespace tovira {

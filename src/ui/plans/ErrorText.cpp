@@ -1,6 +1,6 @@
 #include "ui/plans/ErrorText.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/PanelError.h"
 
 #include <exception>

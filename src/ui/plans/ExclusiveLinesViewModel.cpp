@@ -1,6 +1,6 @@
 #include "ui/plans/ExclusiveLinesViewModel.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "ui/plans/PlansRules.h"
 #include "ui/plans/PurchaseFlow.h"
 

@@ -1,6 +1,6 @@
 #include "ui/plans/ExclusiveRules.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/CatalogService.h"
 #include "ui/plans/ErrorText.h"
 #include "ui/plans/PlansRules.h"

@@ -1,6 +1,6 @@
 #include "ui/plans/PaymentWaitViewModel.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/CatalogService.h"
 #include "ui/plans/ErrorText.h"
 

@@ -1,6 +1,6 @@
 #include "ui/plans/PlansRules.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "ui/nodes/UnlockOptions.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "ui/plans/PurchaseFlow.h"
 
 #include "app/AppState.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/CatalogService.h"
 #include "ui/kit/Kit.h"
 #include "ui/plans/ErrorText.h"

@@ -1,6 +1,6 @@
 #include "ui/rewards/CheckinCard.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "ui/rewards/InviteViews.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QUrl>
 

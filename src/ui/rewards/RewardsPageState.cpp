@@ -1,7 +1,7 @@
 #include "ui/rewards/RewardsPageState.h"
 
 #include "app/AppState.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/PanelError.h"
 #include "panel/RewardsService.h"
 #include "ui/home/HomeSeams.h"

@@ -1,6 +1,6 @@
 #include "ui/settings/BackupPanelAddress.h"
 
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
 #include "ui/settings/ProfilePageModel.h"
 
 #include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/Localisation.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "panel/PanelClient.h"
 #include "panel/PanelError.h"
 #include "ui/kit/Kit.h"

@@ -1,7 +1,7 @@
 #include "ui/settings/ProfileView.h"
 
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/nodes/TierStyle.h"
 

@@ -1,9 +1,9 @@
 #include "ui/settings/SettingsPageModel.h"
 
 #include "app/AppState.h"
-#include "app/Localisation.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
+#include "app/base/Localisation.h"
+#include "app/base/SettingsStore.h"
 #include "panel/PanelAddresses.h"
 #include "ui/home/HomeViewModel.h"
 #include "ui/kit/Kit.h"

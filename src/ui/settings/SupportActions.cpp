@@ -1,7 +1,7 @@
 #include "ui/settings/SupportActions.h"
 
-#include "app/BuildConfig.h"
-#include "app/Localisation.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Localisation.h"
 #include "ui/kit/Kit.h"
 
 #include <QDesktopServices>

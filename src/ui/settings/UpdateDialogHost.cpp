@@ -1,6 +1,6 @@
 #include "ui/settings/UpdateDialogHost.h"
 
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
 #include "panel/UpdateCheck.h"
 #include "ui/settings/UpdateDialogModel.h"
 

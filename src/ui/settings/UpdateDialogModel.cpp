@@ -1,7 +1,7 @@
 #include "ui/settings/UpdateDialogModel.h"
 
-#include "app/Clock.h"
-#include "app/Localisation.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "engine/SystemProxy.h"
 #include "ui/kit/Kit.h"
 

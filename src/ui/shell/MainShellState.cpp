@@ -1,7 +1,7 @@
 #include "ui/shell/MainShellState.h"
 
 #include "app/AppState.h"
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "panel/UpdateCheck.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeFormat.h"

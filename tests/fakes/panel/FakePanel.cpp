@@ -1,6 +1,6 @@
 #include "FakePanel.h"
 
-#include "app/BuildConfig.h"
+#include "app/base/BuildConfig.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The sign-in page in a real window against the fake panel: typing, clicking,
 // the code countdown and the hand-off to the main shell.
 #include "app/AnimationTime.h"
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
 #include "panel/UpdateCheck.h"

@@ -1,5 +1,5 @@
 // The sign-in page's decisions, driven without a window against the fake panel.
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
 #include "panel/UpdateCheck.h"

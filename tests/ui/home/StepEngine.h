@@ -3,7 +3,7 @@
 // An engine without a core whose connect the test releases by hand: until
 // `release()`, a connect is still being prepared and publishes nothing, like a
 // connect that probes a node first.
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
 #include "engine/ConnectionEngine.h"
 
 #include <QStringList>

@@ -4,10 +4,10 @@
 // Scenes: disconnected, region-picker, node-picker, protocol-picker,
 // payment-wait, update.
 #include "app/AppState.h"
-#include "app/BuildConfig.h"
-#include "app/Localisation.h"
 #include "app/StartRoutes.h"
 #include "app/Translator.h"
+#include "app/base/BuildConfig.h"
+#include "app/base/Localisation.h"
 #include "panel/AccountService.h"
 #include "panel/UpdateCheck.h"
 #include "support/QmlWindow.h"

@@ -1,5 +1,5 @@
 // Text helpers of the home pages and result sheets.
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "ui/home/HomeFormat.h"
 
 #include <QtTest>

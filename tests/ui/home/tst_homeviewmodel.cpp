@@ -2,7 +2,7 @@
 #include "StepEngine.h"
 #include "app/AppState.h"
 #include "app/Country.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "support/TestSupport.h"
 #include "ui/home/HomeViewModel.h"
 #include "ui/home/SessionSheetModel.h"

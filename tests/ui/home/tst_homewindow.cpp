@@ -3,8 +3,8 @@
 // control by control in the wide and the narrow window.
 #include "FakePanel.h"
 #include "app/AppState.h"
-#include "app/Localisation.h"
 #include "app/Translator.h"
+#include "app/base/Localisation.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/FakeCommands.h"
 #include "panel/PanelClient.h"

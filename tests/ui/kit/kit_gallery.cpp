@@ -1,7 +1,7 @@
 // Renders one QML view in a real window and saves it as a PNG, for the review
 // gallery (tools/gallery.sh): kit_gallery <qml file> <width>x<height> <hans|hant|en> <out.png>
-#include "app/Localisation.h"
 #include "app/Translator.h"
+#include "app/base/Localisation.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 

@@ -1,10 +1,10 @@
-#include "app/Clock.h"
-#include "app/Localisation.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
+#include "app/base/WebAddress.h"
 #include "support/TestSupport.h"
 #include "ui/kit/CursorBlink.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/ToastCenter.h"
-#include "ui/kit/WebAddress.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

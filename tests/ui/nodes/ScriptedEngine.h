@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
 #include "engine/ConnectionEngine.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 // The nodes page's decisions without a window: which rows search, filter and
 // folding leave, how a latency result reaches one row, and the page's actions.
 #include "app/AppState.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "support/TestSupport.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeSeams.h"

@@ -1,8 +1,8 @@
 // The plans page, its waiting dialog and the orders page in a real window
 // against the fake panel: every checkout road, driven by clicks.
 #include "app/AppState.h"
-#include "app/Localisation.h"
 #include "app/Translator.h"
+#include "app/base/Localisation.h"
 #include "app/models/PlanTier.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"

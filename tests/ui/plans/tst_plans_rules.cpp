@@ -1,5 +1,5 @@
 // The plans, exclusive lines and orders pages' rules as tables.
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "app/models/OrderInfo.h"
 #include "ui/plans/ExclusiveRules.h"
 #include "ui/plans/OrdersViewModel.h"

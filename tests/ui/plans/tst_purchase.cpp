@@ -1,7 +1,7 @@
 // The purchase and the waiting dialog against the fake panel over real sockets,
 // and the orders page's requests.
-#include "app/Localisation.h"
-#include "app/SettingsStore.h"
+#include "app/base/Localisation.h"
+#include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
 #include "ui/plans/OrdersViewModel.h"

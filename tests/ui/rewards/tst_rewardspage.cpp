@@ -3,7 +3,7 @@
 // should, and a page closed during its request goes quietly.
 #include "FakePanel.h"
 #include "FakeRewards.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/PanelClient.h"
 #include "panel/PanelEndpoints.h"
 #include "support/QmlWindow.h"

@@ -4,7 +4,7 @@
 #include "FakePanel.h"
 #include "FakeRewards.h"
 #include "app/AppState.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/PanelClient.h"
 #include "panel/PanelEndpoints.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 // What the rewards and invitation cards show, decided without a window.
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "ui/rewards/CheckinCard.h"
 #include "ui/rewards/InviteViews.h"
 #include "ui/rewards/RewardsFormat.h"

@@ -3,7 +3,7 @@
 // An engine without a core that builds the real core configuration on every
 // connect, so a test sees what a new connection would run with.
 #include "app/AppState.h"
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 #include "app/models/PanelRecords.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/CoreConfig.h"

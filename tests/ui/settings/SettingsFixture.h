@@ -2,7 +2,7 @@
 
 #include "ConfigEngine.h"
 #include "ServiceTestSupport.h"
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/UpdateCheck.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 // The profile page's account card, membership line, quota tiles and sign-out,
 // without a window.
 #include "app/AppState.h"
-#include "app/Clock.h"
 #include "app/Country.h"
-#include "app/Localisation.h"
-#include "app/SettingsStore.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
+#include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "support/TestSupport.h"
 #include "ui/kit/ToastCenter.h"

@@ -2,8 +2,8 @@
 // a browser, the presenter that opens it, and the support sheet's join.
 #include "FakeUpdateManifests.h"
 #include "ServiceTestSupport.h"
-#include "app/Clock.h"
-#include "app/Localisation.h"
+#include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/ToastCenter.h"

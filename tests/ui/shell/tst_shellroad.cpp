@@ -6,9 +6,9 @@
 // the window: no core is left and the system proxy is off.
 #include "FakePanel.h"
 #include "app/AppState.h"
-#include "app/Clock.h"
 #include "app/RootApp.h"
-#include "app/RouteMode.h"
+#include "app/base/Clock.h"
+#include "app/base/RouteMode.h"
 #include "engine/FakeCommands.h"
 #include "engine/ProcessIds.h"
 #include "engine/ProxyHttpOverrides.h"

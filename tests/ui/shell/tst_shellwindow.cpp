@@ -2,8 +2,8 @@
 // the sign-in page, and the layout of its pages in the three languages.
 #include "FakePanel.h"
 #include "app/AppState.h"
-#include "app/Localisation.h"
 #include "app/Translator.h"
+#include "app/base/Localisation.h"
 #include "engine/FakeCommands.h"
 #include "panel/PanelClient.h"
 #include "support/QmlWindow.h"

@@ -1,6 +1,6 @@
-#include "engine/AsyncWaits.h"
+#include "app/base/AsyncWaits.h"
 
-#include "app/Clock.h"
+#include "app/base/Clock.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>

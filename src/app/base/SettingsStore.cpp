@@ -1,6 +1,6 @@
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
-#include "app/JsonFile.h"
+#include "app/base/JsonFile.h"
 
 #include <QDir>
 #include <QFile>

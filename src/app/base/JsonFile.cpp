@@ -1,4 +1,4 @@
-#include "app/JsonFile.h"
+#include "app/base/JsonFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,4 +18,8 @@ inline bool isDemoMode()
 QString launchAddress();
 void setLaunchAddress(const QString& address);
 
+// Set by the free-trial demo routes; the demo subscription then is the free trial.
+bool freeDemoUser();
+void setFreeDemoUser(bool value);
+
 }  // namespace tovira

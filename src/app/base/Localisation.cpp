@@ -1,4 +1,4 @@
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "ui/kit/WebAddress.h"
+#include "app/base/WebAddress.h"
 
 namespace tovira {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CredentialStore.h"
-#include "app/JsonFile.h"
+#include "app/base/CredentialStore.h"
+#include "app/base/JsonFile.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "app/DemoMode.h"
+#include "app/base/DemoMode.h"
 
-#include "app/BuildConfig.h"
+#include "app/base/BuildConfig.h"
 
 namespace tovira {
 namespace {
@@ -10,6 +10,8 @@ QString& launchAddressStorage()
     static QString address;
     return address;
 }
+
+bool g_freeDemoUser = false;
 
 }  // namespace
 
@@ -28,6 +30,15 @@ QString launchAddress()
 void setLaunchAddress(const QString& address)
 {
     launchAddressStorage() = address;
+}
+
+bool freeDemoUser()
+{
+    return g_freeDemoUser;
+}
+void setFreeDemoUser(bool value)
+{
+    g_freeDemoUser = value;
 }
 
 }  // namespace tovira

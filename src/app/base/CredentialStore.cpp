@@ -1,7 +1,7 @@
-#include "app/CredentialStore.h"
+#include "app/base/CredentialStore.h"
 
-#include "app/Clock.h"
-#include "app/JsonFile.h"
+#include "app/base/Clock.h"
+#include "app/base/JsonFile.h"
 
 #include <QCoreApplication>
 #include <QPointer>
