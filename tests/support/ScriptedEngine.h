@@ -26,7 +26,7 @@ public:
 
     // The record.
     QStringList connects;
-    QByteArrayList configs;  // the core configuration each connect would run
+    QByteArrayList configs;  // each connect's core configuration; empty: the link did not parse
     int disconnects = 0;
     QStringList probed;
 
