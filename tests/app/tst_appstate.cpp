@@ -1,10 +1,10 @@
 #include "app/AppState.h"
 #include "app/base/Clock.h"
 #include "app/base/SettingsStore.h"
-#include "engine/ConnectionEngine.h"
 #include "panel/DemoData.h"
 #include "panel/PanelAddresses.h"
 #include "panel/PanelClient.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 
 #include "FakePanel.h"
@@ -17,52 +17,14 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <qcoro/qcorotimer.h>
-
 #include <memory>
 
 using namespace tovira;
-using namespace std::chrono_literals;
 using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
+using tovira::test::ScriptedEngine;
 
 namespace {
-
-// An engine without a core: probes answer scripted latencies, a connect comes
-// up at once, and every call is recorded.
-class ScriptedEngine : public ConnectionEngine {
-public:
-    QHash<QString, int> latencyOf;  // by link; any other link fails
-    std::chrono::milliseconds probeTime{0};
-    QStringList probed;
-    QStringList connects;
-    int disconnects = 0;
-
-    QCoro::Task<> prepare() override { co_return; }
-    QCoro::Task<std::optional<QString>> connect(const QString& link) override
-    {
-        connects.append(link);
-        publish(ConnectionStatus::connected(0, 0, 0));
-        co_return std::nullopt;
-    }
-    QCoro::Task<> disconnect() override
-    {
-        ++disconnects;
-        publish(ConnectionStatus::disconnected());
-        co_return;
-    }
-    QCoro::Task<int> ping(const QString& link) override
-    {
-        const QString copy = link;
-        probed.append(copy);
-        if (probeTime.count() > 0)
-            co_await QCoro::sleepFor(probeTime);
-        co_return latencyOf.value(copy, -1);
-    }
-    QCoro::Task<int> measureLinkLatency(const QString&) override { co_return -1; }
-
-    void comeUp() { publish(ConnectionStatus::connected(1, 0, 0)); }
-};
 
 QString linkFor(const QString& name, const QString& security = QStringLiteral("reality"))
 {
@@ -539,7 +501,7 @@ private slots:
         state().nodeList = nodes({QStringLiteral("a"), QStringLiteral("b")});
         state().selectedNodeName = QStringLiteral("a");
         if (connected)
-            engine().comeUp();
+            engine().publish(ConnectionStatus::connected(1, 0, 0));
         QSignalSpy changed(&state(), &AppState::changed);
 
         test::await(state().selectNode(node("b")));
@@ -600,7 +562,7 @@ private slots:
         state().nodeList = list;
         state().latencies.insert(QStringLiteral("stale"), 5);
         engine().latencyOf = {{list[0].link, 30}, {list[2].link, 90}};
-        engine().probeTime = 20ms;
+        engine().holdPings = true;
         QSignalSpy changed(&state(), &AppState::changed);
 
         auto sweep = state().pingAllNodes();
@@ -610,6 +572,7 @@ private slots:
         auto second = state().pingAllNodes();
         QVERIFY(second.isReady());
         state().nodeList = nodes({"x"});
+        engine().release();
         test::await(std::move(sweep));
 
         QCOMPARE(changed.size(), 1 + 3 + 1);
@@ -846,7 +809,7 @@ private slots:
     {
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
         state().subscription = usableSubscription();
-        engine().comeUp();
+        engine().publish(ConnectionStatus::connected(1, 0, 0));
         auto& secrets = static_cast<MemoryCredentialStore&>(SettingsStore::instance().secrets());
         secrets.failWrites = true;
         bool reported = false;
@@ -874,7 +837,7 @@ private slots:
         state().memberPlans = buildPlanTiers(demoMemberPlans());
         state().sessionExpired = true;
         state().setMainTab(3);
-        engine().comeUp();
+        engine().publish(ConnectionStatus::connected(1, 0, 0));
         QSignalSpy changed(&state(), &AppState::changed);
         QSignalSpy tabChanged(&state(), &AppState::mainTabChanged);
 
@@ -938,7 +901,7 @@ private slots:
         qputenv("TOVIRA_TEST_TRACE_ENDPOINT_2",
                 trace.url(QStringLiteral("/cdn-cgi/trace")).toUtf8());
         if (connected)
-            engine().comeUp();
+            engine().publish(ConnectionStatus::connected(1, 0, 0));
         QSignalSpy changed(&state(), &AppState::changed);
 
         test::await(state().refreshHomeRegion());

@@ -1,4 +1,5 @@
 #include "FakeSpeedTestService.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 
 #include "app/AppState.h"
@@ -16,19 +17,9 @@
 
 using namespace tovira;
 using tovira::test::FakeSpeedTestService;
+using tovira::test::ScriptedEngine;
 
 namespace {
-
-// An engine whose status the test sets.
-class StatusEngine : public ConnectionEngine {
-public:
-    void set(const ConnectionStatus& status) { publish(status); }
-    QCoro::Task<> prepare() override { co_return; }
-    QCoro::Task<std::optional<QString>> connect(const QString&) override { co_return std::nullopt; }
-    QCoro::Task<> disconnect() override { co_return; }
-    QCoro::Task<int> ping(const QString&) override { co_return -1; }
-    QCoro::Task<int> measureLinkLatency(const QString&) override { co_return -1; }
-};
 
 SpeedTestSnapshot result(std::optional<double> down, std::optional<double> up,
                          std::optional<double> ping, std::optional<double> jitter)
@@ -174,8 +165,8 @@ private slots:
 
     void pageTexts()
     {
-        StatusEngine* status = nullptr;
-        AppState state(std::unique_ptr<ConnectionEngine>(status = new StatusEngine));
+        ScriptedEngine* status = nullptr;
+        AppState state(std::unique_ptr<ConnectionEngine>(status = new ScriptedEngine));
         SpeedTestPageModel page;
         page.setAppState(&state);
         QCOMPARE(page.vpnText(), QStringLiteral("未开启 VPN · 测的是本地网络"));
@@ -184,7 +175,7 @@ private slots:
         QCOMPARE(page.caption(), QString());
         QVERIFY(!page.pingText().isValid());
         QCOMPARE(page.jitterText(), QStringLiteral("抖动 --"));
-        status->set(ConnectionStatus::connected(1, 0, 0));
+        status->publish(ConnectionStatus::connected(1, 0, 0));
         QVERIFY(page.vpnConnected());
         // Connected without a selected node: nothing after the prefix.
         QCOMPARE(page.vpnText(), QStringLiteral("经由 VPN · "));
@@ -229,8 +220,8 @@ private slots:
         FakeSpeedTestService service;
         QVERIFY(service.listen());
         qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.baseAddress().toUtf8());
-        StatusEngine* status = nullptr;
-        AppState state(std::unique_ptr<ConnectionEngine>(status = new StatusEngine));
+        ScriptedEngine* status = nullptr;
+        AppState state(std::unique_ptr<ConnectionEngine>(status = new ScriptedEngine));
         SpeedTestPageModel page;
         page.setAppState(&state);
         page.startPageSpeedTest();
@@ -239,9 +230,9 @@ private slots:
         const SpeedTestSnapshot running = page.snapshot();
         page.startPageSpeedTest();
         QVERIFY(page.snapshot().phase() == SpeedPhase::download);
-        status->set(ConnectionStatus::connecting());
+        status->publish(ConnectionStatus::connecting());
         QCOMPARE(page.snapshot().phase(), SpeedPhase::download);  // not connected before or after
-        status->set(ConnectionStatus::connected(0, 0, 0));
+        status->publish(ConnectionStatus::connected(0, 0, 0));
         QCOMPARE(page.snapshot().phase(), SpeedPhase::idle);
         QTRY_COMPARE_WITH_TIMEOUT(service.openConnections(), 0, 1000);
         QTest::qWait(300);
@@ -251,8 +242,8 @@ private slots:
 
     void cardTilesAndStatus()
     {
-        StatusEngine* status = nullptr;
-        AppState state(std::unique_ptr<ConnectionEngine>(status = new StatusEngine));
+        ScriptedEngine* status = nullptr;
+        AppState state(std::unique_ptr<ConnectionEngine>(status = new ScriptedEngine));
         SpeedTestCardModel card;
         card.setAppState(&state);
         card.componentComplete();
@@ -322,8 +313,8 @@ private slots:
         FakeSpeedTestService service;
         QVERIFY(service.listen());
         qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.baseAddress().toUtf8());
-        StatusEngine* status = nullptr;
-        AppState state(std::unique_ptr<ConnectionEngine>(status = new StatusEngine));
+        ScriptedEngine* status = nullptr;
+        AppState state(std::unique_ptr<ConnectionEngine>(status = new ScriptedEngine));
         SpeedTestCardModel card;
         card.setAppState(&state);
         card.componentComplete();
@@ -342,8 +333,8 @@ private slots:
         FakeSpeedTestService service;
         QVERIFY(service.listen());
         qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.baseAddress().toUtf8());
-        StatusEngine* status = nullptr;
-        AppState state(std::unique_ptr<ConnectionEngine>(status = new StatusEngine));
+        ScriptedEngine* status = nullptr;
+        AppState state(std::unique_ptr<ConnectionEngine>(status = new ScriptedEngine));
         auto card = std::make_unique<SpeedTestCardModel>();
         card->setAppState(&state);
         card->componentComplete();

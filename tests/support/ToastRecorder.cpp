@@ -15,4 +15,10 @@ ToastRecorder::ToastRecorder() : m_lastSerial(ToastCenter::instance().serial())
     });
 }
 
+QString shownToast()
+{
+    const auto& toasts = ToastCenter::instance();
+    return toasts.isShown() ? toasts.text() : QString();
+}
+
 }  // namespace tovira::test

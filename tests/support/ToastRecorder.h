@@ -17,4 +17,7 @@ private:
     int m_lastSerial;
 };
 
+// The toast on screen, empty when none shows.
+QString shownToast();
+
 }  // namespace tovira::test

@@ -1,12 +1,13 @@
 // The home pages' shared behaviour over a state without a core: the connect
 // button, the region choice, the result-sheet decisions and the handlers.
 #include "FakePanel.h"
-#include "StepEngine.h"
 #include "app/AppState.h"
 #include "app/base/Clock.h"
 #include "app/base/Localisation.h"
 #include "panel/PanelEndpoints.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
+#include "support/ToastRecorder.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeHandlers.h"
@@ -20,7 +21,7 @@
 using namespace tovira;
 using namespace std::chrono_literals;
 using tovira::test::await;
-using tovira::test::StepEngine;
+using tovira::test::ScriptedEngine;
 
 namespace {
 
@@ -73,9 +74,9 @@ class TestHomeActions : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TempSettings> m_settings;
-    StepEngine* m_engine = nullptr;
+    ScriptedEngine* m_engine = nullptr;
     std::unique_ptr<AppState> m_state;
-    QStringList m_toasts;
+    test::ToastRecorder m_toasts;
     QStringList m_unlocks;
 
     AppState& state() { return *m_state; }
@@ -85,7 +86,6 @@ private slots:
     void initTestCase()
     {
         setAppLanguage(AppLang::hans);
-        setHomeToastSink([this](const QString& text) { m_toasts.append(text); });
         setUnlockSheetOpener([this](const QString& name) { m_unlocks.append(name); });
     }
 
@@ -93,7 +93,7 @@ private slots:
     {
         Clock::instance().setTimeScale(0.01);
         m_settings = std::make_unique<test::TempSettings>();
-        auto engine = std::make_unique<StepEngine>();
+        auto engine = std::make_unique<ScriptedEngine>();
         m_engine = engine.get();
         m_state = std::make_unique<AppState>(std::move(engine));
         state().systemLocaleName = QStringLiteral("en_US");
@@ -125,7 +125,7 @@ private slots:
             state().subscription = SubscriptionInfo{};
         HomeActions actions(state());
         await(actions.toggleConnection());
-        QCOMPARE(m_toasts, QStringList{toast});
+        QCOMPARE(m_toasts.texts(), QStringList{toast});
         QCOMPARE(state().mainTab(), 2);
     }
 
@@ -144,7 +144,7 @@ private slots:
 
         HomeActions actions(state());
         await(actions.toggleConnection());
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("维护中")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("维护中")});
         QCOMPARE(state().mainTab(), 0);
         QTRY_COMPARE(panel.requestCount(subscribe), 2);
         QTRY_VERIFY(!state().accountLoading);
@@ -161,10 +161,10 @@ private slots:
         panel.setAnswer(subscribe, test::FakeAnswer::data(QJsonObject{
                                        {QStringLiteral("email"), QStringLiteral("a@b.c")}}));
         await(refreshAccountShowingFailure(state()));
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
         panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
         await(refreshAccountShowingFailure(state()));
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("维护中")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("维护中")});
         QCOMPARE(state().subscription->email, QStringLiteral("a@b.c"));
     }
 
@@ -173,7 +173,7 @@ private slots:
         state().subscription = usablePlan();
         HomeActions actions(state());
         await(actions.toggleConnection());
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("没有可用节点，请下拉刷新")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("没有可用节点，请下拉刷新")});
         QCOMPARE(state().mainTab(), 0);
     }
 
@@ -198,7 +198,7 @@ private slots:
         m_engine->release();
         QTRY_COMPARE(engineState(), QString(kStateConnected));
         QVERIFY(!connectInFlight());
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
         // Once up, the button disconnects.
         home.toggle();
         QTRY_COMPARE(engineState(), QString(kStateDisconnected));
@@ -235,7 +235,7 @@ private slots:
         state().subscription = usablePlan();
         state().nodeList = {node(QStringLiteral("香港 01")), node(QStringLiteral("日本 01"))};
         state().selectedNodeName = QStringLiteral("香港 01");
-        m_engine->showConnecting();
+        m_engine->publish(ConnectionStatus::connecting());
         HomeActions actions(state());
         await(actions.selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 1, false}));
         QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("日本 01")));
@@ -432,7 +432,7 @@ private slots:
         // Already in force: the same confirmation.
         const auto again = await(pickRouteModeFromOverview(state(), RouteMode::global));
         QCOMPARE(again, global);
-        QCOMPARE(m_toasts.size(), 2);
+        QCOMPARE(m_toasts.texts().size(), 2);
     }
 
     void protocolChoiceClosesItsPicker()
@@ -450,7 +450,7 @@ private slots:
         const auto error = await(reconnectFromSheet(state(), handle));
         QCOMPARE(handle->closes, 1);
         QCOMPARE(error, std::optional<QString>(QStringLiteral("正在加载账户信息，请稍候")));
-        QCOMPARE(m_toasts, QStringList{*error});
+        QCOMPARE(m_toasts.texts(), QStringList{*error});
         delete handle;
     }
 };

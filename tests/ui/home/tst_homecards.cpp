@@ -1,10 +1,9 @@
-#include "StepEngine.h"
-
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
 #include "app/models/PlanTier.h"
 #include "engine/ConnectionStatus.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "ui/home/HomeCards.h"
 #include "ui/home/HomeCardsModel.h"
@@ -15,7 +14,7 @@
 #include <QTest>
 
 using namespace tovira;
-using tovira::test::StepEngine;
+using tovira::test::ScriptedEngine;
 
 namespace {
 
@@ -39,7 +38,7 @@ class TestHomeCards : public QObject {
 
     std::unique_ptr<test::TempSettings> m_settings;
     std::unique_ptr<AppState> m_state;
-    StepEngine* m_engine = nullptr;
+    ScriptedEngine* m_engine = nullptr;
     AppState& state() { return *m_state; }
 
 private slots:
@@ -48,7 +47,7 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<test::TempSettings>();
-        auto engine = std::make_unique<StepEngine>();
+        auto engine = std::make_unique<ScriptedEngine>();
         m_engine = engine.get();
         m_state = std::make_unique<AppState>(std::move(engine));
         state().systemLocaleName = QStringLiteral("en_US");
@@ -320,11 +319,12 @@ private slots:
     void rateHistory()
     {
         RateHistory history(state().connectionEngine());
-        m_engine->tick(1, 100, 200);
-        m_engine->tick(1, 999, 999);  // same elapsed text: nothing new
+        m_engine->publish(ConnectionStatus::connected(1, 100, 200));
+        m_engine->publish(
+            ConnectionStatus::connected(1, 999, 999));  // same elapsed text: nothing new
         QCOMPARE(history.up(), (QList<double>{100}));
         QCOMPARE(history.down(), (QList<double>{200}));
-        for (int s = 2; s <= 62; ++s) m_engine->tick(s, s, s);
+        for (int s = 2; s <= 62; ++s) m_engine->publish(ConnectionStatus::connected(s, s, s));
         QCOMPARE(history.up().size(), 60);
         QCOMPARE(history.up().first(), 3.0);
         QCOMPARE(history.up().last(), 62.0);
@@ -342,7 +342,7 @@ private slots:
         RateHistory history(state().connectionEngine());
         history.setLive(false);
         QSignalSpy changed(&history, &RateHistory::changed);
-        for (int s = 1; s <= 3; ++s) m_engine->tick(s, s, s);
+        for (int s = 1; s <= 3; ++s) m_engine->publish(ConnectionStatus::connected(s, s, s));
         QCOMPARE(history.up(), (QList<double>{1, 2, 3}));
         QCOMPARE(changed.size(), 0);
         history.setLive(true);

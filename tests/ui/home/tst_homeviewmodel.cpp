@@ -1,8 +1,8 @@
 // What the home controls and the result sheets show for a state.
-#include "StepEngine.h"
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "ui/home/HomeViewModel.h"
 #include "ui/home/SessionSheetModel.h"
@@ -12,7 +12,7 @@
 
 using namespace tovira;
 using namespace std::chrono_literals;
-using tovira::test::StepEngine;
+using tovira::test::ScriptedEngine;
 
 Q_DECLARE_METATYPE(tovira::AppLang)
 
@@ -31,7 +31,7 @@ class TestHomeViewModel : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TempSettings> m_settings;
-    StepEngine* m_engine = nullptr;
+    ScriptedEngine* m_engine = nullptr;
     std::unique_ptr<AppState> m_state;
 
     AppState& state() { return *m_state; }
@@ -41,7 +41,7 @@ private slots:
     {
         setAppLanguage(AppLang::hans);
         m_settings = std::make_unique<test::TempSettings>();
-        auto engine = std::make_unique<StepEngine>();
+        auto engine = std::make_unique<ScriptedEngine>();
         m_engine = engine.get();
         m_state = std::make_unique<AppState>(std::move(engine));
     }
@@ -57,13 +57,13 @@ private slots:
         QCOMPARE(model.statusColor(), QColor(0xFFFF8A65));
         QVERIFY(model.powerEnabled());
 
-        m_engine->showConnecting();
+        m_engine->publish(ConnectionStatus::connecting());
         QCOMPARE(model.statusTitle(), QStringLiteral("正在建立安全连接…"));
         QCOMPARE(model.powerLabel(), QStringLiteral("正在连接…"));
         QVERIFY(!model.powerEnabled());
         QCOMPARE(model.statusColor(), QColor(0xFF4C8DFF));
 
-        m_engine->tick(3, 10, 20);
+        m_engine->publish(ConnectionStatus::connected(3, 10, 20));
         QCOMPARE(model.statusTitle(), QStringLiteral("已受保护"));
         QCOMPARE(model.powerLabel(), QStringLiteral("断开连接"));
         QCOMPARE(model.powerLook(), QStringLiteral("connected"));
@@ -90,11 +90,11 @@ private slots:
 
     void statisticsTickMovesOnlyTheElapsedText()
     {
-        m_engine->tick(1, 10, 20);
+        m_engine->publish(ConnectionStatus::connected(1, 10, 20));
         HomeViewModel model(state());
         QSignalSpy changed(&model, &HomeViewModel::changed);
         QSignalSpy elapsed(&model, &HomeViewModel::elapsedChanged);
-        m_engine->tick(2, 30, 40);
+        m_engine->publish(ConnectionStatus::connected(2, 30, 40));
         QCOMPARE(changed.size(), 0);
         QCOMPARE(elapsed.size(), 1);
     }
@@ -103,16 +103,16 @@ private slots:
     // shown again, it takes the newest status at once.
     void aHiddenPageHoldsItsValuesUntilShown()
     {
-        m_engine->tick(1, 10, 20);
+        m_engine->publish(ConnectionStatus::connected(1, 10, 20));
         HomeViewModel model(state());
         model.setLive(false);
         QSignalSpy changed(&model, &HomeViewModel::changed);
         QSignalSpy elapsed(&model, &HomeViewModel::elapsedChanged);
         QSignalSpy status(&model, &HomeViewModel::statusChanged);
-        m_engine->tick(2, 30, 40);
-        m_engine->tick(3, 50, 60);
+        m_engine->publish(ConnectionStatus::connected(2, 30, 40));
+        m_engine->publish(ConnectionStatus::connected(3, 50, 60));
         m_engine->disconnect();
-        m_engine->tick(4, 70, 80);
+        m_engine->publish(ConnectionStatus::connected(4, 70, 80));
         QCOMPARE(changed.size() + elapsed.size() + status.size(), 0);
         QCOMPARE(model.elapsed(), QStringLiteral("00:00:01"));
         QCOMPARE(model.status().upRate(), std::optional<qint64>(10));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(model.ipLine(), QStringLiteral(" 中国 · 1.2.3.4"));
         QVERIFY(model.showBanner());
         QVERIFY(model.bannerMainland());
-        m_engine->tick(1, 0, 0);
+        m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         QVERIFY(!model.showBanner());
     }
 
@@ -146,7 +146,7 @@ private slots:
             IpLocation(QStringLiteral("1.2.3.4"), QStringLiteral("日本"), QStringLiteral("JP"));
         HomeViewModel model(state());
         QCOMPARE(model.userCode(), QStringLiteral("JP"));
-        m_engine->tick(1, 0, 0);
+        m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         QCOMPARE(model.userCode(), QString());  // the exit IP is the node's, not the user's
         state().homeCode = QStringLiteral("DE");
         state().notify();
@@ -209,9 +209,10 @@ private slots:
                 node(QStringLiteral("日本 %1").arg(i),
                      i % 2 ? QStringLiteral("reality") : QStringLiteral("tls")));
         HomeViewModel model(state());
-        m_engine->tick(1, 10, 20);
+        m_engine->publish(ConnectionStatus::connected(1, 10, 20));
         const quint64 before = transportParseCount();
-        for (int second = 2; second < 12; ++second) m_engine->tick(second, 10, 20);
+        for (int second = 2; second < 12; ++second)
+            m_engine->publish(ConnectionStatus::connected(second, 10, 20));
         state().latencies.insert(QStringLiteral("日本 1"), 80);
         state().notify();
         QCOMPARE(transportParseCount(), before);
@@ -277,7 +278,7 @@ private slots:
     {
         state().nodeList = {node(QStringLiteral("香港 01"), QStringLiteral("reality"))};
         state().selectedNodeName = QStringLiteral("香港 01");
-        m_engine->tick(5, 0, 0);
+        m_engine->publish(ConnectionStatus::connected(5, 0, 0));
         SessionRecord::Fields fields;
         fields.live = true;
         SessionSheetModel sheet(state(), SessionRecord::make(fields));

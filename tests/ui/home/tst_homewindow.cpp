@@ -3,12 +3,11 @@
 // control by control in the wide and the narrow window.
 #include "FakePanel.h"
 #include "app/AppState.h"
-#include "app/Translator.h"
 #include "app/base/Localisation.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/FakeCommands.h"
-#include "panel/PanelClient.h"
 #include "support/QmlWindow.h"
+#include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
@@ -16,7 +15,6 @@
 #include "ui/home/RegionEntry.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
-#include "ui/shell/ShellTestBed.h"
 
 #include <QQuickItem>
 #include <QWheelEvent>
@@ -60,14 +58,7 @@ class TestHomeWindow : public QObject {
     AppState& state() { return AppState::instance(); }
     QQuickItem* item(const QString& name) const { return m_view->item(name); }
 
-    void open(QSize size)
-    {
-        m_view = std::make_unique<QmlWindow>(size);
-        QVERIFY2(m_view->loadRootWindow(), qPrintable(m_view->errors()));
-        QTRY_VERIFY(item(QStringLiteral("mainShell")));
-        QTRY_VERIFY(state().subscription.has_value());
-        QTRY_VERIFY(!state().accountLoading);
-    }
+    void open(QSize size) { m_bed.openMainShell(m_view, size); }
 
     void drag(QPoint from, QPoint to, int steps = 12)
     {
@@ -141,12 +132,7 @@ class TestHomeWindow : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::installQmlWarningTrap();
-        QVERIFY(m_bed.setUp());
-        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-    }
+    void initTestCase() { QVERIFY(m_bed.setUpSignedIn()); }
 
     void cleanup()
     {
@@ -268,7 +254,6 @@ private slots:
     // English, longer than Chinese, keeps its whole texts in the default window.
     void englishTextsAreWhole()
     {
-        installAppTranslator();
         setAppLanguage(AppLang::en);
         open({1180, 780});
         QStringList cut;

@@ -2,14 +2,12 @@
 // folding leave, how a latency result reaches one row, and the page's actions.
 #include "app/AppState.h"
 #include "app/base/Localisation.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeSeams.h"
 #include "ui/nodes/NodesPageState.h"
 #include "ui/nodes/TierStyle.h"
-
-#include "ScriptedEngine.h"
-#include "ui/home/ConnectGuard.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -542,7 +540,7 @@ private slots:
     {
         NodesPageState page(*m_state);
         QSignalSpy toasts(&page, &NodesPageState::toast);
-        m_engine->comeUp();
+        m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         await(page.testNodeLatencies());
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first().first().toString(), QStringLiteral("请先断开连接再测速"));
@@ -573,7 +571,7 @@ private slots:
         QFETCH(bool, pings);
         NodesPageState page(*m_state);
         if (connected)
-            m_engine->comeUp();
+            m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         if (measured)
             m_state->latencies.insert(kUs, 50);
         m_state->setMainTab(1);
@@ -620,9 +618,7 @@ private slots:
     void smartConnectWaitsForTheConnectUnderWay()
     {
         m_engine->latencyOf = {{node(kUs).link, 20}, {node(kJapan).link, 200}};
-        QTimer gate;
-        gate.setSingleShot(true);
-        m_engine->connectGate = &gate;
+        m_engine->holdConnects = true;
         m_state->selectedNodeName = kJapan;
         QCoro::Task<std::optional<QString>> first = requestConnectOnce(*m_state);
         QTRY_COMPARE(m_engine->connects.size(), 1);
@@ -633,9 +629,8 @@ private slots:
         QCOMPARE(m_state->selectedNodeName, kJapan);
         QCOMPARE(m_engine->connects.size(), 1);
         QVERIFY(m_engine->probed.isEmpty());
-        gate.start(0);
+        m_engine->release();
         QCOMPARE(await(std::move(first)), std::nullopt);
-        m_engine->connectGate = nullptr;
     }
 
     void smartConnectWhileConnectedSwitchesOnce()
@@ -643,7 +638,7 @@ private slots:
         m_engine->latencyOf = {{node(kUs).link, 20}, {node(kJapan).link, 200}};
         m_state->latencies = {
             {kJapan, 200}, {kHongKong, -1}, {kSingapore, -1}, {kUs, 20}, {kExclusive, -1}};
-        m_engine->comeUp();
+        m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         NodesPageState page(*m_state);
         await(page.connectFastestNode(std::nullopt));
         QCOMPARE(m_state->selectedNodeName, kUs);

@@ -1,11 +1,10 @@
 // The unlock sheet's options, prices, best-value mark, default choice and the
 // hand-off to the plans tab, without a window.
 #include "app/AppState.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "ui/nodes/UnlockOptions.h"
 #include "ui/nodes/UnlockSheetState.h"
-
-#include "ScriptedEngine.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/models/PlanTier.h"
-#include "engine/ConnectionEngine.h"
+#include "support/ScriptedEngine.h"
 
 #include <memory>
 
@@ -13,22 +13,9 @@ inline const QString kQuarter = QStringLiteral("quarter_price");
 inline const QString kHalf = QStringLiteral("half_year_price");
 inline const QString kYear = QStringLiteral("year_price");
 
-// An engine that never connects; the plans pages never drive it.
-class IdleEngine : public ConnectionEngine {
-public:
-    QCoro::Task<> prepare() override { co_return; }
-    QCoro::Task<std::optional<QString>> connect(const QString&) override
-    {
-        co_return QStringLiteral("idle");
-    }
-    QCoro::Task<> disconnect() override { co_return; }
-    QCoro::Task<int> ping(const QString&) override { co_return -1; }
-    QCoro::Task<int> measureLinkLatency(const QString&) override { co_return -1; }
-};
-
 inline std::unique_ptr<AppState> makeState()
 {
-    return std::make_unique<AppState>(std::make_unique<IdleEngine>());
+    return std::make_unique<AppState>(std::make_unique<ScriptedEngine>());
 }
 
 inline PlanInfo plan(qint64 id, const QString& name, const PlanPrices& prices,

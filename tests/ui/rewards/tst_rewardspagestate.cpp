@@ -7,11 +7,10 @@
 #include "app/base/Localisation.h"
 #include "panel/PanelClient.h"
 #include "panel/PanelEndpoints.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
 #include "ui/rewards/RewardsPageState.h"
-
-#include "ScriptedEngine.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -12,12 +12,12 @@
 #include "ui/settings/ProfileView.h"
 #include "ui/shell/ShellRoutes.h"
 
-#include "ConfigEngine.h"
+#include "ConfigNode.h"
 
 #include <QtTest>
 
 using namespace tovira;
-using test::ConfigEngine;
+using test::ScriptedEngine;
 
 Q_DECLARE_METATYPE(std::optional<tovira::SubscriptionInfo>)
 
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(avatarLetter(QString()), QStringLiteral("?"));
         QCOMPARE(avatarLetter(QStringLiteral("bob@example.org")), QStringLiteral("B"));
         QCOMPARE(accountTitle(QString()), QStringLiteral("未获取到账号"));
-        AppState state(std::make_unique<ConfigEngine>());
+        AppState state(std::make_unique<ScriptedEngine>());
         ProfilePageModel model(state);
         QCOMPARE(model.avatarLetter(), QStringLiteral("?"));
         QSignalSpy changed(&model, &ProfilePageModel::changed);
@@ -165,8 +165,8 @@ private slots:
 
     void signOutDisconnectsRemovesTheTokenAndLeavesNoWayBack()
     {
-        auto engine = std::make_unique<ConfigEngine>();
-        ConfigEngine& core = *engine;
+        auto engine = std::make_unique<ScriptedEngine>();
+        ScriptedEngine& core = *engine;
         AppState state(std::move(engine));
         state.nodeList = {test::configNode()};
         state.selectedNodeName = state.nodeList.first().name;
@@ -198,8 +198,8 @@ private slots:
         store.failWrites = true;
         ShellRoutes::instance().showMainShell(4);
 
-        auto engine = std::make_unique<ConfigEngine>();
-        ConfigEngine& core = *engine;
+        auto engine = std::make_unique<ScriptedEngine>();
+        ScriptedEngine& core = *engine;
         AppState state(std::move(engine));
         state.subscription = plan("标准", std::nullopt, kGB, 0);
         test::await(core.connect(test::configNode().link));
@@ -220,7 +220,7 @@ private slots:
     // out, also when stopping the engine failed.
     void signOutWhoseEngineFailsStillEnds()
     {
-        auto engine = std::make_unique<ConfigEngine>();
+        auto engine = std::make_unique<ScriptedEngine>();
         engine->disconnectThrows = true;
         AppState state(std::move(engine));
         state.subscription = plan("标准", std::nullopt, kGB, 0);
@@ -237,13 +237,16 @@ private slots:
 
     void pageClosedDuringSignOut()
     {
-        auto engine = std::make_unique<ConfigEngine>();
-        engine->disconnectDelay = std::chrono::milliseconds(50);
+        auto engine = std::make_unique<ScriptedEngine>();
+        ScriptedEngine& core = *engine;
+        core.holdDisconnects = true;  // a core that takes its time to stop
         AppState state(std::move(engine));
         ShellRoutes::instance().showMainShell(4);
         auto model = std::make_unique<ProfilePageModel>(state);
         auto signOut = model->confirmSignOut();
+        QTRY_COMPARE(core.disconnects, 1);
         model.reset();
+        core.release();
         test::await(std::move(signOut));
         QCOMPARE(ShellRoutes::instance().page(), QStringLiteral("mainShell"));
     }

@@ -6,8 +6,10 @@
 #include "app/base/Clock.h"
 #include "app/base/Localisation.h"
 #include "app/base/SettingsStore.h"
+#include "engine/CoreConfig.h"
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
+#include "support/ToastRecorder.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/settings/BackupPanelAddress.h"
 #include "ui/settings/SettingsPageModel.h"
@@ -17,9 +19,9 @@
 #include <QtTest>
 
 using namespace tovira;
-using test::ConfigEngine;
 using test::FakeManifest;
 using test::FakePanel;
+using test::ScriptedEngine;
 
 Q_DECLARE_METATYPE(tovira::test::FakeManifest)
 
@@ -34,7 +36,7 @@ class TestSettingsPage : public QObject {
 
     std::unique_ptr<test::SettingsFixture> m_fixture;
     AppState* m_state = nullptr;
-    ConfigEngine* m_engine = nullptr;
+    ScriptedEngine* m_engine = nullptr;
     QList<UpdateOffer> m_shown;
 
 private slots:

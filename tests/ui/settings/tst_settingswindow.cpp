@@ -11,6 +11,7 @@
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
 #include "support/QmlWindow.h"
+#include "support/ToastRecorder.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/settings/ProfilePageModel.h"
@@ -25,8 +26,8 @@
 #include <QtTest>
 
 using namespace tovira;
-using test::ConfigEngine;
 using test::FakePanel;
+using test::ScriptedEngine;
 
 namespace {
 
@@ -46,7 +47,7 @@ class TestSettingsWindow : public QObject {
 
     std::unique_ptr<test::SettingsFixture> m_fixture;
     AppState* m_state = nullptr;
-    ConfigEngine* m_engine = nullptr;
+    ScriptedEngine* m_engine = nullptr;
     std::unique_ptr<test::QmlWindow> m_view;
     std::unique_ptr<QObject> m_model;  // the page's model: outlives the view
 

@@ -2,14 +2,12 @@
 // control that takes a tap, in reading order, with the focus ring round it;
 // Space and Return work the focused control; Escape closes sheets and dialogs.
 #include "app/AppState.h"
-#include "app/Translator.h"
-#include "panel/PanelClient.h"
 #include "support/KeyboardWalk.h"
 #include "support/QmlWindow.h"
+#include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
 #include "ui/globe/GlobeView.h"
 #include "ui/shell/ShellRoutes.h"
-#include "ui/shell/ShellTestBed.h"
 
 #include <QQuickItem>
 #include <QScopeGuard>
@@ -45,14 +43,7 @@ class TestKeyboardWindow : public QObject {
     test::ShellTestBed m_bed;
     std::unique_ptr<QmlWindow> m_view;
 
-    void open(int width)
-    {
-        m_view = std::make_unique<QmlWindow>(QSize(width, 860));
-        QVERIFY2(m_view->loadRootWindow(), qPrintable(m_view->errors()));
-        QTRY_VERIFY(m_view->item(QStringLiteral("mainShell")));
-        QTRY_VERIFY(AppState::instance().subscription.has_value());
-        QTRY_VERIFY(!AppState::instance().accountLoading);
-    }
+    void open(int width) { m_bed.openMainShell(m_view, QSize(width, 860)); }
 
     void showTab(int tab, const QString& page)
     {
@@ -220,13 +211,7 @@ class TestKeyboardWindow : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::installQmlWarningTrap();
-        installAppTranslator();
-        QVERIFY(m_bed.setUp());
-        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-    }
+    void initTestCase() { QVERIFY(m_bed.setUpSignedIn()); }
 
     void cleanup()
     {

@@ -1,14 +1,15 @@
 // The main shell's start-up sequence and its return to the sign-in page, over
 // the fake panel and an engine without a core.
 #include "FakePanel.h"
-#include "StepEngine.h"
 #include "app/AppState.h"
 #include "app/base/Clock.h"
 #include "app/base/Localisation.h"
 #include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
+#include "support/ToastRecorder.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/home/HomeSeams.h"
 #include "ui/shell/MainShellState.h"
@@ -23,16 +24,16 @@ using namespace tovira;
 using namespace std::chrono_literals;
 using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
-using tovira::test::StepEngine;
+using tovira::test::ScriptedEngine;
 
 class TestMainShellState : public QObject {
     Q_OBJECT
 
     FakePanel m_panel;
     std::unique_ptr<test::TempSettings> m_settings;
-    StepEngine* m_engine = nullptr;
+    ScriptedEngine* m_engine = nullptr;
     std::unique_ptr<AppState> m_state;
-    QStringList m_toasts;
+    test::ToastRecorder m_toasts;
     QStringList m_unlocks;
 
     AppState& state() { return *m_state; }
@@ -60,7 +61,6 @@ private slots:
         setAppLanguage(AppLang::hans);
         QVERIFY(m_panel.listen());
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
-        setHomeToastSink([this](const QString& text) { m_toasts.append(text); });
         setUnlockSheetOpener([this](const QString& name) { m_unlocks.append(name); });
     }
 
@@ -70,7 +70,7 @@ private slots:
         m_panel.setDefaultAnswers();
         m_panel.clearRequests();
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-        auto engine = std::make_unique<StepEngine>();
+        auto engine = std::make_unique<ScriptedEngine>();
         m_engine = engine.get();
         m_state = std::make_unique<AppState>(std::move(engine));
         state().systemLocaleName = QStringLiteral("en_US");
@@ -102,7 +102,7 @@ private slots:
         start(shell);
         QCOMPARE(state().mainTab(), 1);
         QVERIFY(state().subscription.has_value());
-        QCOMPARE(m_toasts, QStringList{*options.startMessage});
+        QCOMPARE(m_toasts.texts(), QStringList{*options.startMessage});
         QVERIFY(m_engine->connects.isEmpty());  // nothing asked for a connect
         QVERIFY(lastUpdateCheckAt().has_value());
     }
@@ -125,7 +125,7 @@ private slots:
         options.connectOnStart = connectOnStart;
         MainShellState shell(state(), options);
         start(shell);
-        QCOMPARE(m_toasts, toasts);
+        QCOMPARE(m_toasts.texts(), toasts);
         QVERIFY(m_engine->connects.isEmpty());
     }
 
@@ -142,7 +142,7 @@ private slots:
 
     void alreadyConnectedMakesNoRequest()
     {
-        m_engine->tick(1, 0, 0);
+        m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         MainShellOptions options;
         options.connectOnStart = true;
         MainShellState shell(state(), options);

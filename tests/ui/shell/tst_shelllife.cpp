@@ -19,6 +19,7 @@
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
 #include "support/QmlWindow.h"
+#include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
 #include "ui/home/HomeActions.h"
@@ -28,7 +29,6 @@
 #include "ui/kit/ToastCenter.h"
 #include "ui/plans/PlansViewModel.h"
 #include "ui/shell/ShellRoutes.h"
-#include "ui/shell/ShellTestBed.h"
 
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <QQuickItem>

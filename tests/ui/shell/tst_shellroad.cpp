@@ -16,9 +16,9 @@
 #include "engine/XrayEngine.h"
 #include "panel/PanelClient.h"
 #include "support/QmlWindow.h"
+#include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
 #include "ui/kit/SheetHost.h"
-#include "ui/shell/ShellTestBed.h"
 
 #include <QJsonDocument>
 #include <QNetworkProxy>

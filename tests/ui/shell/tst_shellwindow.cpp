@@ -2,14 +2,12 @@
 // the sign-in page, and the layout of its pages in the three languages.
 #include "FakePanel.h"
 #include "app/AppState.h"
-#include "app/Translator.h"
 #include "app/base/Localisation.h"
 #include "engine/FakeCommands.h"
-#include "panel/PanelClient.h"
 #include "support/QmlWindow.h"
+#include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
 #include "ui/shell/ShellRoutes.h"
-#include "ui/shell/ShellTestBed.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -113,17 +111,7 @@ class TestShellWindow : public QObject {
     // The engine's start-up clean-up meets the stand-in proxy commands only.
     std::unique_ptr<QmlWindow> m_view;
 
-    void open(QSize size)
-    {
-        m_view = std::make_unique<QmlWindow>(size);
-        QVERIFY2(m_view->loadRootWindow(), qPrintable(m_view->errors()));
-        QTRY_VERIFY2(m_view->item(QStringLiteral("mainShell")),
-                     qPrintable(ShellRoutes::instance().page() + QLatin1Char(' ') +
-                                test::takeQmlWarnings().join(QLatin1Char('\n'))));
-        // The start's account load has filled the state.
-        QTRY_VERIFY(AppState::instance().subscription.has_value());
-        QTRY_VERIFY(!AppState::instance().accountLoading);
-    }
+    void open(QSize size) { m_bed.openMainShell(m_view, size); }
 
     void resize(int width)
     {
@@ -132,14 +120,7 @@ class TestShellWindow : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::installQmlWarningTrap();
-        // The QML texts follow the language only through the program's translator.
-        installAppTranslator();
-        QVERIFY(m_bed.setUp());
-        test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-    }
+    void initTestCase() { QVERIFY(m_bed.setUpSignedIn()); }
 
     void cleanup()
     {

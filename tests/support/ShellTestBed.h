@@ -1,11 +1,17 @@
 #pragma once
 
 #include "FakePanel.h"
+#include "app/AppState.h"
+#include "app/Translator.h"
 #include "engine/FakeCommands.h"
 #include "engine/ProxyHttpOverrides.h"
+#include "panel/PanelClient.h"
+#include "support/QmlWindow.h"
 #include "support/TestSupport.h"
+#include "ui/shell/ShellRoutes.h"
 
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
@@ -45,6 +51,32 @@ struct ShellTestBed {
             return false;
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", panel.baseAddress().toUtf8());
         return true;
+    }
+
+    // From initTestCase of a test of the signed-in window: the bed, QML
+    // warnings that fail the test, QML texts that follow the language through
+    // the program's translator, and a stored sign-in. False as setUp.
+    [[nodiscard]] bool setUpSignedIn()
+    {
+        installQmlWarningTrap();
+        installAppTranslator();
+        if (!setUp())
+            return false;
+        await(panelClient().setAuthToken(QStringLiteral("token-1")));
+        return true;
+    }
+
+    // Opens the program's root window into `view` and waits until its start
+    // has shown the main shell and loaded the account into the state.
+    void openMainShell(std::unique_ptr<QmlWindow>& view, QSize size) const
+    {
+        view = std::make_unique<QmlWindow>(size);
+        QVERIFY2(view->loadRootWindow(), qPrintable(view->errors()));
+        QTRY_VERIFY2(view->item(QStringLiteral("mainShell")),
+                     qPrintable(ShellRoutes::instance().page() + QLatin1Char(' ') +
+                                takeQmlWarnings().join(QLatin1Char('\n'))));
+        QTRY_VERIFY(AppState::instance().subscription.has_value());
+        QTRY_VERIFY(!AppState::instance().accountLoading);
     }
 
     QString coreLog() const { return home.filePath(QStringLiteral("core.log")); }
