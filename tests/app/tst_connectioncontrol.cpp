@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace tovira;
 using namespace std::chrono_literals;
 using tovira::test::await;
@@ -309,7 +311,13 @@ private slots:
         QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
         QVERIFY(!processRunsExecutable(first, xrayExePath()));
         QCOMPARE(runningCores(), 1);
-        QCOMPARE(m_records.size(), 3);  // the first session closed, a new one runs
+        // The first session closed, a new one runs. The closed record may be
+        // published once more, with the panel's traffic, when the panel answers
+        // before the new session starts.
+        const auto live = std::count_if(m_records.cbegin(), m_records.cend(),
+                                        [](const SessionRecord& record) { return record.live(); });
+        QCOMPARE(live, 2);
+        QVERIFY(m_records.first().live());
         QVERIFY(!m_records.at(1).live());
         QVERIFY(m_records.last().live());
     }
