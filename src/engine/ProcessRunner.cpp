@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "engine/AsyncWaits.h"
+#include "engine/FatalSignalRestore.h"
 
 #include <QDir>
 #include <QProcess>
@@ -124,6 +125,10 @@ ProcessResult runBlocking(QProcess& process, const QString& command, const QStri
 QCoro::Task<ProcessResult> ProcessRunner::run(QString command, QStringList arguments)
 {
     ProcessResult result;
+    if (dyingOfFatalSignal()) {
+        result.error = QStringLiteral("%1: the program is ending").arg(command);
+        co_return result;
+    }
     const QString program = resolve(command);
     if (program.isEmpty()) {
         result.error = QStringLiteral("%1: command not found").arg(command);
