@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -74,6 +77,12 @@ void runOnForcedExit(std::function<void()> lastStep)
     forcedExitStep() = std::move(lastStep);
     if (!registered)
         std::atexit([] {
+            // When the display goes, the toolkit's event thread and the render
+            // thread can both call exit(): the step runs in the first, and a
+            // second caller waits here until that one has ended the process.
+            static std::atomic<bool> entered{false};
+            if (entered.exchange(true))
+                for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
             if (auto step = std::exchange(forcedExitStep(), {}))
                 step();
         });

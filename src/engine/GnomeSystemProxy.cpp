@@ -32,6 +32,16 @@ QStringList command(const char* verb, const QString& key)
     return QStringList{QLatin1String(verb)} + key.split(QLatin1Char(' '));
 }
 
+SystemCommand readCommand(const QString& key)
+{
+    return {kCommand, command("get", key)};
+}
+
+SystemCommand writeCommand(const QString& key, const std::optional<QString>& value)
+{
+    return {kCommand, value ? command("set", key) << *value : command("reset", key)};
+}
+
 ErrorText failureOf(const ProcessResult& result)
 {
     if (!result.started || result.crashed)
@@ -91,7 +101,8 @@ SystemProxy::Entry GnomeSystemProxy::offValue() const
 
 QCoro::Task<SystemProxy::Read> GnomeSystemProxy::readValue(QString key)
 {
-    const ProcessResult result = co_await ProcessRunner::run(kCommand, command("get", key));
+    const SystemCommand read = readCommand(key);
+    const ProcessResult result = co_await ProcessRunner::run(read.program, read.arguments);
     if (!result.succeeded())
         co_return Read{false, std::nullopt, failureOf(result).value_or(QString())};
     co_return Read{true, QString::fromUtf8(result.standardOutput).trimmed(), {}};
@@ -101,19 +112,33 @@ QCoro::Task<ErrorText> GnomeSystemProxy::writeValue(QString key, Value value)
 {
     // A missing "gsettings" is a failure like any other: nothing would point
     // the desktop at the tunnel, so the connect must not pass as done.
-    const QStringList arguments = value ? command("set", key) << *value : command("reset", key);
-    const ProcessResult result = co_await ProcessRunner::run(kCommand, arguments);
+    const SystemCommand write = writeCommand(key, value);
+    const ProcessResult result = co_await ProcessRunner::run(write.program, write.arguments);
     co_return failureOf(result);
+}
+
+QList<SystemProxy::Entry> GnomeSystemProxy::ownMarks() const
+{
+    return {{kMode, quoted(QStringLiteral("manual"))},
+            {kHttpHost, quoted(QLatin1String(kLocalProxyHost))},
+            {kHttpPort, QString::number(kLocalProxyPort)}};
+}
+
+std::optional<FatalSignalRestore> GnomeSystemProxy::restoreOnFatalSignal(
+    const KeptValues& kept) const
+{
+    FatalSignalRestore restore;
+    for (const Entry& mark : ownMarks())
+        restore.ownChecks.append({readCommand(mark.key), mark.value});
+    for (const auto& [key, value] : kept) restore.writes.append(writeCommand(key, value));
+    return restore;
 }
 
 QCoro::Task<bool> GnomeSystemProxy::isOwn()
 {
     if (ProcessRunner::resolve(kCommand).isEmpty())
         co_return false;
-    const QList<Entry> expected{{kMode, quoted(QStringLiteral("manual"))},
-                                {kHttpHost, quoted(QLatin1String(kLocalProxyHost))},
-                                {kHttpPort, QString::number(kLocalProxyPort)}};
-    co_return co_await readsAs(expected);
+    co_return co_await readsAs(ownMarks());
 }
 
 }  // namespace tovira

@@ -23,6 +23,11 @@ protected:
     Entry offValue() const override;
     QCoro::Task<Read> readValue(QString key) override;
     QCoro::Task<ErrorText> writeValue(QString key, Value value) override;
+    std::optional<FatalSignalRestore> restoreOnFatalSignal(const KeptValues& kept) const override;
+
+private:
+    // The values that make the setting ours.
+    QList<Entry> ownMarks() const;
 };
 
 }  // namespace tovira

@@ -36,6 +36,32 @@ QString localProxy()
     return QStringLiteral("http://%1 %2").arg(QLatin1String(kLocalProxyHost)).arg(kLocalProxyPort);
 }
 
+SystemCommand readCommand(const QString& key)
+{
+    return {configTool("read"), keyArguments(key)};
+}
+
+SystemCommand writeCommand(const QString& key, const std::optional<QString>& value)
+{
+    QStringList arguments = keyArguments(key);
+    if (value)
+        arguments << *value;
+    else
+        arguments << QStringLiteral("--delete");
+    return {configTool("write"), arguments};
+}
+
+// Running programs reread kioslaverc on this signal; without a session bus
+// they read it at their next start.
+SystemCommand announceCommand()
+{
+    return {QStringLiteral("dbus-send"),
+            {QStringLiteral("--session"), QStringLiteral("--type=signal"),
+             QStringLiteral("/KIO/Scheduler"),
+             QStringLiteral("org.kde.KIO.Scheduler.reparseSlaveConfiguration"),
+             QStringLiteral("string:")}};
+}
+
 QString failureOf(const ProcessResult& result)
 {
     if (!result.started || result.crashed)
@@ -71,7 +97,8 @@ SystemProxy::Entry KdeSystemProxy::offValue() const
 
 QCoro::Task<SystemProxy::Read> KdeSystemProxy::readValue(QString key)
 {
-    const ProcessResult result = co_await ProcessRunner::run(configTool("read"), keyArguments(key));
+    const SystemCommand read = readCommand(key);
+    const ProcessResult result = co_await ProcessRunner::run(read.program, read.arguments);
     if (!result.succeeded())
         co_return Read{false, std::nullopt, failureOf(result)};
     const QString value = QString::fromUtf8(result.standardOutput).trimmed();
@@ -80,12 +107,8 @@ QCoro::Task<SystemProxy::Read> KdeSystemProxy::readValue(QString key)
 
 QCoro::Task<ErrorText> KdeSystemProxy::writeValue(QString key, Value value)
 {
-    QStringList arguments = keyArguments(key);
-    if (value)
-        arguments << *value;
-    else
-        arguments << QStringLiteral("--delete");
-    const ProcessResult result = co_await ProcessRunner::run(configTool("write"), arguments);
+    const SystemCommand write = writeCommand(key, value);
+    const ProcessResult result = co_await ProcessRunner::run(write.program, write.arguments);
     if (result.succeeded())
         co_return std::nullopt;
     co_return failureOf(result);
@@ -93,19 +116,28 @@ QCoro::Task<ErrorText> KdeSystemProxy::writeValue(QString key, Value value)
 
 QCoro::Task<> KdeSystemProxy::announce()
 {
-    // Running programs reread kioslaverc on this signal; without a session
-    // bus they read it at their next start.
-    const QStringList arguments{QStringLiteral("--session"), QStringLiteral("--type=signal"),
-                                QStringLiteral("/KIO/Scheduler"),
-                                QStringLiteral("org.kde.KIO.Scheduler.reparseSlaveConfiguration"),
-                                QStringLiteral("string:")};
-    co_await ProcessRunner::run(QStringLiteral("dbus-send"), arguments);
+    const SystemCommand command = announceCommand();
+    co_await ProcessRunner::run(command.program, command.arguments);
+}
+
+QList<SystemProxy::Entry> KdeSystemProxy::ownMarks() const
+{
+    return {{kType, kManual}, {kHttp, localProxy()}};
 }
 
 QCoro::Task<bool> KdeSystemProxy::isOwn()
 {
-    const QList<Entry> expected{{kType, kManual}, {kHttp, localProxy()}};
-    co_return co_await readsAs(expected);
+    co_return co_await readsAs(ownMarks());
+}
+
+std::optional<FatalSignalRestore> KdeSystemProxy::restoreOnFatalSignal(const KeptValues& kept) const
+{
+    FatalSignalRestore restore;
+    for (const Entry& mark : ownMarks())
+        restore.ownChecks.append({readCommand(mark.key), mark.value});
+    for (const auto& [key, value] : kept) restore.writes.append(writeCommand(key, value));
+    restore.afterwards.append(announceCommand());
+    return restore;
 }
 
 }  // namespace tovira

@@ -19,6 +19,11 @@ protected:
     QCoro::Task<Read> readValue(QString key) override;
     QCoro::Task<ErrorText> writeValue(QString key, Value value) override;
     QCoro::Task<> announce() override;
+    std::optional<FatalSignalRestore> restoreOnFatalSignal(const KeptValues& kept) const override;
+
+private:
+    // The values that make the setting ours.
+    QList<Entry> ownMarks() const;
 };
 
 }  // namespace tovira

@@ -2,10 +2,14 @@
 
 #include "app/base/AsyncWaits.h"
 #include "app/base/Clock.h"
+#include "engine/FatalSignalRestore.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <atomic>
+#include <thread>
 
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -19,8 +23,10 @@ namespace tovira {
 namespace {
 
 QStringList g_searchPath;
-// Set once the program's last steps run commands without the event loop.
-std::optional<qint64> g_blockingDeadlineNs;
+// Set once the program's last steps run commands without the event loop (0:
+// not yet), with the thread that runs them: exit() may come from any thread.
+std::atomic<qint64> g_blockingDeadlineNs{0};
+std::atomic<std::thread::id> g_lastStepThread;
 
 // A command that has not ended by then is taken as hung.
 constexpr auto kCommandTimeout = 60s;
@@ -55,12 +61,13 @@ QString ProcessRunner::resolve(const QString& command)
 
 void ProcessRunner::runBlockingFor(std::chrono::milliseconds limit)
 {
+    g_lastStepThread = std::this_thread::get_id();
     g_blockingDeadlineNs = Clock::monotonicNs() + qint64(limit.count()) * 1'000'000;
 }
 
 bool ProcessRunner::runsBlocking()
 {
-    return g_blockingDeadlineNs.has_value();
+    return g_blockingDeadlineNs != 0;
 }
 
 void ProcessRunner::endWithThisProgram(QProcess& process)
@@ -95,7 +102,7 @@ ProcessResult runBlocking(QProcess& process, const QString& command, const QStri
                           const QStringList& arguments)
 {
     ProcessResult result;
-    const qint64 leftMs = (*g_blockingDeadlineNs - Clock::monotonicNs()) / 1'000'000;
+    const qint64 leftMs = (g_blockingDeadlineNs - Clock::monotonicNs()) / 1'000'000;
     if (leftMs <= 0) {
         result.error = QStringLiteral("%1: no time left").arg(command);
         return result;
@@ -107,7 +114,7 @@ ProcessResult runBlocking(QProcess& process, const QString& command, const QStri
     }
     result.started = true;
     process.closeWriteChannel();
-    const qint64 remainingMs = (*g_blockingDeadlineNs - Clock::monotonicNs()) / 1'000'000;
+    const qint64 remainingMs = (g_blockingDeadlineNs - Clock::monotonicNs()) / 1'000'000;
     if (!process.waitForFinished(int(qMax<qint64>(remainingMs, 1)))) {
         process.kill();
         process.waitForFinished(1000);
@@ -124,13 +131,20 @@ ProcessResult runBlocking(QProcess& process, const QString& command, const QStri
 QCoro::Task<ProcessResult> ProcessRunner::run(QString command, QStringList arguments)
 {
     ProcessResult result;
+    // The last step, or a put-back from a thread dying of a fatal signal,
+    // writes alone: another writer meanwhile would mix its values in.
+    if (dyingOfFatalSignal() ||
+        (runsBlocking() && std::this_thread::get_id() != g_lastStepThread.load())) {
+        result.error = QStringLiteral("%1: the program is ending").arg(command);
+        co_return result;
+    }
     const QString program = resolve(command);
     if (program.isEmpty()) {
         result.error = QStringLiteral("%1: command not found").arg(command);
         co_return result;
     }
     QProcess process;
-    if (g_blockingDeadlineNs)
+    if (runsBlocking())
         co_return runBlocking(process, command, program, arguments);
     process.start(program, arguments);
     const bool started = co_await waitForProcessStart(process, kStartTimeout);

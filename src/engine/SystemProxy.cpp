@@ -103,6 +103,24 @@ QCoro::Task<> SystemProxy::announce()
     co_return;
 }
 
+std::optional<FatalSignalRestore> SystemProxy::restoreOnFatalSignal(const KeptValues&) const
+{
+    return std::nullopt;
+}
+
+void SystemProxy::armForFatalSignals() const
+{
+    const Entry off = offValue();
+    std::optional<FatalSignalRestore> restore =
+        restoreOnFatalSignal(keptValues().value_or(KeptValues{{off.key, off.value}}));
+    if (!restore) {
+        disarmFatalSignalRestore();
+        return;
+    }
+    restore->keptFile = keptSystemProxyPath();
+    armFatalSignalRestore(*restore);
+}
+
 QCoro::Task<bool> SystemProxy::readsAs(QList<Entry> expected)
 {
     for (const Entry& entry : expected) {
@@ -125,12 +143,15 @@ QCoro::Task<ErrorText> SystemProxy::setInTurn()
         if (keepError)
             co_return keepError;
     }
+    // From the first of our writes on, a crash puts back what was kept.
+    armForFatalSignals();
     const ErrorText error = co_await writeOwnValues();
     if (error) {
         // Running programs have not been told of the half-written values.
         if (const auto kept = keptValues())
             co_await putBack(*kept);
         QFile::remove(keptSystemProxyPath());
+        disarmFatalSignalRestore();
         co_return error;
     }
     co_await announce();
@@ -144,9 +165,11 @@ QCoro::Task<ErrorText> SystemProxy::clearInTurn()
         // Someone else has set the proxy since: theirs stays, and what we kept
         // no longer describes anything to put back.
         QFile::remove(keptSystemProxyPath());
+        disarmFatalSignalRestore();
         co_return std::nullopt;
     }
     const auto kept = keptValues();
+    fatalSignalRestoreSkipsChecks();
     ErrorText error;
     if (kept) {
         error = co_await putBack(*kept);
@@ -154,10 +177,14 @@ QCoro::Task<ErrorText> SystemProxy::clearInTurn()
         const Entry off = offValue();
         error = co_await writeValue(off.key, off.value);
     }
-    // On a failure the kept values stay for the next start's clean-up.
-    if (error)
+    // On a failure the kept values stay for the next start's clean-up, and
+    // for a crash before it, which checks again whose the setting is.
+    if (error) {
+        armForFatalSignals();
         co_return error;
+    }
     QFile::remove(keptSystemProxyPath());
+    disarmFatalSignalRestore();
     co_await announce();
     co_return std::nullopt;
 }
@@ -197,7 +224,7 @@ QCoro::Task<ErrorText> SystemProxy::writeOwnValues()
     co_return std::nullopt;
 }
 
-QCoro::Task<ErrorText> SystemProxy::putBack(QList<std::pair<QString, Value>> values)
+QCoro::Task<ErrorText> SystemProxy::putBack(KeptValues values)
 {
     for (const auto& [key, value] : values) {
         const Read read = co_await readValue(key);
@@ -210,14 +237,14 @@ QCoro::Task<ErrorText> SystemProxy::putBack(QList<std::pair<QString, Value>> val
     co_return std::nullopt;
 }
 
-std::optional<QList<std::pair<QString, SystemProxy::Value>>> SystemProxy::keptValues() const
+std::optional<SystemProxy::KeptValues> SystemProxy::keptValues() const
 {
     const JsonFileContent content = readJsonObjectFileChecked(keptSystemProxyPath());
     if (content.kind != JsonFileContent::Kind::Object ||
         content.object.value(kDesktopField).toString() != desktop())
         return std::nullopt;
     const QJsonObject stored = content.object.value(kValuesField).toObject();
-    QList<std::pair<QString, Value>> values;
+    KeptValues values;
     for (const QString& key : keptKeys()) {
         const QJsonValue value = stored.value(key);
         if (value.isString())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FatalSignalRestore.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,6 +64,7 @@ protected:
         QString key;
         QString value;
     };
+    using KeptValues = QList<std::pair<QString, Value>>;
 
     // Names the desktop in the kept file: values kept on another never apply.
     virtual QString desktop() const = 0;
@@ -79,6 +82,10 @@ protected:
     virtual QCoro::Task<> announce();
     // True when every one of the values reads as given.
     QCoro::Task<bool> readsAs(QList<Entry> expected);
+    // The commands that put `kept` back, in order, from a process that dies of
+    // a fatal signal, once they found the setting still ours; none where no
+    // command can run then. The kept file is the base's.
+    virtual std::optional<FatalSignalRestore> restoreOnFatalSignal(const KeptValues& kept) const;
 
 private:
     // set() and clear() take turns, in the order they were called: one running
@@ -92,8 +99,10 @@ private:
 
     QCoro::Task<ErrorText> keepCurrentValues();
     QCoro::Task<ErrorText> writeOwnValues();
-    QCoro::Task<ErrorText> putBack(QList<std::pair<QString, Value>> values);
-    std::optional<QList<std::pair<QString, Value>>> keptValues() const;
+    QCoro::Task<ErrorText> putBack(KeptValues values);
+    std::optional<KeptValues> keptValues() const;
+    // Keeps the commands for a death by a fatal signal in step with the kept file.
+    void armForFatalSignals() const;
 
     bool m_inTurn = false;
     std::deque<std::coroutine_handle<>> m_waiting;

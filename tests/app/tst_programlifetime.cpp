@@ -10,6 +10,7 @@
 #include "engine/FakeCommands.h"
 #include "engine/LocalHttpServer.h"
 #include "engine/ProcessIds.h"
+#include "support/DconfSession.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +24,10 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <csignal>
+#include <cstring>
 
 using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
@@ -57,6 +61,13 @@ const QJsonObject kOtherManualProxy =
 const QJsonObject kPacSetUp =
     proxySetting({{"org.gnome.system.proxy mode", "'auto'"},
                   {"org.gnome.system.proxy autoconfig-url", "'http://127.0.0.1:9/proxy.pac'"}});
+
+// Plasma's proxy setting in kioslaverc, the same two set-ups.
+const QJsonObject kKdeManualProxy{{"ProxyType", "1"},
+                                  {"httpProxy", "http://10.0.0.8 3128"},
+                                  {"httpsProxy", "http://10.0.0.8 3128"},
+                                  {"NoProxyFor", "corp.example"}};
+const QJsonObject kKdePacSetUp{{"ProxyType", "2"}, {"Proxy Config Script", "http://127.0.0.1:9/p"}};
 
 QString readFile(const QString& path)
 {
@@ -128,6 +139,9 @@ class TestProgramLifetime : public QObject {
     std::unique_ptr<QProcess> m_staleCore;
     // The executable of the core the program runs: the stand-in, or v2ray.
     QString m_coreExe = standInCore();
+    // A session bus with dconf behind it, for a program that runs the
+    // desktop's real commands.
+    std::unique_ptr<tovira::test::DconfSession> m_session;
 
     QString dataHome() const { return m_home->filePath(QStringLiteral("data")); }
     // The engine's folder and the settings' folder under the per-user data folder.
@@ -278,9 +292,74 @@ class TestProgramLifetime : public QObject {
                QString::fromLatin1(QJsonDocument(vmess).toJson(QJsonDocument::Compact).toBase64());
     }
 
+    // Plasma's value, read with KDE's own tool on the test's session; empty
+    // is not there.
+    QString kdeValue(const QString& key) const
+    {
+        QProcess read;
+        read.setProcessEnvironment(m_session->environment());
+        read.start(QStringLiteral("kreadconfig5"),
+                   {"--file", "kioslaverc", "--group", "Proxy Settings", "--key", key});
+        read.waitForFinished();
+        return QString::fromUtf8(read.readAllStandardOutput()).trimmed();
+    }
+    bool setKdeValue(const QString& key, const QString& value) const
+    {
+        QProcess write;
+        write.setProcessEnvironment(m_session->environment());
+        write.start(QStringLiteral("kwriteconfig5"),
+                    {"--file", "kioslaverc", "--group", "Proxy Settings", "--key", key, value});
+        return write.waitForFinished() && write.exitStatus() == QProcess::NormalExit &&
+               write.exitCode() == 0;
+    }
+    // Every value of the real setting that the program may touch: GNOME's on
+    // dconf, or Plasma's.
+    QJsonObject realSetting(bool plasma) const
+    {
+        QJsonObject setting;
+        const QStringList keys = plasma ? QStringList{"ProxyType", "httpProxy", "httpsProxy",
+                                                      "NoProxyFor", "Proxy Config Script"}
+                                        : proxySetting({}).keys();
+        for (const QString& key : keys)
+            setting.insert(key, plasma ? kdeValue(key) : m_session->get(key));
+        return setting;
+    }
+    bool setRealSetting(bool plasma, const QJsonObject& values) const
+    {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (!(plasma ? setKdeValue(it.key(), it.value().toString())
+                         : m_session->set(it.key(), it.value().toString())))
+                return false;
+        return true;
+    }
+    bool realProxyIsOurs(bool plasma) const
+    {
+        if (plasma)
+            return kdeValue("ProxyType") == QLatin1String("1") &&
+                   kdeValue("httpProxy") == QLatin1String("http://127.0.0.1 17891");
+        return m_session->get(kMode) == QLatin1String("'manual'") &&
+               m_session->get("org.gnome.system.proxy.http port") == QLatin1String("17891");
+    }
+    // What the program needs to run the desktop's own commands on the
+    // test's session instead of the stand-ins.
+    QMap<QString, QString> onTheRealDesktop(bool plasma) const
+    {
+        const QProcessEnvironment session = m_session->environment();
+        QMap<QString, QString> environment{{"PATH", qEnvironmentVariable("PATH")}};
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+                                 "GSETTINGS_BACKEND"})
+            environment.insert(QLatin1String(name), session.value(QLatin1String(name)));
+        if (plasma)
+            environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+        return environment;
+    }
+
 private slots:
     void initTestCase()
     {
+        // The program is killed by fatal signals on purpose: no core files.
+        const rlimit noCore{0, 0};
+        QCOMPARE(::setrlimit(RLIMIT_CORE, &noCore), 0);
         QVERIFY(m_panel.listen());
         QVERIFY(QFileInfo::exists(QStringLiteral(TOVIRA_TESTBUILD)));
     }
@@ -311,6 +390,7 @@ private slots:
             if (tovira::processRunsExecutable(pid, standInCore()))
                 tovira::killProcess(pid);
         m_commands.reset();
+        m_session.reset();
     }
 
     void theStartClearsWhatACrashLeft_data()
@@ -553,6 +633,54 @@ private slots:
         QVERIFY2(!anyCoreRuns(), "a core outlived the program");
     }
 
+    // A death by a fatal signal, as the render thread's when the display goes
+    // away: the desktop's real setting still comes back as it was, unless the
+    // user changed it meanwhile, and the core ends.
+    void aFatalSignalStillPutsTheProxyBack_data()
+    {
+        QTest::addColumn<bool>("plasma");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("changedMeanwhile");
+        for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
+            QTest::addRow("GNOME, SIG%s", ::sigabbrev_np(signal)) << false << signal << false;
+        QTest::newRow("Plasma, SIGSEGV") << true << int(SIGSEGV) << false;
+        QTest::newRow("GNOME, the user's PAC set while connected") << false << int(SIGSEGV) << true;
+        QTest::newRow("Plasma, the user's PAC set while connected") << true << int(SIGSEGV) << true;
+    }
+    void aFatalSignalStillPutsTheProxyBack()
+    {
+        QFETCH(bool, plasma);
+        QFETCH(int, signal);
+        QFETCH(bool, changedMeanwhile);
+        if (plasma && QStandardPaths::findExecutable(QStringLiteral("kwriteconfig5")).isEmpty())
+            QSKIP("KDE's kwriteconfig5 is not installed (libkf5config-bin)");
+        m_session = std::make_unique<tovira::test::DconfSession>();
+        QVERIFY(m_session->start());
+        const QJsonObject other = plasma ? kKdeManualProxy : kOtherManualProxy;
+        QVERIFY(setRealSetting(plasma, other));
+        const QJsonObject before = realSetting(plasma);
+        storeUser(true, true);
+        startProgram(onTheRealDesktop(plasma));
+        QTRY_VERIFY_WITH_TIMEOUT(realProxyIsOurs(plasma), 60000);
+        QTRY_VERIFY(pidFileNamesALiveCore());
+        // Past the read-back of its values: the first statistics request,
+        // which goes through the tunnel, is in the core's log.
+        QTRY_VERIFY(readFile(coreLog()).contains(QLatin1String("/debug/vars")));
+        if (changedMeanwhile)
+            QVERIFY(setRealSetting(plasma, plasma ? kKdePacSetUp : kPacSetUp));
+        const QJsonObject expected = changedMeanwhile ? realSetting(plasma) : before;
+
+        ::kill(pid_t(m_program->processId()), signal);
+        QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
+        QCOMPARE(m_program->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(m_program->exitCode(), signal);  // it still dies of it
+        QCOMPARE(realSetting(plasma), expected);
+        // Nothing is left for the next start to put back.
+        QCOMPARE(QFile::exists(dataHome() + QStringLiteral("/Tovira/system-proxy.json")),
+                 changedMeanwhile);
+        QTRY_VERIFY2_WITH_TIMEOUT(!anyCoreRuns(), "a core outlived the program", 10000);
+    }
+
     // The display going away ends the program from inside the toolkit; the
     // system proxy still comes back and the core ends.
     void aBrokenDisplayStillPutsTheProxyBack()
@@ -576,17 +704,15 @@ private slots:
         startProgram({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
                       {QStringLiteral("DISPLAY"), QLatin1Char(':') + number},
                       {QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1")},
-                      {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")},
-                      // The threaded render loop's render thread can itself crash
-                      // on a vanished display, before any exit step runs (about
-                      // one end in eight here): that end is the toolkit's, and
-                      // this test is about the exit the toolkit calls.
-                      {QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic")}});
+                      {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")}});
         waitUntilConnected();
         display.kill();
         display.waitForFinished();
         QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
-        QCOMPARE(m_program->exitCode(), 1);  // the toolkit's own end
+        // The toolkit's own end, or (about one end in eight) the threaded
+        // render loop's crash on the vanished display before it.
+        if (m_program->exitStatus() == QProcess::NormalExit)
+            QCOMPARE(m_program->exitCode(), 1);
         QCOMPARE(m_commands->state(), kOtherManualProxy);
         QVERIFY2(!anyCoreRuns(), "a core outlived the program");
     }
