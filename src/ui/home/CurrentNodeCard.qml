@@ -26,19 +26,6 @@ AppCard {
     // The one model all home cards share.
     readonly property QtObject cards: HomeCards
 
-    states: State {
-        when: root.compact
-
-        ParentChange {
-            target: nodeLatency
-            parent: badgeLine
-        }
-        ParentChange {
-            target: nodeLoad
-            parent: badgeLine
-        }
-    }
-
     Column {
         width: root.width - 32
         spacing: root.compact ? 10 : 12
@@ -95,9 +82,7 @@ AppCard {
                 }
 
                 LoadTrafficBadge {
-                    id: nodeLoad
-
-                    visible: root.view.hasLoad
+                    visible: root.view.hasLoad && !root.compact
                     load: root.view.load
                 }
             }
@@ -108,28 +93,11 @@ AppCard {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
 
-                Row {
-                    id: nodeLatency
-
-                    // A flow places its items by itself.
-                    anchors.verticalCenter: root.compact ? undefined : parent.verticalCenter
-                    spacing: 6
-
-                    AppText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: root.connected
-                        text: qsTr("切换")
-                        size: 13
-                        color: "#FF7FB0FF"
-                    }
-
-                    LatencyBadge {
-                        objectName: "currentNodeLatency"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: !root.connected
-                        latency: root.view.latency
-                        showIcon: true
-                    }
+                CurrentNodeBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !root.compact
+                    connected: root.connected
+                    latency: root.view.latency
                 }
 
                 IconView {
@@ -142,11 +110,21 @@ AppCard {
         }
 
         Flow {
-            id: badgeLine
-
             width: parent.width
-            visible: root.compact && (nodeLatency.width > 0 || root.view.hasLoad)
+            visible: root.compact && (compactBadge.width > 0 || root.view.hasLoad)
             spacing: 12
+
+            CurrentNodeBadge {
+                id: compactBadge
+
+                connected: root.connected
+                latency: root.view.latency
+            }
+
+            LoadTrafficBadge {
+                visible: root.view.hasLoad
+                load: root.view.load
+            }
         }
 
         CrowdedNodeHint {
