@@ -107,6 +107,7 @@ Column {
                     id: regionOption
 
                     required property string name
+                    required property string title
                     required property string countryCode
                     required property string countryRegion
                     required selected
@@ -128,7 +129,7 @@ Column {
 
                         AppText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: regionOption.name
+                            text: regionOption.title
                             size: 14
                             weight: regionOption.selected ? 600 : 500
                         }
@@ -153,7 +154,7 @@ Column {
                     id: productOption
 
                     required property var planId
-                    required property string name
+                    required property string title
                     required property string subtitle
                     required selected
 
@@ -164,7 +165,7 @@ Column {
                         spacing: 3
 
                         AppText {
-                            text: productOption.name
+                            text: productOption.title
                             size: 14
                             weight: 600
                         }
