@@ -24,7 +24,8 @@ Column {
 
         AppCard {
             width: parent.width
-            implicitHeight: 76
+            // Taller where the subtitle takes more lines (narrow, English).
+            implicitHeight: Math.max(76, headerTexts.implicitHeight + 24)
 
             Rectangle {
                 id: headerTile
@@ -46,6 +47,8 @@ Column {
             }
 
             Column {
+                id: headerTexts
+
                 anchors.left: headerTile.right
                 anchors.leftMargin: 12
                 anchors.right: giftPill.left
@@ -65,7 +68,7 @@ Column {
                     size: 12.5
                     weight: 500
                     color: "#94A0BD"
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
             }
 

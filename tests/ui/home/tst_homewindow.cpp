@@ -296,20 +296,21 @@ private slots:
             QCOMPARE(button->width(), 220.0);
     }
 
-    // In the default window and a little wider, where the node card shares
-    // its row with the connect button, the card and the crowded-node hint keep
-    // their texts whole in every language, connected or not.
-    void overviewNodeCardKeepsItsTexts_data()
+    // The node card and the crowded-node hint keep their texts whole in every
+    // language, connected or not: in the narrow window, and in the default
+    // window and a little wider, where the card shares its row with the
+    // connect button.
+    void nodeCardKeepsItsTexts_data()
     {
         QTest::addColumn<AppLang>("lang");
         QTest::addColumn<int>("width");
         for (const auto& [name, lang] :
              {std::pair{"en", AppLang::en}, std::pair{"hans", AppLang::hans},
               std::pair{"hant", AppLang::hant}})
-            for (const int width : {1180, 1280})
+            for (const int width : {420, 1180, 1280})
                 QTest::addRow("%s %d", name, width) << lang << width;
     }
-    void overviewNodeCardKeepsItsTexts()
+    void nodeCardKeepsItsTexts()
     {
         QFETCH(AppLang, lang);
         QFETCH(int, width);
@@ -319,19 +320,28 @@ private slots:
         QVERIFY(state().selectedNode());
         const QString current = state().selectedNode()->name;
         // The longest the card gets: a measured, crowded node with a quieter
-        // one to suggest.
+        // one of a long name to suggest.
+        NodeInfo quiet = state().nodeList.constFirst();
+        quiet.name = QStringLiteral("美国 洛杉矶 专线 05");
+        state().nodeList.append(quiet);
         for (const NodeInfo& node : state().nodeList) {
             state().latencies.insert(node.name, 186);
-            state().nodeStatuses.insert(node.name, {.load = node.name == current ? 90 : 10});
+            state().nodeStatuses.insert(node.name, {.load = node.name == current      ? 90
+                                                            : node.name == quiet.name ? 5
+                                                                                      : 50});
         }
         state().notify();
-        QQuickItem* card = item(QStringLiteral("overviewNodeCard"));
+        const bool wide = width >= 900;
+        QQuickItem* card =
+            item(wide ? QStringLiteral("overviewNodeCard") : QStringLiteral("homeNodeCard"));
+        QVERIFY(card);
         QQuickItem* hint = nullptr;
         QTRY_VERIFY((hint = shownItem(QStringLiteral("crowdedNodeName"))));
-        QQuickItem* button = item(QStringLiteral("overviewPowerButton"));
-        QVERIFY(card && button);
-        QVERIFY(button->mapToScene({0, 0}).x() > card->mapToScene({card->width(), 0}).x());
-        QCOMPARE(button->width(), 220.0);
+        if (wide) {
+            QQuickItem* button = item(QStringLiteral("overviewPowerButton"));
+            QVERIFY(button->mapToScene({0, 0}).x() > card->mapToScene({card->width(), 0}).x());
+            QCOMPARE(button->width(), 220.0);
+        }
 
         for (const bool connected : {false, true}) {
             card->setProperty("connected", connected);
@@ -344,6 +354,7 @@ private slots:
         }
         state().latencies.clear();
         state().nodeStatuses.clear();
+        state().nodeList.removeLast();
     }
 
     // English, longer than Chinese, keeps its whole texts in the default window.
