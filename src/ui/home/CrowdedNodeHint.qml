@@ -35,21 +35,16 @@ Rectangle {
             color: "#FFFFC857"
         }
 
-        Row {
+        Flow {
             id: line
 
-            // The suggested node is what "切换" picks: the lead-in gives way
-            // to it, and the name keeps at least half the line.
-            readonly property real nameWidth: Math.min(suggestion.implicitWidth, Math.max(width / 2, width - lead.implicitWidth))
-
+            // The suggested node is what "切换" picks: where the lead-in and
+            // the name do not fit one line, the name takes a second one.
             width: row.width - 22 - switchText.width - 8
             anchors.verticalCenter: parent.verticalCenter
-            clip: true
 
             AppText {
-                id: lead
-
-                width: Math.max(0, Math.min(implicitWidth, line.width - line.nameWidth))
+                width: Math.min(implicitWidth, line.width)
                 text: qsTr("当前节点人多，推荐 ")
                 elide: Text.ElideRight
                 size: 13
@@ -58,10 +53,8 @@ Rectangle {
             }
 
             AppText {
-                id: suggestion
-
                 objectName: "crowdedNodeName"
-                width: line.nameWidth
+                width: Math.min(implicitWidth, line.width)
                 text: root.nodeTitle
                 size: 13
                 weight: 600

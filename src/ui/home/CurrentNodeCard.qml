@@ -7,6 +7,13 @@ AppCard {
     id: root
 
     property bool connected: false
+    // Where the card shares its row with the connect button, the page puts
+    // the crowded-node hint under both instead.
+    property bool showsHint: true
+    // Too narrow for the latency beside the name: the name takes the row up to
+    // the chevron, over two lines when it needs them, and the latency and the
+    // load share a line under the flag.
+    readonly property bool compact: width < 360
     readonly property var view: cards.currentNode
 
     leftPadding: 16
@@ -21,7 +28,7 @@ AppCard {
 
     Column {
         width: root.width - 32
-        spacing: 12
+        spacing: root.compact ? 10 : 12
 
         Row {
             id: row
@@ -40,15 +47,21 @@ AppCard {
             }
 
             Column {
+                id: nameColumn
+
                 width: row.width - 42 - 14 - trailing.width - 14
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 3
 
                 AppText {
+                    // With only the chevron beside it, the caption may run
+                    // on up to it.
+                    width: parent.width + (root.compact ? row.spacing : 0)
                     text: qsTr("当前节点")
                     size: 12
                     weight: 400
                     color: "#FF94A0BD"
+                    elide: Text.ElideRight
                 }
 
                 AppText {
@@ -57,18 +70,19 @@ AppCard {
                     text: root.view.title
                     size: 16
                     weight: 500
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
-                    maximumLineCount: 1
                 }
 
                 Item {
                     width: 1
                     height: 3
-                    visible: root.view.hasLoad
+                    visible: root.view.hasLoad && !root.compact
                 }
 
                 LoadTrafficBadge {
-                    visible: root.view.hasLoad
+                    visible: root.view.hasLoad && !root.compact
                     load: root.view.load
                 }
             }
@@ -79,20 +93,11 @@ AppCard {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
 
-                AppText {
+                CurrentNodeBadge {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: root.connected
-                    text: qsTr("切换")
-                    size: 13
-                    color: "#FF7FB0FF"
-                }
-
-                LatencyBadge {
-                    objectName: "currentNodeLatency"
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: !root.connected
+                    visible: !root.compact
+                    connected: root.connected
                     latency: root.view.latency
-                    showIcon: true
                 }
 
                 IconView {
@@ -104,9 +109,27 @@ AppCard {
             }
         }
 
+        Flow {
+            width: parent.width
+            visible: root.compact && (compactBadge.width > 0 || root.view.hasLoad)
+            spacing: 12
+
+            CurrentNodeBadge {
+                id: compactBadge
+
+                connected: root.connected
+                latency: root.view.latency
+            }
+
+            LoadTrafficBadge {
+                visible: root.view.hasLoad
+                load: root.view.load
+            }
+        }
+
         CrowdedNodeHint {
             width: parent.width
-            visible: root.view.suggestionName !== ""
+            visible: root.showsHint && root.view.suggestionName !== ""
             nodeTitle: root.view.suggestionTitle
             onTapped: cards.switchToSuggestion()
         }

@@ -36,6 +36,7 @@ Column {
     }
 
     CurrentNodeCard {
+        objectName: "homeNodeCard"
         width: parent.width
         connected: content.model.connected
     }

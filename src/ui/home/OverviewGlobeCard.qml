@@ -68,27 +68,40 @@ Rectangle {
         color: "#D10B1020"
         border.color: "#12FFFFFF"
 
-        Grid {
+        Column {
             id: content
 
             x: 12
             y: 12
-            columns: root.stacked ? 1 : 2
-            columnSpacing: 12
-            rowSpacing: 12
-            verticalItemAlignment: Grid.AlignVCenter
+            spacing: 12
 
-            CurrentNodeCard {
-                objectName: "overviewNodeCard"
-                width: root.stacked ? bar.width - 24 : bar.width - 24 - 12 - 220
-                connected: root.model.connected
+            Grid {
+                columns: root.stacked ? 1 : 2
+                columnSpacing: 12
+                rowSpacing: 12
+                verticalItemAlignment: Grid.AlignVCenter
+
+                CurrentNodeCard {
+                    objectName: "overviewNodeCard"
+                    width: root.stacked ? bar.width - 24 : bar.width - 24 - 12 - 220
+                    connected: root.model.connected
+                    showsHint: root.stacked
+                }
+
+                PowerButton {
+                    objectName: "overviewPowerButton"
+                    width: root.stacked ? bar.width - 24 : 220
+                    model: root.model
+                    onTapped: root.actions.toggle()
+                }
             }
 
-            PowerButton {
-                objectName: "overviewPowerButton"
-                width: root.stacked ? bar.width - 24 : 220
-                model: root.model
-                onTapped: root.actions.toggle()
+            // Beside the button the card has no room for the hint's line.
+            CrowdedNodeHint {
+                width: bar.width - 24
+                visible: !root.stacked && HomeCards.currentNode.suggestionName !== ""
+                nodeTitle: HomeCards.currentNode.suggestionTitle
+                onTapped: HomeCards.switchToSuggestion()
             }
         }
     }

@@ -11,6 +11,7 @@ list(APPEND TOVIRA_QML_FILES
     ui/home/CommonNodeRow.qml
     ui/home/CommonNodesCard.qml
     ui/home/CrowdedNodeHint.qml
+    ui/home/CurrentNodeBadge.qml
     ui/home/CurrentNodeCard.qml
     ui/home/FadeSlideIn.qml
     ui/home/MyPlanCard.qml

@@ -83,6 +83,8 @@ AppCard {
                 text: qsTr("自动选当前最快、人最少的节点")
                 size: 12
                 color: "#A9B6D3"
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
         }

@@ -24,7 +24,8 @@ Column {
 
         AppCard {
             width: parent.width
-            implicitHeight: 76
+            // Taller where the subtitle takes more lines (narrow, English).
+            implicitHeight: Math.max(76, headerTexts.implicitHeight + 24)
 
             Rectangle {
                 id: headerTile
@@ -46,6 +47,8 @@ Column {
             }
 
             Column {
+                id: headerTexts
+
                 anchors.left: headerTile.right
                 anchors.leftMargin: 12
                 anchors.right: giftPill.left
@@ -65,7 +68,7 @@ Column {
                     size: 12.5
                     weight: 500
                     color: "#94A0BD"
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
             }
 
@@ -107,6 +110,7 @@ Column {
                     id: regionOption
 
                     required property string name
+                    required property string title
                     required property string countryCode
                     required property string countryRegion
                     required selected
@@ -128,7 +132,7 @@ Column {
 
                         AppText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: regionOption.name
+                            text: regionOption.title
                             size: 14
                             weight: regionOption.selected ? 600 : 500
                         }
@@ -153,7 +157,7 @@ Column {
                     id: productOption
 
                     required property var planId
-                    required property string name
+                    required property string title
                     required property string subtitle
                     required selected
 
@@ -164,7 +168,7 @@ Column {
                         spacing: 3
 
                         AppText {
-                            text: productOption.name
+                            text: productOption.title
                             size: 14
                             weight: 600
                         }

@@ -10,8 +10,8 @@ namespace tovira {
 
 ExclusiveLinesViewModel::ExclusiveLinesViewModel(QObject* parent)
     : QObject(parent)
-    , m_regionRows({"name", "countryCode", "countryRegion", "selected"}, "name")
-    , m_productRows({"planId", "name", "subtitle", "selected"}, "planId")
+    , m_regionRows({"name", "title", "countryCode", "countryRegion", "selected"}, "name")
+    , m_productRows({"planId", "name", "title", "subtitle", "selected"}, "planId")
     , m_durationRows({"key", "label", "available", "selected"}, "key")
     , m_methodRows(paymentMethodRoles(), "methodId")
 {
@@ -46,7 +46,9 @@ void ExclusiveLinesViewModel::rebuild()
         if (regionNames.contains(product.region))
             continue;
         regionNames.append(product.region);
+        // The name stays the key of the choice; the title is what the user reads.
         regionRows.append({{QStringLiteral("name"), product.region},
+                           {QStringLiteral("title"), localizeNodeText(product.region)},
                            {QStringLiteral("countryCode"), product.country.code()},
                            {QStringLiteral("countryRegion"), product.country.region()}});
     }
@@ -74,6 +76,7 @@ void ExclusiveLinesViewModel::rebuild()
         const ExclusiveProduct& product = m_products.at(i);
         productRows.append({{QStringLiteral("planId"), product.plan.id},
                             {QStringLiteral("name"), product.product},
+                            {QStringLiteral("title"), localizeNodeText(product.product)},
                             {QStringLiteral("subtitle"), exclusiveProductSubtitle(product.plan)},
                             {QStringLiteral("selected"),
                              m_chosen && m_products.at(*m_chosen).product == product.product}});
@@ -124,9 +127,11 @@ QString ExclusiveLinesViewModel::summaryText() const
         if (m_duration == duration.key)
             days = duration.days;
     }
+    const QString region = localizeNodeText(product.region);
+    const QString name = localizeNodeText(product.product);
     if (!m_duration)
-        return product.region + QStringLiteral(" · ") + product.product;
-    return translate(QStringLiteral("{0} · {1} · {2} 天"), {product.region, product.product, days});
+        return region + QStringLiteral(" · ") + name;
+    return translate(QStringLiteral("{0} · {1} · {2} 天"), {region, name, days});
 }
 
 QString ExclusiveLinesViewModel::priceText() const

@@ -51,6 +51,10 @@ PressScale {
                 text: tile.title
                 size: 14
                 weight: 700
+                // Half a narrow window is short for longer languages: the
+                // title takes a second line rather than lose its end.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
 

@@ -96,6 +96,38 @@ class TestHomeWindow : public QObject {
         return found;
     }
 
+    // The shown one of the items of that name (a page can hold a hidden twin).
+    QQuickItem* shownItem(const QString& name) const
+    {
+        for (QQuickItem* found : itemsNamed(name))
+            if (found->isVisible())
+                return found;
+        return nullptr;
+    }
+
+    // The shown texts under `root` that are cut short or stand out of it.
+    static QStringList cutTexts(QQuickItem* root)
+    {
+        const QRectF bounds = root->mapRectToScene(QRectF(0, 0, root->width(), root->height()));
+        QStringList cut;
+        QList<QQuickItem*> pending{root};
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (!next->isVisible() || next->opacity() == 0)
+                continue;
+            pending << next->childItems();
+            const QString text = next->property("text").toString();
+            if (!next->inherits("QQuickText") || text.isEmpty())
+                continue;
+            const QRectF box = next->mapRectToScene(QRectF(0, 0, next->width(), next->height()));
+            if (next->property("truncated").toBool())
+                cut << text + QStringLiteral(" (cut)");
+            else if (!bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                cut << text + QStringLiteral(" (outside)");
+        }
+        return cut;
+    }
+
     qreal sheetHeight() const { return item(QStringLiteral("homeSheet"))->height(); }
     // The page the sheet stands on (the window less the tab bar).
     qreal pageHeight() const { return item(QStringLiteral("homeSheet"))->parentItem()->height(); }
@@ -229,8 +261,7 @@ private slots:
         state().notify();
 
         QQuickItem* suggestion = nullptr;
-        QTRY_VERIFY((suggestion = item(QStringLiteral("crowdedNodeName"))) &&
-                    suggestion->isVisible());
+        QTRY_VERIFY((suggestion = shownItem(QStringLiteral("crowdedNodeName"))));
         QVERIFY2(suggestion->width() >= std::min(suggestion->implicitWidth(), 40.0),
                  qPrintable(QString::number(suggestion->width())));
 
@@ -249,6 +280,67 @@ private slots:
         QCOMPARE(buttonBox.left() > cardBox.right(), oneRow);
         if (oneRow)
             QCOMPARE(button->width(), 220.0);
+    }
+
+    // The node card and the crowded-node hint keep their texts whole in every
+    // language, connected or not: in the narrow window, and in the default
+    // window and a little wider, where the card shares its row with the
+    // connect button.
+    void nodeCardKeepsItsTexts_data()
+    {
+        QTest::addColumn<AppLang>("lang");
+        QTest::addColumn<int>("width");
+        for (const auto& [name, lang] :
+             {std::pair{"en", AppLang::en}, std::pair{"hans", AppLang::hans},
+              std::pair{"hant", AppLang::hant}})
+            for (const int width : {420, 1180, 1280})
+                QTest::addRow("%s %d", name, width) << lang << width;
+    }
+    void nodeCardKeepsItsTexts()
+    {
+        QFETCH(AppLang, lang);
+        QFETCH(int, width);
+        installAppTranslator();
+        setAppLanguage(lang);
+        open({width, 780});
+        QVERIFY(state().selectedNode());
+        const QString current = state().selectedNode()->name;
+        // The longest the card gets: a measured, crowded node with a quieter
+        // one of a long name to suggest.
+        NodeInfo quiet = state().nodeList.constFirst();
+        quiet.name = QStringLiteral("美国 洛杉矶 专线 05");
+        state().nodeList.append(quiet);
+        for (const NodeInfo& node : state().nodeList) {
+            state().latencies.insert(node.name, 186);
+            state().nodeStatuses.insert(node.name, {.load = node.name == current      ? 90
+                                                            : node.name == quiet.name ? 5
+                                                                                      : 50});
+        }
+        state().notify();
+        const bool wide = width >= 900;
+        QQuickItem* card =
+            item(wide ? QStringLiteral("overviewNodeCard") : QStringLiteral("homeNodeCard"));
+        QVERIFY(card);
+        QQuickItem* hint = nullptr;
+        QTRY_VERIFY((hint = shownItem(QStringLiteral("crowdedNodeName"))));
+        if (wide) {
+            QQuickItem* button = item(QStringLiteral("overviewPowerButton"));
+            QVERIFY(button->mapToScene({0, 0}).x() > card->mapToScene({card->width(), 0}).x());
+            QCOMPARE(button->width(), 220.0);
+        }
+
+        for (const bool connected : {false, true}) {
+            card->setProperty("connected", connected);
+            QVERIFY(m_view->waitUntilStill());
+            QStringList cut = cutTexts(card);
+            if (hint->property("truncated").toBool())
+                cut << hint->property("text").toString() + QStringLiteral(" (cut)");
+            QVERIFY2(cut.isEmpty(), qPrintable(QString::number(connected) + QLatin1Char(' ') +
+                                               cut.join(QStringLiteral(" | "))));
+        }
+        state().latencies.clear();
+        state().nodeStatuses.clear();
+        state().nodeList.removeLast();
     }
 
     // English, longer than Chinese, keeps its whole texts in the default window.

@@ -1,5 +1,6 @@
 // The plans page and its exclusive-lines tab as view-models over an
 // application state filled by hand.
+#include "app/Localisation.h"
 #include "panel/DemoData.h"
 #include "ui/plans/ExclusiveLinesViewModel.h"
 #include "ui/plans/PlansViewModel.h"
@@ -62,7 +63,11 @@ private:
 
 private slots:
     void init() { m_state = makeState(); }
-    void cleanup() { m_state.reset(); }
+    void cleanup()
+    {
+        m_state.reset();
+        setAppLanguage(AppLang::hans);
+    }
 
     void onePlanPricedByMonth()
     {
@@ -211,6 +216,19 @@ private slots:
         tab->selectRegion(QStringLiteral("美国"));
         tab->selectRegion(QStringLiteral("香港"));
         QCOMPARE(selectedRow(tab->products()), 0);
+
+        // Region and product names read in the interface language; the
+        // choices keep the names they were made with.
+        setAppLanguage(AppLang::en);
+        QCOMPARE(column(tab->regions(), "title"), (QStringList{"Singapore", "US", "Hong Kong"}));
+        QCOMPARE(column(tab->products(), "title"), (QStringList{"Standard", "Premium"}));
+        QCOMPARE(tab->summaryText(), QStringLiteral("Hong Kong · Standard · 180 days"));
+        setAppLanguage(AppLang::hant);
+        QCOMPARE(column(tab->regions(), "title"), (QStringList{"新加坡", "美國", "香港"}));
+        QCOMPARE(column(tab->products(), "title"), (QStringList{"標準型", "高級型"}));
+        setAppLanguage(AppLang::hans);
+        QCOMPARE(column(tab->regions(), "title"), column(tab->regions(), "name"));
+        QCOMPARE(selectedRow(tab->regions()), 2);
     }
 
     void exclusiveSameNameTwice()

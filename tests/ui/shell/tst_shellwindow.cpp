@@ -70,19 +70,27 @@ QList<QObject*> objectsUnder(QQuickItem* item)
     return found;
 }
 
-// Every shown text under `root`, sorted: what the user reads there.
-QStringList shownTexts(QQuickItem* root)
+// Every shown text item under `root` that holds a text.
+QList<QQuickItem*> shownTextItems(QQuickItem* root)
 {
-    QStringList texts;
+    QList<QQuickItem*> texts;
     QList<QQuickItem*> pending{root};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeFirst();
         if (!shown(item))
             continue;
         if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
-            texts.append(item->property("text").toString());
+            texts.append(item);
         pending.append(item->childItems());
     }
+    return texts;
+}
+
+// Every shown text under `root`, sorted: what the user reads there.
+QStringList shownTexts(QQuickItem* root)
+{
+    QStringList texts;
+    for (QQuickItem* item : shownTextItems(root)) texts.append(item->property("text").toString());
     texts.sort();
     return texts;
 }
@@ -112,6 +120,18 @@ class TestShellWindow : public QObject {
     std::unique_ptr<QmlWindow> m_view;
 
     void open(QSize size) { m_bed.openMainShell(m_view, size); }
+
+    // The pages that show the most text: a tab, the plans page's kind, the
+    // page's name.
+    static void addTextPages()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("plansTab");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("member plans") << 2 << 0 << QStringLiteral("plansPage");
+        QTest::newRow("exclusive lines") << 2 << 1 << QStringLiteral("plansPage");
+        QTest::newRow("rewards") << 3 << 0 << QStringLiteral("rewardsPage");
+    }
 
     void resize(int width)
     {
@@ -231,15 +251,7 @@ private slots:
 
     // A language change reaches every page at once: each reads as if it had
     // been opened in the new language.
-    void languageChangeRebuildsThePages_data()
-    {
-        QTest::addColumn<int>("tab");
-        QTest::addColumn<int>("plansTab");
-        QTest::addColumn<QString>("page");
-        QTest::newRow("member plans") << 2 << 0 << QStringLiteral("plansPage");
-        QTest::newRow("exclusive lines") << 2 << 1 << QStringLiteral("plansPage");
-        QTest::newRow("rewards") << 3 << 0 << QStringLiteral("rewardsPage");
-    }
+    void languageChangeRebuildsThePages_data() { addTextPages(); }
     void languageChangeRebuildsThePages()
     {
         QFETCH(int, tab);
@@ -300,6 +312,42 @@ private slots:
             changed > 0,
             qPrintable(QStringLiteral("no pixel of %1 changed")
                            .arg(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()))));
+    }
+
+    // The narrow window in English, the longest of the languages: the pages'
+    // own texts wrap where they would be cut.
+    void narrowPagesKeepTheirTextsInEnglish_data()
+    {
+        addTextPages();
+        QTest::newRow("nodes") << 1 << 0 << QStringLiteral("nodesPage");
+        QTest::newRow("profile") << 4 << 0 << QStringLiteral("profilePage");
+    }
+    void narrowPagesKeepTheirTextsInEnglish()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, plansTab);
+        QFETCH(QString, page);
+        setAppLanguage(AppLang::en);
+        open({420, 860});
+        AppState::instance().setPlansTab(plansTab);
+        AppState::instance().setMainTab(tab);
+        QQuickItem* shownPage = nullptr;
+        QTRY_VERIFY((shownPage = m_view->item(page)) && shown(shownPage));
+        // Once the page's answers are in and its cards have come in (the nodes
+        // page's backdrop never stands still).
+        (void)m_view->waitUntilStill(500);
+        const auto cutTexts = [&] {
+            QStringList cut;
+            for (QQuickItem* item : shownTextItems(shownPage)) {
+                const QString text = item->property("text").toString();
+                // Addresses are the server's and may be any length.
+                if (item->property("truncated").toBool() && !text.contains(QLatin1String("://")))
+                    cut.append(text);
+            }
+            return cut;
+        };
+        const QStringList cut = cutTexts();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
     void nothingOverflowsInAnyLanguage_data()
