@@ -11,6 +11,7 @@ target_sources(tovira_core PRIVATE
     ui/kit/KitQml.cpp ui/kit/KitQml.h
     ui/kit/Records.cpp ui/kit/Records.h
     ui/kit/SheetHost.cpp ui/kit/SheetHost.h
+    ui/kit/SheetOpeners.cpp ui/kit/SheetOpeners.h
     ui/kit/ToastCenter.cpp ui/kit/ToastCenter.h
 )
 list(APPEND TOVIRA_QML_FILES

@@ -148,8 +148,6 @@ signals:
     void refreshingChanged();
     void liveChanged();
     void viewChanged();
-    // A message for the toast host.
-    void toast(const QString& message);
 
 private:
     void rebuild();

@@ -69,7 +69,6 @@ PlansViewModel::PlansViewModel(AppState* state, QObject* parent)
         emit busyChanged();
         rebuild();
     });
-    connect(&m_flow, &PurchaseFlow::toastRequested, this, &PlansViewModel::toastRequested);
     // The rows hold their texts translated; a new language builds them again.
     connect(&languageNotifier(), &LanguageNotifier::changed, this, &PlansViewModel::rebuild);
     rebuild();

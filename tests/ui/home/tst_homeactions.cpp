@@ -7,11 +7,12 @@
 #include "app/base/Localisation.h"
 #include "panel/PanelEndpoints.h"
 #include "support/TestSupport.h"
+#include "support/ToastRecorder.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeHandlers.h"
-#include "ui/home/HomeSeams.h"
 #include "ui/home/RegionEntry.h"
+#include "ui/kit/SheetOpeners.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -75,7 +76,7 @@ class TestHomeActions : public QObject {
     std::unique_ptr<test::TempSettings> m_settings;
     StepEngine* m_engine = nullptr;
     std::unique_ptr<AppState> m_state;
-    QStringList m_toasts;
+    test::ToastRecorder m_toasts;
     QStringList m_unlocks;
 
     AppState& state() { return *m_state; }
@@ -85,7 +86,6 @@ private slots:
     void initTestCase()
     {
         setAppLanguage(AppLang::hans);
-        setHomeToastSink([this](const QString& text) { m_toasts.append(text); });
         setUnlockSheetOpener([this](const QString& name) { m_unlocks.append(name); });
     }
 
@@ -125,7 +125,7 @@ private slots:
             state().subscription = SubscriptionInfo{};
         HomeActions actions(state());
         await(actions.toggleConnection());
-        QCOMPARE(m_toasts, QStringList{toast});
+        QCOMPARE(m_toasts.texts(), QStringList{toast});
         QCOMPARE(state().mainTab(), 2);
     }
 
@@ -144,7 +144,7 @@ private slots:
 
         HomeActions actions(state());
         await(actions.toggleConnection());
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("维护中")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("维护中")});
         QCOMPARE(state().mainTab(), 0);
         QTRY_COMPARE(panel.requestCount(subscribe), 2);
         QTRY_VERIFY(!state().accountLoading);
@@ -161,10 +161,10 @@ private slots:
         panel.setAnswer(subscribe, test::FakeAnswer::data(QJsonObject{
                                        {QStringLiteral("email"), QStringLiteral("a@b.c")}}));
         await(refreshAccountShowingFailure(state()));
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
         panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
         await(refreshAccountShowingFailure(state()));
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("维护中")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("维护中")});
         QCOMPARE(state().subscription->email, QStringLiteral("a@b.c"));
     }
 
@@ -173,7 +173,7 @@ private slots:
         state().subscription = usablePlan();
         HomeActions actions(state());
         await(actions.toggleConnection());
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("没有可用节点，请下拉刷新")});
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("没有可用节点，请下拉刷新")});
         QCOMPARE(state().mainTab(), 0);
     }
 
@@ -198,7 +198,7 @@ private slots:
         m_engine->release();
         QTRY_COMPARE(engineState(), QString(kStateConnected));
         QVERIFY(!connectInFlight());
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_toasts.texts().isEmpty());
         // Once up, the button disconnects.
         home.toggle();
         QTRY_COMPARE(engineState(), QString(kStateDisconnected));
@@ -432,7 +432,7 @@ private slots:
         // Already in force: the same confirmation.
         const auto again = await(pickRouteModeFromOverview(state(), RouteMode::global));
         QCOMPARE(again, global);
-        QCOMPARE(m_toasts.size(), 2);
+        QCOMPARE(m_toasts.texts().size(), 2);
     }
 
     void protocolChoiceClosesItsPicker()
@@ -450,7 +450,7 @@ private slots:
         const auto error = await(reconnectFromSheet(state(), handle));
         QCOMPARE(handle->closes, 1);
         QCOMPARE(error, std::optional<QString>(QStringLiteral("正在加载账户信息，请稍候")));
-        QCOMPARE(m_toasts, QStringList{*error});
+        QCOMPARE(m_toasts.texts(), QStringList{*error});
         delete handle;
     }
 };

@@ -9,8 +9,9 @@
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
 #include "support/TestSupport.h"
+#include "support/ToastRecorder.h"
 #include "ui/home/HomeFormat.h"
-#include "ui/home/HomeSeams.h"
+#include "ui/kit/SheetOpeners.h"
 #include "ui/shell/MainShellState.h"
 #include "ui/shell/ShellRoutes.h"
 #include "ui/shell/SideBarAccount.h"
@@ -32,7 +33,7 @@ class TestMainShellState : public QObject {
     std::unique_ptr<test::TempSettings> m_settings;
     StepEngine* m_engine = nullptr;
     std::unique_ptr<AppState> m_state;
-    QStringList m_toasts;
+    test::ToastRecorder m_toasts;
     QStringList m_unlocks;
 
     AppState& state() { return *m_state; }
@@ -60,7 +61,6 @@ private slots:
         setAppLanguage(AppLang::hans);
         QVERIFY(m_panel.listen());
         qputenv("TOVIRA_TEST_PANEL_ADDRESS", m_panel.baseAddress().toUtf8());
-        setHomeToastSink([this](const QString& text) { m_toasts.append(text); });
         setUnlockSheetOpener([this](const QString& name) { m_unlocks.append(name); });
     }
 
@@ -102,7 +102,7 @@ private slots:
         start(shell);
         QCOMPARE(state().mainTab(), 1);
         QVERIFY(state().subscription.has_value());
-        QCOMPARE(m_toasts, QStringList{*options.startMessage});
+        QCOMPARE(m_toasts.texts(), QStringList{*options.startMessage});
         QVERIFY(m_engine->connects.isEmpty());  // nothing asked for a connect
         QVERIFY(lastUpdateCheckAt().has_value());
     }
@@ -125,7 +125,7 @@ private slots:
         options.connectOnStart = connectOnStart;
         MainShellState shell(state(), options);
         start(shell);
-        QCOMPARE(m_toasts, toasts);
+        QCOMPARE(m_toasts.texts(), toasts);
         QVERIFY(m_engine->connects.isEmpty());
     }
 
