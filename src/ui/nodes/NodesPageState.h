@@ -2,10 +2,10 @@
 
 #include "app/models/PanelRecords.h"
 #include "ui/kit/HeldChanges.h"
+#include "ui/kit/TierStyle.h"
 #include "ui/nodes/LockedNodeListModel.h"
 #include "ui/nodes/NodeListModel.h"
 #include "ui/nodes/NodeSearch.h"
-#include "ui/nodes/TierStyle.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
-#include "ui/nodes/TierStyle.h"
+#include "ui/kit/TierStyle.h"
 #include "ui/plans/PlansRules.h"
 
 #include <QColor>

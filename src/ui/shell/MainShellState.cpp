@@ -5,7 +5,6 @@
 #include "app/base/QuietFailure.h"
 #include "panel/UpdateCheck.h"
 #include "ui/home/ConnectGuard.h"
-#include "ui/home/HomeFormat.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SheetOpeners.h"
 #include "ui/shell/ShellRoutes.h"
@@ -25,6 +24,20 @@ bool hasLockedNamed(const QList<LockedNode>& locked, const QString& name)
 }
 
 }  // namespace
+
+std::optional<LockedNode> firstOfLockedNodes(const QList<LockedNode>& locked,
+                                             const std::optional<QString>& name)
+{
+    if (locked.isEmpty())
+        return std::nullopt;
+    if (name) {
+        for (const LockedNode& node : locked) {
+            if (node.name == *name)
+                return node;
+        }
+    }
+    return locked.first();
+}
 
 bool isDesktopWidth(qreal windowWidth)
 {

@@ -6,8 +6,8 @@
 #include "support/ToastRecorder.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/kit/SheetOpeners.h"
+#include "ui/kit/TierStyle.h"
 #include "ui/nodes/NodesPageState.h"
-#include "ui/nodes/TierStyle.h"
 
 #include "ScriptedEngine.h"
 #include "ui/home/ConnectGuard.h"
