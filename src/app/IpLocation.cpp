@@ -4,6 +4,7 @@
 #include "app/base/BuildConfig.h"
 #include "app/base/DemoMode.h"
 #include "app/base/Localisation.h"
+#include "app/base/QuietFailure.h"
 #include "panel/HttpRequest.h"
 
 #include <QStringDecoder>
@@ -89,6 +90,7 @@ QCoro::Task<std::optional<IpLocation>> askTraceEndpoint(const QUrl& endpoint)
         response =
             co_await sendHttpRequest(HttpMethod::get, endpoint, std::move(noHeaders), kLimits);
     } catch (const HttpTransportError&) {
+        ignoreQuietFailure(QuietFailure::exitIpLookup);  // the next endpoint may answer
         co_return std::nullopt;
     }
     if (response.status != 200)

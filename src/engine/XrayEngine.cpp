@@ -4,6 +4,7 @@
 #include "app/base/Clock.h"
 #include "app/base/JsonFile.h"
 #include "app/base/Localisation.h"
+#include "app/base/QuietFailure.h"
 #include "engine/CoreConfig.h"
 #include "engine/LatencyProbes.h"
 #include "engine/ProcessIds.h"
@@ -318,17 +319,21 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
 
     const ErrorText proxyError = co_await m_systemProxy.set();
     if (proxyError) {
-        if (superseded())
+        if (superseded()) {
             co_await m_systemProxy.clear();
-        else
+            ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
+        } else {
             co_await disconnectXray();
+        }
         co_return translate(QStringLiteral("设置系统代理失败：{0}"), {*proxyError});
     }
     // The core may have ended, or a stop come in, while the proxy was being set:
     // never leave the system proxy pointing at a dead port.
     if (superseded() || !core || m_coreProcess != core) {
-        if (superseded())
+        if (superseded()) {
             co_await m_systemProxy.clear();
+            ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
+        }
         co_return co_await failNotReady(output, superseded());
     }
 
@@ -404,7 +409,8 @@ void XrayEngine::onCoreExited(QProcess* process)
     process->deleteLater();
     if (m_stopsUnderWay > 0)
         return;
-    m_systemProxy.clear();  // not awaited; its errors are of no use here
+    m_systemProxy.clear();  // not awaited
+    ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
     resetToDisconnected();
 }
 
@@ -413,6 +419,7 @@ QCoro::Task<> XrayEngine::disconnectXray()
     ++m_stopsUnderWay;
     setSystemProxyActive(false);
     co_await m_systemProxy.clear();
+    ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
     if (QProcess* process = std::exchange(m_coreProcess, nullptr))
         co_await stopProcess(process);
     QFile::remove(corePidPath());
@@ -453,8 +460,10 @@ QCoro::Task<> XrayEngine::cleanUpStaleCore()
     if (m_coreProcess)
         co_return;
     const bool own = co_await m_systemProxy.isOwn();
-    if (own)
+    if (own) {
         co_await m_systemProxy.clear();
+        ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
+    }
     co_await killStaleCore();
 }
 

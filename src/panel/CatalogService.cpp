@@ -2,6 +2,7 @@
 
 #include "app/base/DemoMode.h"
 #include "app/base/Localisation.h"
+#include "app/base/QuietFailure.h"
 #include "app/models/JsonConvert.h"
 #include "panel/DemoData.h"
 #include "panel/PanelClient.h"
@@ -82,6 +83,7 @@ QCoro::Task<QString> fetchCurrencySymbol()
         const QJsonValue data = co_await panelClient().panelGet(QString(endpoint::userConfig));
         co_return jsonText(data.toObject().value(QLatin1String("currency_symbol")), fallback);
     } catch (...) {
+        ignoreQuietFailure(QuietFailure::currencySymbol);
         co_return fallback;
     }
 }

@@ -1,5 +1,7 @@
 #include "panel/PanelError.h"
 
+#include "app/base/Localisation.h"
+
 namespace tovira {
 
 PanelError::PanelError(QString text, bool expired)
@@ -7,15 +9,27 @@ PanelError::PanelError(QString text, bool expired)
 {
 }
 
-QString userFailureText(const std::exception_ptr& error, const QString& fallback)
+QString userFailureText(const std::exception_ptr& error, const std::optional<QString>& fallback)
 {
     try {
         std::rethrow_exception(error);
     } catch (const PanelError& panelError) {
         return panelError.message;
     } catch (...) {
+        // Anything else is told with the fallback below.
     }
-    return fallback;
+    return fallback ? *fallback : translate(QStringLiteral("操作失败，请稍后重试"));
+}
+
+bool isPanelError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PanelError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace tovira

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace tovira {
 
@@ -25,9 +26,14 @@ private:
     QByteArray m_what;
 };
 
-// The text a failure shows the user: a PanelError's message, else `fallback`.
-// Other errors carry a developer's words (a path, a key, a JSON kind), which
-// are not for the user.
-QString userFailureText(const std::exception_ptr& error, const QString& fallback);
+// The one way a failure becomes the user's text: a PanelError's message, else
+// `fallback`, else the generic "操作失败，请稍后重试". Other errors carry a
+// developer's words (a path, a key, a JSON kind), which are not for the user.
+// Inside a catch block: userFailureText(std::current_exception()).
+QString userFailureText(const std::exception_ptr& error,
+                        const std::optional<QString>& fallback = std::nullopt);
+
+// Whether the failure is a PanelError, whatever its cause.
+bool isPanelError(const std::exception_ptr& error);
 
 }  // namespace tovira

@@ -2,6 +2,7 @@
 
 #include "app/base/DemoMode.h"
 #include "app/base/Localisation.h"
+#include "app/base/QuietFailure.h"
 #include "app/models/JsonConvert.h"
 #include "engine/ShareLink.h"
 #include "panel/DemoData.h"
@@ -124,6 +125,7 @@ QCoro::Task<NodeStatusMap> fetchNodeStatuses()
         data = co_await panelClient().panelGet(QString(endpoint::nodeStatuses));
     } catch (...) {
         // Statuses are decoration; without them the node list still works.
+        ignoreQuietFailure(QuietFailure::nodeStatuses);
         co_return NodeStatusMap{};
     }
     co_return parseNodeStatuses(data);

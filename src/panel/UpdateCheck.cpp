@@ -2,6 +2,7 @@
 
 #include "app/base/Clock.h"
 #include "app/base/DemoMode.h"
+#include "app/base/QuietFailure.h"
 #include "app/base/WebAddress.h"
 #include "panel/PanelClient.h"
 
@@ -89,6 +90,7 @@ QCoro::Task<std::optional<QJsonObject>> fetchUpdateManifest(QString panelBase)
             co_return std::nullopt;
         co_return manifest.toObject();
     } catch (...) {
+        ignoreQuietFailure(QuietFailure::updateCheck);
         co_return std::nullopt;
     }
 }
@@ -122,7 +124,7 @@ QCoro::Task<> presentOffer(const UpdateOffer& offer, bool boundToView, QPointer<
         const UpdateOfferPresenter presenter = state().presenter;
         co_await presenter(offer);
     } catch (...) {
-        // The update check never reports anything.
+        ignoreQuietFailure(QuietFailure::updateCheck);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/base/Clock.h"
 #include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
+#include "panel/PanelError.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace tovira;
 using tovira::test::FakeAnswer;
@@ -463,6 +465,19 @@ private slots:
         QVERIFY(expired.error);
         QVERIFY(expired.error->sessionExpired);
         QVERIFY(!panelClient().authToken());
+    }
+
+    // Only the panel's errors have words for the user; any other failure is
+    // told with the caller's text, else the generic one.
+    void failuresBecomeTheUsersText()
+    {
+        const auto panel = std::make_exception_ptr(PanelError(QStringLiteral("维护中")));
+        const auto other = std::make_exception_ptr(std::runtime_error("settings.json: not a map"));
+        QCOMPARE(userFailureText(panel, QStringLiteral("加载失败")), QStringLiteral("维护中"));
+        QCOMPARE(userFailureText(other, QStringLiteral("加载失败")), QStringLiteral("加载失败"));
+        QCOMPARE(userFailureText(other), QStringLiteral("操作失败，请稍后重试"));
+        QVERIFY(isPanelError(panel));
+        QVERIFY(!isPanelError(other));
     }
 
     void decodesSuccess_data()

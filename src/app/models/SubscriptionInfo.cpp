@@ -3,6 +3,8 @@
 #include "app/base/Clock.h"
 #include "app/models/JsonConvert.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tovira {
@@ -50,6 +52,15 @@ bool hasUsablePlan(const SubscriptionInfo& subscription)
     const bool trafficUsedUp =
         subscription.transferEnable >= 1 && subscription.usedBytes >= subscription.transferEnable;
     return subscription.hasPlan && !isSubscriptionExpired(subscription) && !trafficUsedUp;
+}
+
+std::optional<int> daysUntilExpiry(const SubscriptionInfo& subscription, const QDateTime& now)
+{
+    if (!subscription.expiresAt)
+        return std::nullopt;
+    const qint64 hours = now.secsTo(*subscription.expiresAt) / 3600;  // truncates toward zero
+    const double days = std::ceil(double(hours) / 24.0);
+    return int(std::clamp(days, 0.0, 99999.0));
 }
 
 }  // namespace tovira

@@ -33,4 +33,9 @@ bool isSubscriptionExpired(const SubscriptionInfo& subscription);
 // A plan, not expired, and traffic left (or no limit).
 bool hasUsablePlan(const SubscriptionInfo& subscription);
 
+// Whole days left until the subscription expires (rounded up from whole
+// hours), 0..99999; none when it never expires.
+std::optional<int> daysUntilExpiry(const SubscriptionInfo& subscription,
+                                   const QDateTime& now = QDateTime::currentDateTime());
+
 }  // namespace tovira

@@ -17,7 +17,6 @@ Item {
 
         // The update check waits for the window's first frame.
         window: page.Window.window
-        onToastRequested: message => Kit.showToast(message)
         onSignedIn: (startTab, startMessage) => ShellRoutes.showMainShell(startTab, startMessage)
     }
 

@@ -2,9 +2,11 @@
 
 #include "app/base/Clock.h"
 #include "app/base/Localisation.h"
+#include "app/base/QuietFailure.h"
 #include "panel/AccountService.h"
+#include "panel/PanelError.h"
 #include "panel/UpdateCheck.h"
-#include "ui/plans/ErrorText.h"
+#include "ui/kit/Kit.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -210,6 +212,7 @@ QCoro::Task<> SignInViewModel::loadGuestConfig()
         answer = co_await fetchGuestConfig();
     } catch (...) {
         // The defaults stand: no code, invite optional, any domain.
+        ignoreQuietFailure(QuietFailure::guestConfiguration);
         co_return;
     }
     if (self)
@@ -229,7 +232,7 @@ std::optional<QString> SignInViewModel::validateEmail(const QString& trimmedEmai
 
 void SignInViewModel::showPanelError(const QString& message)
 {
-    emit toastRequested(message);
+    showToast(message);
     const QString discontinued =
         translate(QStringLiteral("当前版本已停止使用，请到官网下载最新版本后继续使用"));
     if (message.contains(discontinued))
@@ -269,7 +272,7 @@ QCoro::Task<> SignInViewModel::submitSignIn()
         else
             co_await login(email, password);
     } catch (...) {
-        failure = currentErrorText();
+        failure = userFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -308,7 +311,7 @@ QCoro::Task<> SignInViewModel::sendEmailCode()
     try {
         co_await requestEmailCode(email);
     } catch (...) {
-        failure = currentErrorText();
+        failure = userFailureText(std::current_exception());
     }
     if (!self)
         co_return;

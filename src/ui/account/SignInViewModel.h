@@ -16,7 +16,7 @@ namespace tovira {
 // The sign-in page's state and decisions: the three modes, the guest
 // configuration, the checks before a request, the e-mail code countdown and
 // the hand-off to the main window. The page binds the fields two-way and
-// forwards `toastRequested` to the toast host and `signedIn` to the shell.
+// forwards `signedIn` to the shell.
 class SignInViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -120,7 +120,6 @@ signals:
     void formChanged();
     void codeStateChanged();
     void windowChanged();
-    void toastRequested(const QString& message);
     // Signed in: the page gives way to the main window on that tab.
     void signedIn(int startTab, const QString& startMessage);
 

@@ -1,6 +1,6 @@
 #include "ui/home/ByteFormat.h"
 
-#include "ui/home/HomeFormat.h"
+#include "app/base/ByteText.h"
 
 namespace tovira {
 

@@ -4,7 +4,8 @@
 #include "app/Country.h"
 #include "app/base/Clock.h"
 #include "ui/home/ConnectGuard.h"
-#include "ui/home/HomeSeams.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SheetOpeners.h"
 
 namespace tovira {
 namespace {
@@ -77,7 +78,7 @@ QCoro::Task<> HomeActions::toggleConnection()
     const auto text = co_await pressConnectControl(*state);
     if (!self || !state || !text)
         co_return;
-    showHomeToast(*text);
+    showToast(*text);
     // Nothing loaded to buy from: the press retries the load instead.
     if (state->accountLoadFailed()) {
         state->refreshAccount();

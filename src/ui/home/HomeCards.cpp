@@ -1,10 +1,10 @@
 #include "ui/home/HomeCards.h"
 
 #include "app/Country.h"
+#include "app/base/ByteText.h"
 #include "app/base/Localisation.h"
 #include "app/models/SubscriptionInfo.h"
-#include "ui/home/HomeFormat.h"
-#include "ui/nodes/TierStyle.h"
+#include "ui/kit/TierStyle.h"
 
 #include <algorithm>
 

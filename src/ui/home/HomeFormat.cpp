@@ -2,62 +2,7 @@
 
 #include "app/base/Localisation.h"
 
-#include <QRegularExpression>
-
-#include <array>
-#include <cmath>
-
 namespace tovira {
-
-QString formatBytes(qint64 bytes)
-{
-    static const std::array<const char*, 5> units{"B", "KB", "MB", "GB", "TB"};
-    static const std::array<int, 5> decimals{0, 0, 1, 2, 2};
-    double value = double(bytes);
-    std::size_t unit = 0;
-    while (value >= 1024.0 && unit < units.size() - 1) {
-        value /= 1024.0;
-        ++unit;
-    }
-    QString text = QString::number(value, 'f', decimals[unit]);
-    if (text.contains(QLatin1Char('.'))) {
-        static const QRegularExpression trailing(QStringLiteral("\\.?0+$"));
-        text.remove(trailing);
-    }
-    return text + QLatin1Char(' ') + QLatin1String(units[unit]);
-}
-
-std::pair<QString, QString> splitByteText(qint64 bytes)
-{
-    const QString text = formatBytes(bytes);
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        return {text, QString()};
-    return {text.left(blank), text.mid(blank + 1)};
-}
-
-std::optional<int> daysUntilExpiry(const SubscriptionInfo& subscription, const QDateTime& now)
-{
-    if (!subscription.expiresAt)
-        return std::nullopt;
-    const qint64 hours = now.secsTo(*subscription.expiresAt) / 3600;  // truncates toward zero
-    const double days = std::ceil(double(hours) / 24.0);
-    return int(std::clamp(days, 0.0, 99999.0));
-}
-
-std::optional<LockedNode> firstOfLockedNodes(const QList<LockedNode>& locked,
-                                             const std::optional<QString>& name)
-{
-    if (locked.isEmpty())
-        return std::nullopt;
-    if (name) {
-        for (const LockedNode& node : locked) {
-            if (node.name == *name)
-                return node;
-        }
-    }
-    return locked.first();
-}
 
 QString formatSessionBytes(qint64 bytes)
 {

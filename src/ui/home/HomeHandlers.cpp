@@ -4,7 +4,8 @@
 #include "app/base/Localisation.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeFormat.h"
-#include "ui/home/HomeSeams.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SheetOpeners.h"
 
 #include <QJSEngine>
 
@@ -24,7 +25,7 @@ QCoro::Task<std::optional<QString>> pickRouteMode(AppState& state, RouteMode mod
     if (!guard)
         co_return std::nullopt;
     const QString text = routeModeToast(mode, error);
-    showHomeToast(text);
+    showToast(text);
     co_return text;
 }
 
@@ -68,7 +69,7 @@ QCoro::Task<std::optional<QString>> reconnectFromSheet(AppState& state, QPointer
     const auto error = co_await requestConnectOnce(state);
     if (!guard || !error)
         co_return std::nullopt;
-    showHomeToast(*error);
+    showToast(*error);
     co_return error;
 }
 
@@ -78,7 +79,7 @@ QCoro::Task<> refreshAccountShowingFailure(AppState& state)
     co_await state.refreshAccount();
     // An expired sign-in leaves the window for the sign-in page instead.
     if (guard && state.loadError && state.subscription && !state.sessionExpired)
-        showHomeToast(*state.loadError);
+        showToast(*state.loadError);
 }
 
 HomeHandlers* HomeHandlers::create(QQmlEngine*, QJSEngine*)

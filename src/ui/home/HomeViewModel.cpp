@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
+#include "ui/kit/ProtocolLabels.h"
 
 namespace tovira {
 namespace {
@@ -15,29 +16,6 @@ const QColor kLightBlue(0xFF7FB0FF);
 const QColor kLightOrange(0xFFFFB199);
 
 constexpr QLatin1String kStateDisconnecting("DISCONNECTING");
-
-struct ProtocolRowText {
-    const char16_t* key;
-    const char16_t* label;
-    const char16_t* badge;
-    const char16_t* description;
-};
-
-// Built anew at each use so that the texts follow the interface language.
-constexpr ProtocolRowText kProtocolRows[] = {
-    {u"auto", u"智能选择", u"推荐", u"自动挑当前网络下最稳的协议，连不上自动换下一个"},
-    {u"reality", u"Reality", u"抗封锁", u"伪装成正常网站访问，日常上网首选"},
-    {u"cdn", u"CDN 中转", u"备用", u"经 Cloudflare 转发，节点 IP 被封时也能用"},
-};
-
-const ProtocolRowText* protocolRow(const QString& key)
-{
-    for (const auto& row : kProtocolRows) {
-        if (key == QStringView(row.key))
-            return &row;
-    }
-    return nullptr;
-}
 
 QString ipLineFor(const std::optional<IpLocation>& ip)
 {
@@ -68,22 +46,12 @@ QColor statusTextColorFor(const QString& state)
     return kLightOrange;
 }
 
-QString protocolLabel(const QString& key)
-{
-    const auto* row = protocolRow(key);
-    if (!row)
-        return key;
-    // "Reality" is a protocol's own name and stays as it is.
-    const QString label = QString::fromUtf16(row->label);
-    return key == QLatin1String("reality") ? label : translate(label);
-}
-
 QList<ProtocolOption> protocolOptions(const AppState& state)
 {
     const QHash<QString, int>& counts = state.transportCounts();
     const QString fallbackBadge = translate(QStringLiteral("备用"));
     QList<ProtocolOption> options;
-    for (const auto& row : kProtocolRows) {
+    for (const ProtocolRowText& row : protocolRows()) {
         const QString key = QString::fromUtf16(row.key);
         const bool isAuto = key == QLatin1String("auto");
         if (!isAuto && !counts.contains(key))

@@ -17,9 +17,6 @@ class AppState;
 QColor statusColorFor(const QString& state);
 QColor statusTextColorFor(const QString& state);
 
-// The protocol keys' label; an unknown key is its own label.
-QString protocolLabel(const QString& key);
-
 // One option of the protocol picker.
 class ProtocolOption {
     Q_GADGET

@@ -6,6 +6,7 @@
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/home/HomeViewModel.h"
+#include "ui/kit/ProtocolLabels.h"
 
 namespace tovira {
 

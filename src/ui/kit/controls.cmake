@@ -9,8 +9,10 @@ target_sources(tovira_core PRIVATE
     ui/kit/Kit.cpp ui/kit/Kit.h
     ui/kit/KitFonts.cpp ui/kit/KitFonts.h
     ui/kit/KitQml.cpp ui/kit/KitQml.h
+    ui/kit/ProtocolLabels.cpp ui/kit/ProtocolLabels.h
     ui/kit/Records.cpp ui/kit/Records.h
     ui/kit/SheetHost.cpp ui/kit/SheetHost.h
+    ui/kit/SheetOpeners.cpp ui/kit/SheetOpeners.h
     ui/kit/ToastCenter.cpp ui/kit/ToastCenter.h
 )
 list(APPEND TOVIRA_QML_FILES

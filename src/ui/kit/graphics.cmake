@@ -1,5 +1,6 @@
 # Icons, flags, node badges and the shader background.
 target_sources(tovira_core PRIVATE
+    ui/kit/TierStyle.cpp ui/kit/TierStyle.h
     ui/kit/BitmapItem.cpp ui/kit/BitmapItem.h
     ui/kit/DiagonalGradient.cpp ui/kit/DiagonalGradient.h
     ui/kit/FlagPicture.cpp ui/kit/FlagPicture.h

@@ -14,7 +14,6 @@ Item {
 
         // A hidden page holds its rows: nothing on it redraws.
         live: page.visible
-        onToast: message => Kit.showToast(message)
     }
 
     // In the wide layout the shell lays the backdrop under the page.

@@ -5,7 +5,8 @@
 #include "engine/ConnectionStatus.h"
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeHandlers.h"
-#include "ui/home/HomeSeams.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SheetOpeners.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -340,8 +341,8 @@ void NodesPageState::toggleFavoriteWithToast(const QString& name)
         return;
     const bool wasFavorite = m_state.favoriteNames.contains(name);
     m_state.toggleFavoriteNode(*node);
-    emit toast(wasFavorite ? translate(QStringLiteral("已取消收藏"))
-                           : translate(QStringLiteral("已收藏")));
+    showToast(wasFavorite ? translate(QStringLiteral("已取消收藏"))
+                          : translate(QStringLiteral("已收藏")));
 }
 
 void NodesPageState::connectFastest(const QString& region)
@@ -396,7 +397,7 @@ QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> 
         if (!self)
             co_return;
         if (error)
-            emit toast(*error);
+            showToast(*error);
     }
     state.setMainTab(kMainTabHome);
 }
@@ -404,7 +405,7 @@ QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> 
 QCoro::Task<> NodesPageState::testNodeLatencies()
 {
     if (engineConnected(m_state)) {
-        emit toast(translate(QStringLiteral("请先断开连接再测速")));
+        showToast(translate(QStringLiteral("请先断开连接再测速")));
         co_return;
     }
     co_await m_state.pingAllNodes();

@@ -2,10 +2,10 @@
 
 #include "app/models/PanelRecords.h"
 #include "ui/kit/HeldChanges.h"
+#include "ui/kit/TierStyle.h"
 #include "ui/nodes/LockedNodeListModel.h"
 #include "ui/nodes/NodeListModel.h"
 #include "ui/nodes/NodeSearch.h"
-#include "ui/nodes/TierStyle.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QHash>
@@ -148,8 +148,6 @@ signals:
     void refreshingChanged();
     void liveChanged();
     void viewChanged();
-    // A message for the toast host.
-    void toast(const QString& message);
 
 private:
     void rebuild();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/models/PlanInfo.h"
-#include "ui/nodes/TierStyle.h"
+#include "ui/kit/TierStyle.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "app/Country.h"
 #include "app/base/Localisation.h"
 #include "panel/CatalogService.h"
-#include "ui/plans/ErrorText.h"
+#include "panel/PanelError.h"
 #include "ui/plans/PlansRules.h"
 
 #include <QColor>
@@ -52,7 +52,7 @@ QCoro::Task<> OrdersViewModel::refreshOrders()
     try {
         orders = co_await fetchOrders();
     } catch (...) {
-        failure = currentErrorTextOr(translate(QStringLiteral("加载失败")));
+        failure = userFailureText(std::current_exception(), translate(QStringLiteral("加载失败")));
     }
     // A newer request owns the page now.
     if (!self || serial != m_requestSerial)

@@ -2,7 +2,8 @@
 
 #include "app/base/Localisation.h"
 #include "panel/CatalogService.h"
-#include "ui/plans/ErrorText.h"
+#include "panel/PanelError.h"
+#include "ui/kit/Kit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ QCoro::Task<> PaymentWaitViewModel::checkPaymentNow()
     try {
         status = co_await checkOrderStatus(m_tradeNo);
     } catch (...) {
-        failure = currentErrorText();
+        failure = userFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -65,7 +66,7 @@ void PaymentWaitViewModel::copy() const
 void PaymentWaitViewModel::reopenPaymentPage()
 {
     if (m_paymentUrl && !(m_opener && m_opener(QUrl(*m_paymentUrl))))
-        emit toastRequested(translate(QStringLiteral("无法打开支付页面")));
+        showToast(translate(QStringLiteral("无法打开支付页面")));
 }
 
 void PaymentWaitViewModel::answer(bool paid)

@@ -55,7 +55,6 @@ public:
 signals:
     void checkingChanged();
     void statusMessageChanged();
-    void toastRequested(const QString& message);
     void answered(bool paid);
 
 private:

@@ -10,8 +10,6 @@ Item {
 
     PlansViewModel {
         id: vm
-
-        onToastRequested: message => Kit.showToast(message)
     }
 
     Connections {

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
-#include "ui/nodes/TierStyle.h"
+#include "ui/kit/TierStyle.h"
 #include "ui/plans/PlansRules.h"
 
 #include <QColor>
@@ -69,7 +69,6 @@ PlansViewModel::PlansViewModel(AppState* state, QObject* parent)
         emit busyChanged();
         rebuild();
     });
-    connect(&m_flow, &PurchaseFlow::toastRequested, this, &PlansViewModel::toastRequested);
     // The rows hold their texts translated; a new language builds them again.
     connect(&languageNotifier(), &LanguageNotifier::changed, this, &PlansViewModel::rebuild);
     rebuild();

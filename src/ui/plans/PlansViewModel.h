@@ -82,7 +82,6 @@ signals:
     void changed();
     void plansTabChanged();
     void busyChanged();
-    void toastRequested(const QString& message);
 
 private:
     void rebuild();

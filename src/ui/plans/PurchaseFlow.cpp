@@ -3,8 +3,8 @@
 #include "app/AppState.h"
 #include "app/base/Localisation.h"
 #include "panel/CatalogService.h"
+#include "panel/PanelError.h"
 #include "ui/kit/Kit.h"
-#include "ui/plans/ErrorText.h"
 
 namespace tovira {
 namespace {
@@ -56,15 +56,15 @@ QCoro::Task<> PurchaseFlow::purchasePlan(qint64 planId, QString priceKey, qint64
     } catch (...) {
         // Any failure reported by the panel client may be about the coupon: try
         // once more without it; a coupon stays stored until an order exists.
-        retryWithoutCoupon = coupon && currentErrorIsPanelError();
+        retryWithoutCoupon = coupon && isPanelError(std::current_exception());
         if (!retryWithoutCoupon)
-            failure = currentErrorText();
+            failure = userFailureText(std::current_exception());
     }
     if (retryWithoutCoupon) {
         try {
             tradeNo = co_await createOrder(planId, priceKey, std::nullopt);
         } catch (...) {
-            failure = currentErrorText();
+            failure = userFailureText(std::current_exception());
         }
     }
 
@@ -81,24 +81,24 @@ QCoro::Task<> PurchaseFlow::purchasePlan(qint64 planId, QString priceKey, qint64
         try {
             checkout = co_await startCheckout(tradeNo, methodId);
         } catch (...) {
-            failure = currentErrorText();
+            failure = userFailureText(std::current_exception());
         }
     }
     if (!self)
         co_return;
     setBusy(false);
     if (failure) {
-        emit toastRequested(*failure);
+        showToast(*failure);
         co_return;
     }
 
     if (checkout->type == kPaidAtOnce) {
-        emit toastRequested(translate(QStringLiteral("开通成功")));
+        showToast(translate(QStringLiteral("开通成功")));
         co_await finishPaidPurchase();
         co_return;
     }
     if (checkout->type == kPaymentPage && !openPaymentPage(checkout->data))
-        emit toastRequested(translate(QStringLiteral("无法打开支付页面")));
+        showToast(translate(QStringLiteral("无法打开支付页面")));
     openWaitDialog(tradeNo, *checkout);
 }
 
@@ -112,8 +112,6 @@ void PurchaseFlow::openWaitDialog(const QString& tradeNo, const CheckoutResult& 
     m_waitDialog =
         new PaymentWaitViewModel(tradeNo, only(kTextToCopy), only(kPaymentPage), m_opener, this);
     connect(m_waitDialog, &PaymentWaitViewModel::answered, this, &PurchaseFlow::onPaymentAnswered);
-    connect(m_waitDialog, &PaymentWaitViewModel::toastRequested, this,
-            &PurchaseFlow::toastRequested);
     emit waitDialogChanged();
 }
 
@@ -126,7 +124,7 @@ void PurchaseFlow::onPaymentAnswered(bool paid)
     }
     if (!paid)
         return;
-    emit toastRequested(translate(QStringLiteral("支付成功，套餐已开通")));
+    showToast(translate(QStringLiteral("支付成功，套餐已开通")));
     finishPaidPurchase();
 }
 

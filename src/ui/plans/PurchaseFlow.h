@@ -49,7 +49,6 @@ public:
 signals:
     void busyChanged();
     void waitDialogChanged();
-    void toastRequested(const QString& message);
 
 private:
     void setBusy(bool busy);

@@ -1,5 +1,4 @@
 target_sources(tovira_core PRIVATE
-    ui/plans/ErrorText.cpp ui/plans/ErrorText.h
     ui/plans/ExclusiveLinesViewModel.cpp ui/plans/ExclusiveLinesViewModel.h
     ui/plans/ExclusiveRules.cpp ui/plans/ExclusiveRules.h
     ui/plans/OrdersViewModel.cpp ui/plans/OrdersViewModel.h

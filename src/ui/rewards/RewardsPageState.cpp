@@ -4,8 +4,8 @@
 #include "app/base/Localisation.h"
 #include "panel/PanelError.h"
 #include "panel/RewardsService.h"
-#include "ui/home/HomeSeams.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/SheetOpeners.h"
 #include "ui/rewards/InviteViews.h"
 #include "ui/rewards/RewardsFormat.h"
 
@@ -15,11 +15,6 @@ namespace tovira {
 namespace {
 
 constexpr int kMainTabRewards = 3;
-
-QString actionFailureText(const std::exception_ptr& error)
-{
-    return userFailureText(error, translate(QStringLiteral("操作失败，请稍后重试")));
-}
 
 QCoro::Task<std::optional<RewardsInfo>> fetchRewardsOrNone()
 {
@@ -247,7 +242,7 @@ QCoro::Task<> RewardsPageState::runBusy(bool RewardsPageState::*busy, QCoro::Tas
     if (!self)
         co_return;
     if (failure)
-        showToast(actionFailureText(failure));
+        showToast(userFailureText(failure));
     this->*busy = false;
     rebuild();
 }

@@ -90,10 +90,9 @@ QCoro::Task<> ProfilePageModel::confirmSignOut()
     std::optional<QString> failure;
     try {
         co_await m_state.logout();
-    } catch (const PanelError& error) {
-        failure = error.message;
     } catch (...) {
-        failure = translate(QStringLiteral("退出登录失败，请稍后重试"));
+        failure = userFailureText(std::current_exception(),
+                                  translate(QStringLiteral("退出登录失败，请稍后重试")));
     }
     if (!self)
         co_return;

@@ -1,9 +1,10 @@
 #include "ui/settings/ProfileView.h"
 
 #include "app/Country.h"
+#include "app/base/ByteText.h"
 #include "app/base/Localisation.h"
-#include "ui/home/HomeFormat.h"
-#include "ui/nodes/TierStyle.h"
+#include "app/models/SubscriptionInfo.h"
+#include "ui/kit/TierStyle.h"
 
 #include <algorithm>
 

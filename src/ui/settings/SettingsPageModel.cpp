@@ -5,8 +5,8 @@
 #include "app/base/Localisation.h"
 #include "app/base/SettingsStore.h"
 #include "panel/PanelAddresses.h"
-#include "ui/home/HomeViewModel.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/ProtocolLabels.h"
 #include "ui/settings/BackupPanelAddress.h"
 
 namespace tovira {

@@ -2,10 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/base/Clock.h"
+#include "app/base/QuietFailure.h"
 #include "panel/UpdateCheck.h"
 #include "ui/home/ConnectGuard.h"
-#include "ui/home/HomeFormat.h"
-#include "ui/home/HomeSeams.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SheetOpeners.h"
 #include "ui/shell/ShellRoutes.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,20 @@ bool hasLockedNamed(const QList<LockedNode>& locked, const QString& name)
 }
 
 }  // namespace
+
+std::optional<LockedNode> firstOfLockedNodes(const QList<LockedNode>& locked,
+                                             const std::optional<QString>& name)
+{
+    if (locked.isEmpty())
+        return std::nullopt;
+    if (name) {
+        for (const LockedNode& node : locked) {
+            if (node.name == *name)
+                return node;
+        }
+    }
+    return locked.first();
+}
 
 bool isDesktopWidth(qreal windowWidth)
 {
@@ -129,7 +144,7 @@ QCoro::Task<> MainShellState::startShell()
     if (!self || !state || !isShown())
         co_return;
     if (m_options.startMessage)
-        showHomeToast(*m_options.startMessage);
+        showToast(*m_options.startMessage);
     checkForUpdate(self.data());
 
     const MainShellOptions options = m_options;
@@ -143,8 +158,10 @@ QCoro::Task<> MainShellState::startShell()
             if (state->connectionEngine().status().state() != kStateConnected) {
                 const auto refusal = co_await requestConnectOnce(*state);
                 // A refusal of the setting's own connect stays silent.
-                if (self && self->isShown() && refusal && options.connectOnStart)
-                    showHomeToast(*refusal);
+                if (refusal && !options.connectOnStart)
+                    ignoreQuietFailure(QuietFailure::connectAtStart);
+                else if (refusal && self && self->isShown())
+                    showToast(*refusal);
             }
         }
     } else {

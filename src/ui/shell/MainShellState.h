@@ -3,14 +3,23 @@
 #include "app/StartRoutes.h"
 
 #include <QtQmlIntegration/qqmlintegration.h>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace tovira {
 
 class AppState;
+struct LockedNode;
+
+// The locked node named `name`, else the first locked node; none without any.
+std::optional<LockedNode> firstOfLockedNodes(const QList<LockedNode>& locked,
+                                             const std::optional<QString>& name = std::nullopt);
 
 // The window is wide enough for the side bar and the overview page.
 inline constexpr qreal kDesktopWidth = 900;

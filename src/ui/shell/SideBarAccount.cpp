@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
-#include "ui/home/HomeFormat.h"
+#include "app/models/SubscriptionInfo.h"
 
 #include <QFile>
 

@@ -3,6 +3,7 @@
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
 #include "panel/UpdateCheck.h"
+#include "support/ToastRecorder.h"
 #include "ui/account/SignInViewModel.h"
 #include "ui/account/SpamHintMotion.h"
 
@@ -163,7 +164,7 @@ private slots:
         auto vm = page(SignInViewModel::Mode(mode));
         vm->setEmail(email);
         vm->setPassword(password);
-        QSignalSpy toasts(vm.get(), &SignInViewModel::toastRequested);
+        ToastRecorder toasts;
         panel().clearRequests();
         await(vm->submitSignIn());
         const bool requested = panel().requestCount(apiAt("/passport/auth/login")) +
@@ -172,8 +173,7 @@ private slots:
                                0;
         QCOMPARE(requested, message.isEmpty());
         if (!message.isEmpty()) {
-            QCOMPARE(toasts.size(), 1);
-            QCOMPARE(toasts.first().first().toString(), message);
+            QCOMPARE(toasts.texts(), QStringList{message});
         }
     }
 
@@ -218,10 +218,10 @@ private slots:
         vm->setEmail(QStringLiteral("user@example.com"));
         vm->setPassword(QStringLiteral("newpassword"));
         vm->setCode(QStringLiteral("654321"));
-        QSignalSpy toasts(vm.get(), &SignInViewModel::toastRequested);
+        ToastRecorder toasts;
         await(vm->submitSignIn());
         QCOMPARE(vm->mode(), SignInViewModel::Login);
-        QCOMPARE(toasts.last().first().toString(), QStringLiteral("密码已重置，请登录"));
+        QCOMPARE(toasts.texts().last(), QStringLiteral("密码已重置，请登录"));
         QCOMPARE(vm->email(), QStringLiteral("user@example.com"));
         QCOMPARE(vm->password(), QStringLiteral("newpassword"));
         const FakeRequest request = panel().requests(apiAt("/passport/auth/forget")).first();
@@ -235,10 +235,10 @@ private slots:
         auto vm = page();
         vm->setEmail(QStringLiteral("user@example.com"));
         vm->setPassword(QStringLiteral("wrong"));
-        QSignalSpy toasts(vm.get(), &SignInViewModel::toastRequested);
+        ToastRecorder toasts;
         QSignalSpy signedIn(vm.get(), &SignInViewModel::signedIn);
         await(vm->submitSignIn());
-        QCOMPARE(toasts.last().first().toString(), QStringLiteral("邮箱或密码错误"));
+        QCOMPARE(toasts.texts().last(), QStringLiteral("邮箱或密码错误"));
         QCOMPARE(signedIn.size(), 0);
         QVERIFY(!vm->busy());
         QCOMPARE(vm->mode(), SignInViewModel::Login);
@@ -290,9 +290,9 @@ private slots:
         Clock::instance().setTimeScale(0.01);  // a second lasts 10 ms
         auto vm = page(SignInViewModel::Forget);
         vm->setEmail(QStringLiteral("user@example.com"));
-        QSignalSpy toasts(vm.get(), &SignInViewModel::toastRequested);
+        ToastRecorder toasts;
         await(vm->sendEmailCode());
-        QCOMPARE(toasts.last().first().toString(), QStringLiteral("验证码已发送，请查收邮箱"));
+        QCOMPARE(toasts.texts().last(), QStringLiteral("验证码已发送，请查收邮箱"));
         QCOMPARE(vm->codeButtonText(), QStringLiteral("60s"));
         QCOMPARE(vm->codeSendCount(), 1);
         QVERIFY(!vm->codeButtonEnabled());
@@ -326,9 +326,9 @@ private slots:
                           FakeAnswer::data(FakePanel::guestConfig(1, FakePanel::mailDomains())));
         auto vm = page(SignInViewModel::Register);
         vm->setEmail(email);
-        QSignalSpy toasts(vm.get(), &SignInViewModel::toastRequested);
+        ToastRecorder toasts;
         await(vm->sendEmailCode());
-        QCOMPARE(toasts.last().first().toString(), message);
+        QCOMPARE(toasts.texts().last(), message);
         QCOMPARE(panel().requestCount(apiAt("/passport/comm/sendEmailVerify")), 0);
         QCOMPARE(vm->codeCountdown(), 0);
     }
@@ -339,9 +339,9 @@ private slots:
                           FakeAnswer::fail(QStringLiteral("发送频繁"), 400));
         auto vm = page(SignInViewModel::Forget);
         vm->setEmail(QStringLiteral("user@example.com"));
-        QSignalSpy toasts(vm.get(), &SignInViewModel::toastRequested);
+        ToastRecorder toasts;
         await(vm->sendEmailCode());
-        QCOMPARE(toasts.last().first().toString(), QStringLiteral("发送频繁"));
+        QCOMPARE(toasts.texts().last(), QStringLiteral("发送频繁"));
         QCOMPARE(vm->codeCountdown(), 0);
         QVERIFY(vm->codeButtonEnabled());
     }

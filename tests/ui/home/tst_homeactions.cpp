@@ -11,8 +11,8 @@
 #include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeHandlers.h"
-#include "ui/home/HomeSeams.h"
 #include "ui/home/RegionEntry.h"
+#include "ui/kit/SheetOpeners.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -1,5 +1,7 @@
-// Text helpers of the home pages and result sheets.
+// Text helpers of the home pages and result sheets, also those the other pages share.
+#include "app/base/ByteText.h"
 #include "app/base/Localisation.h"
+#include "app/models/SubscriptionInfo.h"
 #include "ui/home/HomeFormat.h"
 
 #include <QtTest>
@@ -66,18 +68,6 @@ private slots:
     void neverExpiringHasNoDays()
     {
         QCOMPARE(tovira::daysUntilExpiry(SubscriptionInfo{}), std::nullopt);
-    }
-
-    void firstOfLockedNodes()
-    {
-        const QList<LockedNode> locked{{QStringLiteral("美国 01"), {}, false},
-                                       {QStringLiteral("日本 01"), {}, true}};
-        QCOMPARE(tovira::firstOfLockedNodes(locked, QStringLiteral("日本 01"))->name,
-                 QStringLiteral("日本 01"));
-        QCOMPARE(tovira::firstOfLockedNodes(locked, QStringLiteral("德国 01"))->name,
-                 QStringLiteral("美国 01"));
-        QCOMPARE(tovira::firstOfLockedNodes(locked)->name, QStringLiteral("美国 01"));
-        QVERIFY(!tovira::firstOfLockedNodes({}, QStringLiteral("美国 01")));
     }
 
     void sessionBytes_data()

@@ -4,10 +4,11 @@
 #include "app/base/Localisation.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
+#include "support/ToastRecorder.h"
 #include "ui/home/ConnectGuard.h"
-#include "ui/home/HomeSeams.h"
+#include "ui/kit/SheetOpeners.h"
+#include "ui/kit/TierStyle.h"
 #include "ui/nodes/NodesPageState.h"
-#include "ui/nodes/TierStyle.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -513,17 +514,16 @@ private slots:
     void favouriteToggles()
     {
         NodesPageState page(*m_state);
-        QSignalSpy toasts(&page, &NodesPageState::toast);
+        test::ToastRecorder toasts;
         page.toggleFavorite(kUs);
         QCOMPARE(m_state->favoriteNames, QStringList{kUs});
-        QCOMPARE(toasts.size(), 0);
+        QVERIFY(toasts.texts().isEmpty());
         page.toggleFavoriteWithToast(kUs);
         QVERIFY(m_state->favoriteNames.isEmpty());
         page.toggleFavoriteWithToast(kJapan);
         QCOMPARE(m_state->favoriteNames, QStringList{kJapan});
-        QCOMPARE(toasts.size(), 2);
-        QCOMPARE(toasts[0].first().toString(), QStringLiteral("已取消收藏"));
-        QCOMPARE(toasts[1].first().toString(), QStringLiteral("已收藏"));
+        QCOMPARE(toasts.texts(),
+                 (QStringList{QStringLiteral("已取消收藏"), QStringLiteral("已收藏")}));
     }
 
     void timeoutHelpOpensSupport()
@@ -539,11 +539,10 @@ private slots:
     void latencyTestRefusedWhileConnected()
     {
         NodesPageState page(*m_state);
-        QSignalSpy toasts(&page, &NodesPageState::toast);
+        test::ToastRecorder toasts;
         m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         await(page.testNodeLatencies());
-        QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.first().first().toString(), QStringLiteral("请先断开连接再测速"));
+        QCOMPARE(toasts.texts(), QStringList{QStringLiteral("请先断开连接再测速")});
         QVERIFY(m_engine->probed.isEmpty());
 
         await(m_engine->disconnect());
@@ -551,7 +550,7 @@ private slots:
         await(page.testNodeLatencies());
         QCOMPARE(m_engine->probed.size(), 5);
         QCOMPARE(m_state->latencies.value(kUs), 70);
-        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.texts().size(), 1);
     }
 
     void pingsWhenTheTabOpens_data()
@@ -607,11 +606,10 @@ private slots:
         m_engine->connectError = QStringLiteral("核心启动失败");
         m_state->setMainTab(1);
         NodesPageState page(*m_state);
-        QSignalSpy toasts(&page, &NodesPageState::toast);
+        test::ToastRecorder toasts;
         await(page.connectFastestNode(std::nullopt));
         QCOMPARE(m_state->selectedNodeName, kUs);
-        QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.first().first().toString(), QStringLiteral("核心启动失败"));
+        QCOMPARE(toasts.texts(), QStringList{QStringLiteral("核心启动失败")});
         QCOMPARE(m_state->mainTab(), 0);
     }
 

@@ -1,6 +1,6 @@
 // The plans page and its exclusive-lines tab as view-models over an
 // application state filled by hand.
-#include "app/Localisation.h"
+#include "app/base/Localisation.h"
 #include "panel/DemoData.h"
 #include "ui/plans/ExclusiveLinesViewModel.h"
 #include "ui/plans/PlansViewModel.h"

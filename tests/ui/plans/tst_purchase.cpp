@@ -4,6 +4,7 @@
 #include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
+#include "support/ToastRecorder.h"
 #include "ui/plans/OrdersViewModel.h"
 #include "ui/plans/PaymentWaitViewModel.h"
 #include "ui/plans/PlansViewModel.h"
@@ -63,17 +64,12 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<PlansViewModel> m_page;
     std::unique_ptr<BrowserRecorder> m_browser;
-    std::unique_ptr<QSignalSpy> m_toasts;
+    ToastRecorder m_toasts;
 
     FakePanel& panel() { return m_fixture->panel; }
     PurchaseFlow& flow() { return *m_page->purchase(); }
 
-    QStringList toasts() const
-    {
-        QStringList texts;
-        for (const QList<QVariant>& args : *m_toasts) texts.append(args.first().toString());
-        return texts;
-    }
+    const QStringList& toasts() const { return m_toasts.texts(); }
 
     int saves() { return panel().requestCount(apiAt("/user/order/save")); }
     FakeRequest lastSave() { return panel().requests(apiAt("/user/order/save")).last(); }
@@ -95,13 +91,12 @@ private slots:
         m_page = std::make_unique<PlansViewModel>(m_state.get(), nullptr);
         m_browser = std::make_unique<BrowserRecorder>();
         flow().setUrlOpener([this](const QUrl& url) { return m_browser->open(url); });
-        m_toasts = std::make_unique<QSignalSpy>(m_page.get(), &PlansViewModel::toastRequested);
+        m_toasts.clear();
         m_state->setMainTab(2);
     }
 
     void cleanup()
     {
-        m_toasts.reset();
         m_page.reset();
         m_state.reset();
         m_fixture.reset();
@@ -330,10 +325,10 @@ private slots:
         panel().setAnswerDelay(apiAt("/user/order/checkout"), 200);
         auto purchase =
             flow().purchasePlan(kStandardPlan, QStringLiteral("month_price"), kPaidMethod);
-        m_toasts.reset();
         m_page.reset();
         await(std::move(purchase));
         QCOMPARE(m_state->mainTab(), 2);
+        QVERIFY(toasts().isEmpty());
     }
 
     void pageClosedMidCheck()
@@ -343,10 +338,11 @@ private slots:
         panel().setOrderStatus(dialog->tradeNo(), 3);
         auto check = dialog->checkPaymentNow();
         QVERIFY(dialog->checking());
-        m_toasts.reset();
+        m_toasts.clear();
         m_page.reset();
         await(std::move(check));
         QCOMPARE(m_state->mainTab(), 2);
+        QVERIFY(toasts().isEmpty());
     }
 
     void stateClosedMidAccountRefresh()
@@ -357,7 +353,6 @@ private slots:
         panel().setOrderStatus(dialog->tradeNo(), 3);
         await(dialog->checkPaymentNow());
         QTRY_COMPARE(panel().requestCount(apiAt("/user/getSubscribe")), 1);
-        m_toasts.reset();
         m_page.reset();
         m_state.reset();
         // A fresh state's refresh is answered after the closed one's.

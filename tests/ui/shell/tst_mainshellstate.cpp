@@ -10,8 +10,7 @@
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
-#include "ui/home/HomeFormat.h"
-#include "ui/home/HomeSeams.h"
+#include "ui/kit/SheetOpeners.h"
 #include "ui/shell/MainShellState.h"
 #include "ui/shell/ShellRoutes.h"
 #include "ui/shell/SideBarAccount.h"
@@ -83,6 +82,18 @@ private slots:
     {
         m_state.reset();
         Clock::instance().setTimeScale(1.0);
+    }
+
+    void lockedNodeNamedElseTheFirst()
+    {
+        const QList<LockedNode> locked{{QStringLiteral("美国 01"), {}, false},
+                                       {QStringLiteral("日本 01"), {}, true}};
+        QCOMPARE(tovira::firstOfLockedNodes(locked, QStringLiteral("日本 01"))->name,
+                 QStringLiteral("日本 01"));
+        QCOMPARE(tovira::firstOfLockedNodes(locked, QStringLiteral("德国 01"))->name,
+                 QStringLiteral("美国 01"));
+        QCOMPARE(tovira::firstOfLockedNodes(locked)->name, QStringLiteral("美国 01"));
+        QVERIFY(!tovira::firstOfLockedNodes({}, QStringLiteral("美国 01")));
     }
 
     void layoutWidths()

@@ -23,11 +23,11 @@
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
 #include "ui/home/HomeActions.h"
-#include "ui/home/HomeFormat.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/plans/PlansViewModel.h"
+#include "ui/shell/MainShellState.h"
 #include "ui/shell/ShellRoutes.h"
 
 #include <QtGui/qpa/qwindowsysteminterface.h>

@@ -1,4 +1,4 @@
-#include "ui/nodes/TierStyle.h"
+#include "ui/kit/TierStyle.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ui/home/HomeSeams.h"
+#include "ui/kit/SheetOpeners.h"
 
 #include "ui/kit/Kit.h"
 #include "ui/kit/SheetHost.h"
@@ -8,12 +8,6 @@
 
 namespace tovira {
 namespace {
-
-std::function<void(const QString&)>& toastSink()
-{
-    static std::function<void(const QString&)> sink;
-    return sink;
-}
 
 std::function<void(const QString&)>& unlockOpener()
 {
@@ -41,14 +35,6 @@ QUrl supportSheetSource()
 
 }  // namespace
 
-void showHomeToast(const QString& message)
-{
-    if (toastSink())
-        toastSink()(message);
-    else
-        showToast(message);
-}
-
 void openUnlockSheetFor(const QString& nodeName)
 {
     if (unlockOpener())
@@ -69,11 +55,6 @@ void openSupportSheet()
     SheetHandle::Look look;
     look.borderColor = QColor(0x4D7DD3FC);  // a faint sky blue
     SheetHost::instance().open(nullptr, source, {}, look);
-}
-
-void setHomeToastSink(std::function<void(const QString&)> sink)
-{
-    toastSink() = std::move(sink);
 }
 
 void setUnlockSheetOpener(std::function<void(const QString&)> opener)

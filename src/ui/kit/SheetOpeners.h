@@ -6,13 +6,12 @@
 
 namespace tovira {
 
-// Where the home pages' toasts and unlock sheets go. The window routes them to
-// the kit's toast and unlock-sheet hosts; tests record them.
-void showHomeToast(const QString& message);
+// The sheets that pages open without waiting for them: the unlock sheet for a
+// locked node and the support sheet. The window opens them in the kit's sheet
+// host; tests put in openers that record them.
 void openUnlockSheetFor(const QString& nodeName);
 void openSupportSheet();
 
-void setHomeToastSink(std::function<void(const QString&)> sink);
 void setUnlockSheetOpener(std::function<void(const QString&)> opener);
 void setSupportSheetOpener(std::function<void()> opener);
 
