@@ -50,6 +50,29 @@ std::optional<QString> hostRoute(const QGuiApplication& app)
     return parser.value(route);
 }
 
+// A logout's SIGTERM or a Ctrl+C takes the window's exit road; one that
+// comes before the window is up takes it as soon as the window is.
+class ExitRoad {
+public:
+    void ask()
+    {
+        if (m_shownRoot)
+            m_shownRoot->requestExit();
+        else
+            m_asked = true;
+    }
+    void show(tovira::RootApp* root)
+    {
+        m_shownRoot = root;
+        if (root && m_asked)
+            root->requestExit();
+    }
+
+private:
+    tovira::RootApp* m_shownRoot = nullptr;
+    bool m_asked = false;
+};
+
 void nameApplication()
 {
     QGuiApplication::setApplicationName(QStringLiteral("Tovira"));
@@ -122,16 +145,8 @@ int main(int argc, char** argv)
     leaveOutDepthAndStencil();
     const auto route = hostRoute(app);
 
-    // A logout's SIGTERM or a Ctrl+C takes the window's exit road; one that
-    // comes before the window is up takes it as soon as the window is.
-    RootApp* shownRoot = nullptr;
-    bool exitAsked = false;
-    routeExitSignals([&shownRoot, &exitAsked] {
-        if (shownRoot)
-            shownRoot->requestExit();
-        else
-            exitAsked = true;
-    });
+    ExitRoad exitRoad;
+    routeExitSignals([&exitRoad] { exitRoad.ask(); });
 
     // Every HTTP client made from here on follows the tunnel while connected.
     ProxyHttpOverrides::install();
@@ -153,11 +168,9 @@ int main(int argc, char** argv)
     if (!root.show(engine))
         return 1;
     connectShownWindow(engine, singleInstance);
-    shownRoot = &root;
-    if (exitAsked)
-        root.requestExit();
+    exitRoad.show(&root);
     const int code = app.exec();
-    shownRoot = nullptr;
+    exitRoad.show(nullptr);
     // However the loop ended (the window, its exit limit passed, a signal),
     // no core outlives the program and the system proxy is off.
     QCoro::waitFor(state.finishExit());
