@@ -202,6 +202,77 @@ QString rawUserInfo(const QString& link, qsizetype prefixLength)
     return at < 0 ? QString() : rest.left(at).toString();
 }
 
+// ---- Transports ---------------------------------------------------------------
+// Each writes its settings into the stream settings; those that name a host
+// return it as the default server name.
+
+QString headerTypeOrNone(const OptionalText& headerType)
+{
+    return headerType.value_or(QStringLiteral("none"));
+}
+
+// Plain, or with an HTTP header whose Host is the default server name.
+QString applyTcpSettings(Json& stream, const OptionalText& headerType, const OptionalText& host,
+                         const OptionalText& path)
+{
+    Json header = {{"type", "none"}, {"request", nullptr}};
+    QString defaultHost = headerType == QLatin1String("http") ? QString() : host.value_or("");
+    if (headerType == QLatin1String("http")) {
+        header["type"] = "http";
+        const bool bothEmpty = host && host->isEmpty() && path && path->isEmpty();
+        if (!bothEmpty) {
+            header["request"] = httpRequestHeader(host, path);
+            defaultHost = firstText(header["request"]["headers"]["Host"]);
+        }
+    }
+    stream["tcpSettings"] = {{"header", std::move(header)}, {"acceptProxyProtocol", nullptr}};
+    return defaultHost;
+}
+
+Json kcpSettings(const OptionalText& headerType, const OptionalText& seed)
+{
+    return {
+        {"mtu", 1350},
+        {"tti", 50},
+        {"uplinkCapacity", 12},
+        {"downlinkCapacity", 100},
+        {"congestion", false},
+        {"readBufferSize", 1},
+        {"writeBufferSize", 1},
+        {"header", {{"type", utf8(headerTypeOrNone(headerType))}}},
+        {"seed", seed && !seed->isEmpty() ? Json(utf8(*seed)) : Json(nullptr)},
+    };
+}
+
+QString applyH2Settings(Json& stream, const OptionalText& host, const OptionalText& path)
+{
+    stream["network"] = "h2";
+    Json hosts = host ? splitList(*host) : Json("");
+    QString defaultHost = firstText(hosts);
+    // The core reads h2 settings under `httpSettings` only; any other key
+    // leaves it without the host and path, and the node answers nothing.
+    stream["httpSettings"] = {{"host", std::move(hosts)}, {"path", pathOrRoot(path)}};
+    return defaultHost;
+}
+
+Json quicSettings(const OptionalText& headerType, const OptionalText& security,
+                  const OptionalText& key)
+{
+    return {
+        {"security", utf8(security.value_or(QStringLiteral("none")))},
+        {"key", utf8(key.value_or(""))},
+        {"header", {{"type", utf8(headerTypeOrNone(headerType))}}},
+    };
+}
+
+Json grpcSettings(const OptionalText& mode, const OptionalText& serviceName,
+                  const OptionalText& authority)
+{
+    return {{"serviceName", utf8(serviceName.value_or(""))},
+            {"multiMode", mode == QLatin1String("multi")},
+            {"authority", authority && !authority->isEmpty() ? jsonText(authority) : Json()}};
+}
+
 }  // namespace
 
 // ---- ShareLink ---------------------------------------------------------------
@@ -247,36 +318,10 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
 {
     auto& stream = m_streamSettings;
     stream["network"] = utf8(network);
-    const auto typeOrNone = [&] {
-        return utf8(headerType.value_or(QStringLiteral("none")));
-    };
-
-    if (network == QLatin1String("tcp")) {
-        Json header = {{"type", "none"}, {"request", nullptr}};
-        QString defaultHost = headerType == QLatin1String("http") ? QString() : host.value_or("");
-        if (headerType == QLatin1String("http")) {
-            header["type"] = "http";
-            const bool bothEmpty = host && host->isEmpty() && path && path->isEmpty();
-            if (!bothEmpty) {
-                header["request"] = httpRequestHeader(host, path);
-                defaultHost = firstText(header["request"]["headers"]["Host"]);
-            }
-        }
-        stream["tcpSettings"] = {{"header", std::move(header)}, {"acceptProxyProtocol", nullptr}};
-        return defaultHost;
-    }
+    if (network == QLatin1String("tcp"))
+        return applyTcpSettings(stream, headerType, host, path);
     if (network == QLatin1String("kcp")) {
-        stream["kcpSettings"] = {
-            {"mtu", 1350},
-            {"tti", 50},
-            {"uplinkCapacity", 12},
-            {"downlinkCapacity", 100},
-            {"congestion", false},
-            {"readBufferSize", 1},
-            {"writeBufferSize", 1},
-            {"header", {{"type", typeOrNone()}}},
-            {"seed", seed && !seed->isEmpty() ? Json(utf8(*seed)) : Json(nullptr)},
-        };
+        stream["kcpSettings"] = kcpSettings(headerType, seed);
         return {};
     }
     if (network == QLatin1String("ws")) {
@@ -299,28 +344,14 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
                                                              {"mode", jsonText(mode)}};
         return host.value_or("");
     }
-    if (network == QLatin1String("h2") || network == QLatin1String("http")) {
-        stream["network"] = "h2";
-        Json hosts = host ? splitList(*host) : Json("");
-        QString defaultHost = firstText(hosts);
-        // The core reads h2 settings under `httpSettings` only; any other key
-        // leaves it without the host and path, and the node answers nothing.
-        stream["httpSettings"] = {{"host", std::move(hosts)}, {"path", pathOrRoot(path)}};
-        return defaultHost;
-    }
+    if (network == QLatin1String("h2") || network == QLatin1String("http"))
+        return applyH2Settings(stream, host, path);
     if (network == QLatin1String("quic")) {
-        stream["quicSettings"] = {
-            {"security", utf8(quicSecurity.value_or(QStringLiteral("none")))},
-            {"key", utf8(key.value_or(""))},
-            {"header", {{"type", typeOrNone()}}},
-        };
+        stream["quicSettings"] = quicSettings(headerType, quicSecurity, key);
         return {};
     }
     if (network == QLatin1String("grpc")) {
-        stream["grpcSettings"] = {
-            {"serviceName", utf8(serviceName.value_or(""))},
-            {"multiMode", mode == QLatin1String("multi")},
-            {"authority", authority && !authority->isEmpty() ? jsonText(authority) : Json()}};
+        stream["grpcSettings"] = grpcSettings(mode, serviceName, authority);
         return host.value_or("");
     }
     return {};

@@ -256,8 +256,44 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
     const std::unique_ptr<ShareLink> shareLink = parseShareLink(link, &linkError);
     if (!shareLink)
         co_return translate(QStringLiteral("节点配置无法识别：{0}"), {linkError});
-    const QByteArray config = buildCoreConfig(*shareLink);
 
+    const QString configPath = coreConfigPath();
+    const std::optional<QString> configFailure =
+        co_await writeCoreConfig(configPath, buildCoreConfig(*shareLink));
+    if (configFailure)
+        co_return configFailure;
+
+    auto output = std::make_shared<QByteArray>();
+    QProcess* process = launchCore(configPath, output);
+    const bool started = co_await waitForProcessStart(*process, kCoreStartTimeout);
+    if (!started) {
+        const QString reason = process->errorString();
+        process->deleteLater();
+        publish(ConnectionStatus::disconnected());
+        co_return translate(QStringLiteral("内核无法启动，请重新安装Tovira：{0}"), {reason});
+    }
+    // A stop or a newer connect may have come in while the core started.
+    if (superseded(attempt)) {
+        co_await stopProcess(process);
+        co_return co_await failNotReady(output, true);
+    }
+    const QPointer<QProcess> core(process);
+    if (!adoptCore(process))
+        co_return co_await failAfterStart(dataFolderFailure());
+
+    const bool ready = co_await waitForLocalPort();
+    if (!ready || superseded(attempt) || !core || m_coreProcess != core)
+        co_return co_await failNotReady(output, superseded(attempt));
+    co_return co_await pointSystemProxyAtCore(attempt, core, output);
+}
+
+bool XrayEngine::superseded(quint64 attempt) const
+{
+    return attempt != m_connectAttempt || m_stopsUnderWay > 0;
+}
+
+QCoro::Task<std::optional<QString>> XrayEngine::writeCoreConfig(QString path, QByteArray config)
+{
     publish(ConnectionStatus::connecting());
     co_await killStaleCore();
     // Our own stale core is gone by now: a port still taken is another program's.
@@ -266,12 +302,15 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
         co_return translate(QStringLiteral("端口 {0} 已被其他程序占用，请关闭该程序后再连接"),
                             {QString::number(port)});
     }
-    const QString configPath = coreConfigPath();
-    if (!writeFileAtomically(configPath, config, FileAccess::OwnerOnly)) {
+    if (!writeFileAtomically(path, config, FileAccess::OwnerOnly)) {
         publish(ConnectionStatus::disconnected());
         co_return dataFolderFailure();
     }
+    co_return std::nullopt;
+}
 
+QProcess* XrayEngine::launchCore(const QString& configPath, std::shared_ptr<QByteArray> output)
+{
     auto* process = new QProcess(this);
     ProcessRunner::endWithThisProgram(*process);
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -280,7 +319,6 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(xrayDirPath());
     process->setProcessChannelMode(QProcess::MergedChannels);
-    auto output = std::make_shared<QByteArray>();
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, output] {
         const QByteArray chunk = process->readAllStandardOutput();
         if (output->size() < kCoreOutputLimit)
@@ -290,36 +328,24 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
                      [this, process] { onCoreExited(process); });
     process->start(xrayExePath(), {QStringLiteral("run"), QStringLiteral("-c"),
                                    QDir::toNativeSeparators(configPath)});
-    const bool started = co_await waitForProcessStart(*process, kCoreStartTimeout);
-    if (!started) {
-        const QString reason = process->errorString();
-        process->deleteLater();
-        publish(ConnectionStatus::disconnected());
-        co_return translate(QStringLiteral("内核无法启动，请重新安装Tovira：{0}"), {reason});
-    }
-    // A stop or a newer connect may have come in while the core started.
-    const auto superseded = [this, attempt] {
-        return attempt != m_connectAttempt || m_stopsUnderWay > 0;
-    };
-    if (superseded()) {
-        co_await stopProcess(process);
-        co_return co_await failNotReady(output, true);
-    }
+    return process;
+}
+
+bool XrayEngine::adoptCore(QProcess* process)
+{
     m_coreProcess = process;
-    const QPointer<QProcess> core(process);
     if (process->state() == QProcess::NotRunning)
         onCoreExited(process);  // ended before its exit could be watched
-    if (m_coreProcess == process &&
-        !writeFileAtomically(corePidPath(), QByteArray::number(process->processId())))
-        co_return co_await failAfterStart(dataFolderFailure());
+    return m_coreProcess != process ||
+           writeFileAtomically(corePidPath(), QByteArray::number(process->processId()));
+}
 
-    const bool ready = co_await waitForLocalPort();
-    if (!ready || superseded() || !core || m_coreProcess != core)
-        co_return co_await failNotReady(output, superseded());
-
+QCoro::Task<std::optional<QString>> XrayEngine::pointSystemProxyAtCore(
+    quint64 attempt, QPointer<QProcess> core, std::shared_ptr<QByteArray> output)
+{
     const ErrorText proxyError = co_await m_systemProxy.set();
     if (proxyError) {
-        if (superseded()) {
+        if (superseded(attempt)) {
             co_await m_systemProxy.clear();
             ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
         } else {
@@ -329,12 +355,12 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
     }
     // The core may have ended, or a stop come in, while the proxy was being set:
     // never leave the system proxy pointing at a dead port.
-    if (superseded() || !core || m_coreProcess != core) {
-        if (superseded()) {
+    if (superseded(attempt) || !core || m_coreProcess != core) {
+        if (superseded(attempt)) {
             co_await m_systemProxy.clear();
             ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
         }
-        co_return co_await failNotReady(output, superseded());
+        co_return co_await failNotReady(output, superseded(attempt));
     }
 
     setSystemProxyActive(true);

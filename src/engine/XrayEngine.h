@@ -75,6 +75,19 @@ signals:
 
 private:
     QCoro::Task<> waitForStops();
+    // The steps of a connect. A newer connect or a stop supersedes the attempt.
+    bool superseded(quint64 attempt) const;
+    // Clears the way for the new core and writes its configuration; a failure
+    // leaves the status disconnected.
+    QCoro::Task<std::optional<QString>> writeCoreConfig(QString path, QByteArray config);
+    // The core, started as a child that gathers the start of its output.
+    QProcess* launchCore(const QString& configPath, std::shared_ptr<QByteArray> output);
+    // Holds the started core; false when its process id could not be written down.
+    bool adoptCore(QProcess* process);
+    // Points the system proxy at the ready core and starts the session.
+    QCoro::Task<std::optional<QString>> pointSystemProxyAtCore(quint64 attempt,
+                                                               QPointer<QProcess> core,
+                                                               std::shared_ptr<QByteArray> output);
     QCoro::Task<std::optional<QString>> failAfterStart(QString reason);
     QCoro::Task<std::optional<QString>> failNotReady(std::shared_ptr<QByteArray> output,
                                                      bool superseded);

@@ -89,66 +89,79 @@ void SpeedGaugePainter::prepareCaches(const Geometry& g, double dpr)
 {
     const QSizeF size(width(), height());
     if (size != m_cacheSize || dpr != m_cacheDpr) {
-        m_face = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        m_face.fill(Qt::transparent);
-        QPainter p(&m_face);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(dpr, dpr);
-        p.setPen(QPen(QColor(0x1B, 0x24, 0x40), 14, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
-        QFont font(QStringLiteral("Sora"));
-        font.setPixelSize(11);
-        font.setWeight(QFont::Medium);
-        p.setFont(font);
-        const QFontMetricsF metrics(font);
-        for (int j = 0; j <= 8; ++j) {
-            const double a = kStart + j * kSpan / 8;
-            p.setPen(QPen(QColor(255, 255, 255, 46), 2, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(along(g.c, g.r - 22, a), along(g.c, g.r - 15, a));
-            const QString label = QString::fromLatin1(kTickLabels[j]);
-            const QSizeF textSize(metrics.horizontalAdvance(label), 11 * 1.2);
-            const QPointF centre = along(g.c, g.r - 38, a);
-            p.setPen(QColor(0x5A, 0x67, 0x85));
-            p.drawText(
-                QRectF(centre - QPointF(textSize.width() / 2, textSize.height() / 2), textSize),
-                Qt::AlignCenter, label);
-        }
-        p.end();
-        m_face.setDevicePixelRatio(dpr);
+        m_face = faceImage(g, size, dpr);
         m_cacheColor = QColor();
     }
     if (m_color != m_cacheColor || size != m_cacheSize || dpr != m_cacheDpr) {
-        const QColor glow = at(m_color, 0.25);
-        const double margin = kGlowMargin;
-        m_litArc = renderGlow(size, margin, dpr, 10, [&](QPainter& p) {
-            p.setPen(QPen(glow, 22, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
-        });
-        // The gradient's colour at an angle does not depend on the value, so
-        // the whole arc is stroked once here and only cut to the value when
-        // painting (a conical-gradient stroke costs more than the cut).
-        {
-            QPainter p(&m_litArc);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(margin, margin);
-            p.setPen(QPen(arcBrush(g), 14, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
-        }
-        m_capGlow = renderGlow(QSizeF(22, 22), margin, dpr, 10, [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(glow);
-            p.drawEllipse(QRectF(0, 0, 22, 22));
-        });
-        const double length = (g.r - 24) - 0.66 * g.r;
-        m_needleGlow = renderGlow(QSizeF(length + 6, 6), 16, dpr, 4, [&](QPainter& p) {
-            p.setPen(QPen(glow, 6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(3, 3), QPointF(3 + length, 3));
-        });
+        renderGlows(g, size, dpr);
         m_cacheColor = m_color;
     }
     m_cacheSize = size;
     m_cacheDpr = dpr;
+}
+
+// The track and its ticks and labels, which change only with the size.
+QImage SpeedGaugePainter::faceImage(const Geometry& g, QSizeF size, double dpr) const
+{
+    QImage face((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(dpr, dpr);
+    p.setPen(QPen(QColor(0x1B, 0x24, 0x40), 14, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
+    QFont font(QStringLiteral("Sora"));
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
+    for (int j = 0; j <= 8; ++j) {
+        const double a = kStart + j * kSpan / 8;
+        p.setPen(QPen(QColor(255, 255, 255, 46), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(along(g.c, g.r - 22, a), along(g.c, g.r - 15, a));
+        const QString label = QString::fromLatin1(kTickLabels[j]);
+        const QSizeF textSize(metrics.horizontalAdvance(label), 11 * 1.2);
+        const QPointF centre = along(g.c, g.r - 38, a);
+        p.setPen(QColor(0x5A, 0x67, 0x85));
+        p.drawText(QRectF(centre - QPointF(textSize.width() / 2, textSize.height() / 2), textSize),
+                   Qt::AlignCenter, label);
+    }
+    p.end();
+    face.setDevicePixelRatio(dpr);
+    return face;
+}
+
+// The lit arc, the cap's and the needle's glows, which change with the colour
+// and the size.
+void SpeedGaugePainter::renderGlows(const Geometry& g, QSizeF size, double dpr)
+{
+    const QColor glow = at(m_color, 0.25);
+    const double margin = kGlowMargin;
+    m_litArc = renderGlow(size, margin, dpr, 10, [&](QPainter& p) {
+        p.setPen(QPen(glow, 22, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
+    });
+    // The gradient's colour at an angle does not depend on the value, so
+    // the whole arc is stroked once here and only cut to the value when
+    // painting (a conical-gradient stroke costs more than the cut).
+    {
+        QPainter p(&m_litArc);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(margin, margin);
+        p.setPen(QPen(arcBrush(g), 14, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(g.box, qtAngle(kStart), qtAngle(kSpan));
+    }
+    m_capGlow = renderGlow(QSizeF(22, 22), margin, dpr, 10, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(QRectF(0, 0, 22, 22));
+    });
+    const double length = (g.r - 24) - 0.66 * g.r;
+    m_needleGlow = renderGlow(QSizeF(length + 6, 6), 16, dpr, 4, [&](QPainter& p) {
+        p.setPen(QPen(glow, 6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3, 3), QPointF(3 + length, 3));
+    });
 }
 
 // Faint at the start, the full colour at three quarters, white at the end.

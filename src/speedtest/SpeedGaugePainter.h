@@ -37,6 +37,8 @@ signals:
 private:
     struct Geometry;
     void prepareCaches(const Geometry& g, double dpr);
+    QImage faceImage(const Geometry& g, QSizeF size, double dpr) const;
+    void renderGlows(const Geometry& g, QSizeF size, double dpr);
     QBrush arcBrush(const Geometry& g) const;
 
     double m_value = 0;

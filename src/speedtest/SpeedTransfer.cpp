@@ -217,59 +217,71 @@ private:
             return;
         moved();
         m_input += m_socket->readAll();
-        if (!m_headDone) {
-            const qsizetype end = m_input.indexOf("\r\n\r\n");
-            if (end < 0) {
-                if (m_input.size() > kMaxHeadBytes)
-                    finish(false);
-                return;
-            }
-            QList<QByteArray> lines = m_input.left(end).split('\n');
-            m_input.remove(0, end + 4);
-            m_status = lines.takeFirst().split(' ').value(1).toInt();
-            if (m_status == 100) {
-                readAnswer();
-                return;
-            }
-            m_headDone = true;
-            for (const QByteArray& line : std::as_const(lines)) {
-                const qsizetype colon = line.indexOf(':');
-                const QByteArray name = line.left(colon).trimmed().toLower();
-                const QByteArray value = line.mid(colon + 1).trimmed().toLower();
-                if (name == "content-length")
-                    m_bodyLeft = value.toLongLong();
-                else if (name == "transfer-encoding" && value.contains("chunked"))
-                    m_chunked = true;
-                else if (name == "connection" && value == "close")
-                    m_closeAfter = true;
-            }
-            if (!m_chunked && m_bodyLeft < 0)
-                m_closeAfter = true;  // the body runs to the end of the connection
-        }
-        if (m_chunked) {
-            // Sizes in hex, each chunk followed by CRLF; a zero size ends it.
-            for (;;) {
-                const qsizetype eol = m_input.indexOf("\r\n");
-                if (eol < 0)
-                    return;
-                bool ok = false;
-                const qint64 size =
-                    m_input.left(eol).split(';').first().trimmed().toLongLong(&ok, 16);
-                if (!ok) {
-                    finish(false);
-                    return;
-                }
-                if (size == 0) {
-                    finish(true);
-                    return;
-                }
-                if (m_input.size() < eol + 2 + size + 2)
-                    return;
-                m_input.remove(0, eol + 2 + size + 2);
-            }
-        }
-        if (m_bodyLeft >= 0 && m_input.size() >= m_bodyLeft)
+        if (!m_headDone && !readHead())
+            return;
+        if (m_chunked)
+            readChunks();
+        else if (m_bodyLeft >= 0 && m_input.size() >= m_bodyLeft)
             finish(true);
+    }
+    // The status line and the headers; false until all of them are in (and
+    // after an interim answer, which reads the real one's).
+    bool readHead()
+    {
+        const qsizetype end = m_input.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (m_input.size() > kMaxHeadBytes)
+                finish(false);
+            return false;
+        }
+        QList<QByteArray> lines = m_input.left(end).split('\n');
+        m_input.remove(0, end + 4);
+        m_status = lines.takeFirst().split(' ').value(1).toInt();
+        if (m_status == 100) {
+            readAnswer();
+            return false;
+        }
+        m_headDone = true;
+        readHeaders(lines);
+        return true;
+    }
+    void readHeaders(const QList<QByteArray>& lines)
+    {
+        for (const QByteArray& line : lines) {
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed().toLower();
+            if (name == "content-length")
+                m_bodyLeft = value.toLongLong();
+            else if (name == "transfer-encoding" && value.contains("chunked"))
+                m_chunked = true;
+            else if (name == "connection" && value == "close")
+                m_closeAfter = true;
+        }
+        if (!m_chunked && m_bodyLeft < 0)
+            m_closeAfter = true;  // the body runs to the end of the connection
+    }
+    // Sizes in hex, each chunk followed by CRLF; a zero size ends it.
+    void readChunks()
+    {
+        for (;;) {
+            const qsizetype eol = m_input.indexOf("\r\n");
+            if (eol < 0)
+                return;
+            bool ok = false;
+            const qint64 size = m_input.left(eol).split(';').first().trimmed().toLongLong(&ok, 16);
+            if (!ok) {
+                finish(false);
+                return;
+            }
+            if (size == 0) {
+                finish(true);
+                return;
+            }
+            if (m_input.size() < eol + 2 + size + 2)
+                return;
+            m_input.remove(0, eol + 2 + size + 2);
+        }
     }
     void ended()
     {

@@ -71,11 +71,72 @@ private:
     LandMaskTexture* m_mask = nullptr;
 };
 
+// The backdrop, the glow round the sphere and the sphere, bottom to top.
 struct LayerRoot : QSGNode {
-    PaintNode* backdrop = nullptr;
-    ShapeNode* glow = nullptr;
-    SphereNode* sphere = nullptr;
+    LayerRoot()
+    {
+        appendChildNode(backdrop);
+        appendChildNode(glow);
+        appendChildNode(sphere);
+    }
+
+    PaintNode* backdrop = new PaintNode;
+    ShapeNode* glow = new ShapeNode(new GlowMaterial);
+    SphereNode* sphere = new SphereNode;
 };
+
+// The sky's gradient and its stars, round the sphere of radius R.
+void paintBackdrop(PaintNode& node, QSizeF size, QPointF centre, double R,
+                   const GlobePalette& palette, QQuickWindow* window)
+{
+    PaintCanvas canvas;
+    const double reach = 0.9 * std::max(size.width(), size.height());
+    canvas.fillEllipseRadial(centre, 2 * reach, 2 * reach, centre, reach, palette.backgroundInner,
+                             palette.backgroundOuter);
+    const QColor starColour(200, 220, 255);
+    for (const Star& star : starField(size, centre, R))
+        canvas.fillEllipse(star.centre, star.radius, star.radius,
+                           withOpacity(starColour, star.alpha));
+    node.update(canvas.batches(), window);
+}
+
+void updateGlow(ShapeNode& node, QPointF centre, double R, const GlobePalette& palette)
+{
+    auto* glow = static_cast<GlowMaterial*>(node.material());
+    glow->radius = float(R);
+    glow->centre = centre;
+    glow->glow = palette.glow;
+    // The glow fades out before 1.42 R; within the rim the sphere covers it.
+    node.setStrip(ringStrip(centre, R - 1, 1.42 * R + 1, kShapeSides));
+    node.markDirty(QSGNode::DirtyMaterial);
+}
+
+void updateSphere(SphereNode& node, const GlobeCamera& camera, QPointF centre,
+                  const GlobePalette& palette, float landOpacity)
+{
+    const double R = camera.radius();
+    auto& u = node.sphere()->uniforms;
+    u.radius = float(R);
+    u.centre = centre;
+    u.cosYaw = float(camera.cosYaw());
+    u.sinYaw = float(camera.sinYaw());
+    u.cosPitch = float(camera.cosPitch());
+    u.sinPitch = float(camera.sinPitch());
+    u.shadowOffset = landShadowOffset(R);
+    u.glow = palette.glow;
+    u.sphere0 = palette.sphere0;
+    u.sphere1 = palette.sphere1;
+    u.sphere2 = palette.sphere2;
+    u.landShadow = palette.landShadow;
+    u.landFrom = palette.landFrom;
+    u.landTo = palette.landTo;
+    u.outline = palette.outline;
+    u.grid = palette.grid;
+    u.landOpacity = landOpacity;
+    // The rim's line reaches just past R.
+    node.setStrip(discStrip(centre, R + 2, kShapeSides));
+    node.markDirty(QSGNode::DirtyMaterial);
+}
 
 }  // namespace
 
@@ -120,12 +181,6 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     const GlobeTimer timer(globeStats().layerSyncNs);
     if (!root) {
         root = new LayerRoot;
-        root->backdrop = new PaintNode;
-        root->glow = new ShapeNode(new GlowMaterial);
-        root->sphere = new SphereNode;
-        root->appendChildNode(root->backdrop);
-        root->appendChildNode(root->glow);
-        root->appendChildNode(root->sphere);
         m_maskChanged = true;
     }
     if (m_maskChanged) {
@@ -134,47 +189,10 @@ QSGNode* GlobeLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     const GlobePalette palette = globePalette(m_glow);
     const double R = m_camera.radius();
-    const QSizeF size(width(), height());
-
-    PaintCanvas canvas;
-    const double reach = 0.9 * std::max(size.width(), size.height());
-    canvas.fillEllipseRadial(m_centre, 2 * reach, 2 * reach, m_centre, reach,
-                             palette.backgroundInner, palette.backgroundOuter);
-    const QColor starColour(200, 220, 255);
-    for (const Star& star : starField(size, m_centre, R))
-        canvas.fillEllipse(star.centre, star.radius, star.radius,
-                           withOpacity(starColour, star.alpha));
-    root->backdrop->update(canvas.batches(), window());
-
-    auto* glow = static_cast<GlowMaterial*>(root->glow->material());
-    glow->radius = float(R);
-    glow->centre = m_centre;
-    glow->glow = palette.glow;
-    // The glow fades out before 1.42 R; within the rim the sphere covers it.
-    root->glow->setStrip(ringStrip(m_centre, R - 1, 1.42 * R + 1, kShapeSides));
-    root->glow->markDirty(QSGNode::DirtyMaterial);
-
-    auto& u = root->sphere->sphere()->uniforms;
-    u.radius = float(R);
-    u.centre = m_centre;
-    u.cosYaw = float(m_camera.cosYaw());
-    u.sinYaw = float(m_camera.sinYaw());
-    u.cosPitch = float(m_camera.cosPitch());
-    u.sinPitch = float(m_camera.sinPitch());
-    u.shadowOffset = landShadowOffset(R);
-    u.glow = palette.glow;
-    u.sphere0 = palette.sphere0;
-    u.sphere1 = palette.sphere1;
-    u.sphere2 = palette.sphere2;
-    u.landShadow = palette.landShadow;
-    u.landFrom = palette.landFrom;
-    u.landTo = palette.landTo;
-    u.outline = palette.outline;
-    u.grid = palette.grid;
-    u.landOpacity = !hasLand(m_mask) ? 0.f : float(m_land);
-    // The rim's line reaches just past R.
-    root->sphere->setStrip(discStrip(m_centre, R + 2, kShapeSides));
-    root->sphere->markDirty(QSGNode::DirtyMaterial);
+    paintBackdrop(*root->backdrop, QSizeF(width(), height()), m_centre, R, palette, window());
+    updateGlow(*root->glow, m_centre, R, palette);
+    updateSphere(*root->sphere, m_camera, m_centre, palette,
+                 !hasLand(m_mask) ? 0.f : float(m_land));
     return root;
 }
 

@@ -47,13 +47,13 @@ GlobePlace GlobePlace::fromVariant(const QVariant& entry)
     return place;
 }
 
-std::vector<MarkerGroup> buildMarkerGroups(const std::vector<GlobePlace>& places,
-                                           const QString& userCode, const QString& userName,
-                                           const QString& nodeCode, const GlobeCamera& camera,
-                                           QPointF centre, double markerScale)
+namespace {
+
+// One candidate for each place on the near side of the globe.
+std::vector<MarkerGroup> visiblePlaces(const std::vector<GlobePlace>& places,
+                                       const QString& nodeKey, const GlobeCamera& camera,
+                                       QPointF centre)
 {
-    const QString nodeKey = nodeCode.toUpper();
-    const QString userKey = userCode.toUpper();
     std::vector<MarkerGroup> candidates;
     for (const GlobePlace& place : places) {
         const auto v = countryVector(place.code);
@@ -65,7 +65,14 @@ std::vector<MarkerGroup> buildMarkerGroups(const std::vector<GlobePlace>& places
         candidates.push_back(
             {{place}, p.point, p.depth, !nodeKey.isEmpty() && place.code == nodeKey, false});
     }
+    return candidates;
+}
 
+// The user's country marks its listed place, or stands as a place of its own
+// while it faces the camera.
+void markUserPlace(std::vector<MarkerGroup>& candidates, const QString& userKey,
+                   const QString& userName, const GlobeCamera& camera, QPointF centre)
+{
     const auto uv = countryVector(userKey);
     const bool userListed =
         std::any_of(candidates.begin(), candidates.end(),
@@ -74,24 +81,28 @@ std::vector<MarkerGroup> buildMarkerGroups(const std::vector<GlobePlace>& places
         for (MarkerGroup& g : candidates)
             if (!userKey.isEmpty() && g.entries.front().code == userKey)
                 g.isUser = true;
-    } else {
-        const ScreenProjection p = projectToScreen(*uv, camera, centre);
-        if (p.depth >= kMinimumDepth) {
-            GlobePlace user;
-            user.code = userKey;
-            user.name = userName;
-            candidates.push_back({{user}, p.point, p.depth, false, true});
-        }
+        return;
     }
+    const ScreenProjection p = projectToScreen(*uv, camera, centre);
+    if (p.depth >= kMinimumDepth) {
+        GlobePlace user;
+        user.code = userKey;
+        user.name = userName;
+        candidates.push_back({{user}, p.point, p.depth, false, true});
+    }
+}
 
+// Nearest first, the selected place before all: each other place joins the
+// first group closer than the merge distance, the selected and the user's
+// places stand alone.
+std::vector<MarkerGroup> mergeNearPlaces(std::vector<MarkerGroup> candidates, double mergeDistance)
+{
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const MarkerGroup& a, const MarkerGroup& b) {
                          if (a.selected != b.selected)
                              return a.selected;
                          return a.depth > b.depth;
                      });
-
-    const double mergeDistance = 30 * markerScale;
     std::vector<MarkerGroup> groups;
     for (MarkerGroup& c : candidates) {
         if (c.selected || c.isUser) {
@@ -107,6 +118,19 @@ std::vector<MarkerGroup> buildMarkerGroups(const std::vector<GlobePlace>& places
         else
             groups.push_back(std::move(c));
     }
+    return groups;
+}
+
+}  // namespace
+
+std::vector<MarkerGroup> buildMarkerGroups(const std::vector<GlobePlace>& places,
+                                           const QString& userCode, const QString& userName,
+                                           const QString& nodeCode, const GlobeCamera& camera,
+                                           QPointF centre, double markerScale)
+{
+    std::vector<MarkerGroup> candidates = visiblePlaces(places, nodeCode.toUpper(), camera, centre);
+    markUserPlace(candidates, userCode.toUpper(), userName, camera, centre);
+    std::vector<MarkerGroup> groups = mergeNearPlaces(std::move(candidates), 30 * markerScale);
     std::stable_sort(groups.begin(), groups.end(), [](const MarkerGroup& a, const MarkerGroup& b) {
         return a.point.y() < b.point.y();
     });

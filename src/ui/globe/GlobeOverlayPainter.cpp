@@ -206,13 +206,11 @@ void drawPalm(PaintCanvas& canvas, double e, double sigma, bool active, double t
     canvas.restore();
 }
 
-MarkerLabel drawPlaceMarker(PaintCanvas& canvas, const MarkerGroup& group, bool active,
-                            const OverlayFrame& f, const std::function<void()>& flagReady)
+// The island with its palm and flag, drawn at the group's point k times its size.
+void drawIsland(PaintCanvas& canvas, const MarkerGroup& group, bool active, double k,
+                const OverlayFrame& f, const std::function<void()>& flagReady)
 {
-    const GlobePlace& entry = group.entries.front();
-    const double t = f.time, s = f.markerScale;
-    const double size = group.selected ? 1 : group.isUser ? 0.86 : 0.66;
-    const double k = size * (0.4 * group.depth + 0.6) * s;
+    const double t = f.time;
     const double e = active ? 1 : 0.35;
     const double sigma = std::sin(1.7 * t) + 0.35 * std::sin(4.3 * t + 1);
 
@@ -245,26 +243,34 @@ MarkerLabel drawPlaceMarker(PaintCanvas& canvas, const MarkerGroup& group, bool 
         r = std::clamp((f.progress - 0.6) / 0.25, 0.0, 1.0);
     canvas.strokeLine({17, 1}, {17, -37}, 1.6, rgba(0xFFEEF2F8));
     canvas.fillEllipse({17, -37.5}, 1.8, 1.8, rgba(0xFFFFD27A));
-    drawWavingFlag(canvas, entry.code, {17.5, (1 - r) * 13 - 34}, 21, 15, active ? 1 : 0, t,
-                   flagReady);
+    drawWavingFlag(canvas, group.entries.front().code, {17.5, (1 - r) * 13 - 34}, 21, 15,
+                   active ? 1 : 0, t, flagReady);
     canvas.restore();
+}
 
-    QString text;
+QString placeLabelText(const MarkerGroup& group)
+{
+    const GlobePlace& entry = group.entries.front();
     if (group.isUser)
-        text = translate(QStringLiteral("{0} 你在{1}"), {QString(), entry.name});
-    else if (entry.locked)
-        text = QStringLiteral("🔒 ") + entry.name;
-    else if (entry.nodeCount >= 2)
-        text = entry.name + QStringLiteral(" · ") + QString::number(entry.nodeCount);
-    else
-        text = entry.name;
-    const double fontSize = (group.selected ? 12.5 : 11) * std::clamp(s, 0.9, 1.35);
+        return translate(QStringLiteral("{0} 你在{1}"), {QString(), entry.name});
+    if (entry.locked)
+        return QStringLiteral("🔒 ") + entry.name;
+    if (entry.nodeCount >= 2)
+        return entry.name + QStringLiteral(" · ") + QString::number(entry.nodeCount);
+    return entry.name;
+}
+
+// The chip for an island drawn k times its size, with its places below, above
+// and beside it.
+MarkerLabel placeLabel(const MarkerGroup& group, bool active, double k, double markerScale)
+{
+    const double fontSize = (group.selected ? 12.5 : 11) * std::clamp(markerScale, 0.9, 1.35);
     const int weight = (!group.selected && !group.isUser) ? 600 : 700;
     const QColor colour = rgba(active ? 0xFF8FF5E0 : group.isUser ? 0xFFFFD6A5 : 0xFFE5EAF5);
 
     MarkerLabel label;
     label.priority = group.selected ? 2 : group.isUser ? 1 : 0;
-    label.text = cachedTextImage(text, weight, colour, fontSize);
+    label.text = cachedTextImage(placeLabelText(group), weight, colour, fontSize);
     const double W = label.text.size.width() + 14, H = label.text.size.height() + 5;
     const double x = group.point.x(), y = group.point.y();
     const auto at = [W, H](double cx, double cy) {
@@ -278,6 +284,15 @@ MarkerLabel drawPlaceMarker(PaintCanvas& canvas, const MarkerGroup& group, bool 
                         : group.selected ? 0x997FB0FF
                                          : 0x40A0B4DC);
     return label;
+}
+
+MarkerLabel drawPlaceMarker(PaintCanvas& canvas, const MarkerGroup& group, bool active,
+                            const OverlayFrame& f, const std::function<void()>& flagReady)
+{
+    const double size = group.selected ? 1 : group.isUser ? 0.86 : 0.66;
+    const double k = size * (0.4 * group.depth + 0.6) * f.markerScale;
+    drawIsland(canvas, group, active, k, f, flagReady);
+    return placeLabel(group, active, k, f.markerScale);
 }
 
 void drawCenteredText(PaintCanvas& canvas, const QString& text, QPointF point, QColor colour,
@@ -338,77 +353,62 @@ void drawArrivalBurst(PaintCanvas& canvas, QPointF point, double a, double s)
     }
 }
 
-}  // namespace
+// The arc from the user's country to the node's, lifted off the surface;
+// none when either is unknown or they coincide.
+std::vector<RoutePoint> routeBetween(const std::optional<GlobeVector>& u,
+                                     const std::optional<GlobeVector>& n, const OverlayFrame& f)
+{
+    std::vector<RoutePoint> route;
+    if (!u || !n || dotVector(*u, *n) >= 0.99995)
+        return route;
+    route.reserve(kRouteSteps + 1);
+    for (int j = 0; j <= kRouteSteps; ++j) {
+        const GlobeVector v = slerpVector(*u, *n, double(j) / kRouteSteps);
+        const double lift = 1 + 0.1 * std::sin(kPi * j / kRouteSteps);
+        const ScreenProjection pr = projectToScreen(v, f.camera, f.centre, lift);
+        route.push_back({pr.point, pr.depth});
+    }
+    return route;
+}
 
-void paintGlobeOverlay(PaintCanvas& canvas, const OverlayFrame& f,
-                       const std::function<void()>& flagReady)
+// The boat sails the route as the connection progresses and rests beside the
+// node at its end; it is moored at the user's country before it sets out.
+void drawUserBoat(PaintCanvas& canvas, const GlobeVector& u, const std::vector<RoutePoint>& route,
+                  const OverlayFrame& f, std::vector<QRectF>& occupied)
 {
     const double t = f.time, p = f.progress, s = f.markerScale;
-    const auto u = countryVector(f.userCode);
-    const auto n = countryVector(f.nodeCode);
-
-    std::vector<RoutePoint> route;
-    if (u && n && dotVector(*u, *n) < 0.99995) {
-        route.reserve(kRouteSteps + 1);
-        for (int j = 0; j <= kRouteSteps; ++j) {
-            const GlobeVector v = slerpVector(*u, *n, double(j) / kRouteSteps);
-            const double lift = 1 + 0.1 * std::sin(kPi * j / kRouteSteps);
-            const ScreenProjection pr = projectToScreen(v, f.camera, f.centre, lift);
-            route.push_back({pr.point, pr.depth});
-        }
-    }
-    if (!route.empty() && (f.connected || f.connecting || p > 0))
-        drawRoute(canvas, route, f.connected || p > 0.98, f.connected && p >= 0.999 ? 1 : p, t);
-
-    std::vector<QRectF> occupied;
-    std::vector<MarkerLabel> labels;
-    for (const MarkerGroup& group : f.groups) {
-        if (group.entries.size() == 1) {
-            labels.push_back(drawPlaceMarker(
-                canvas, group, group.selected && f.connected && p > 0.98, f, flagReady));
+    if (!route.empty() && p > 0) {
+        const int i = std::clamp(int(std::floor(kRouteSteps * p)), 0, kRouteSteps);
+        if (route[i].depth <= -0.05)
+            return;
+        const bool moving = p < 0.999;
+        const QPointF prev = route[std::max(i - 2, 0)].point;
+        const QPointF next = route[std::min(i + 2, kRouteSteps)].point;
+        double heading = std::atan2(next.y() - prev.y(), next.x() - prev.x());
+        if (moving) {
+            if (std::abs(heading) > kPi / 2)
+                heading += heading > 0 ? -kPi : kPi;
+            heading *= 0.45;
         } else {
-            drawClusterMarker(canvas, group, f);
-            occupied.push_back(QRectF(group.point + QPointF(-18, -28), QSizeF(36, 36)));
+            heading = 0;
         }
+        const QPointF position = moving ? route[i].point : route[i].point + QPointF(-34 * s, 8 * s);
+        drawBoat(canvas, position, moving, heading, 0.95 * s, moving && next.x() < prev.x(), t);
+        return;
     }
-
-    if (f.arrival > 0 && f.arrival < 1 && n) {
-        const ScreenProjection pr = projectToScreen(*n, f.camera, f.centre);
-        if (pr.depth > 0)
-            drawArrivalBurst(canvas, pr.point + QPointF(0, -26 * s), f.arrival, s);
+    const ScreenProjection pr = projectToScreen(u, f.camera, f.centre);
+    if (pr.depth > 0.12) {
+        const QPointF position = pr.point + QPointF(30 * s, 6 * s);
+        drawBoat(canvas, position, false, 0, 0.9 * s, false, t);
+        occupied.push_back(
+            QRectF(position + QPointF(-15 * s, -18 * s - 14 * s), QSizeF(30 * s, 28 * s)));
     }
+}
 
-    if (u) {
-        if (!route.empty() && p > 0) {
-            const int i = std::clamp(int(std::floor(kRouteSteps * p)), 0, kRouteSteps);
-            if (route[i].depth > -0.05) {
-                const bool moving = p < 0.999;
-                const QPointF prev = route[std::max(i - 2, 0)].point;
-                const QPointF next = route[std::min(i + 2, kRouteSteps)].point;
-                double heading = std::atan2(next.y() - prev.y(), next.x() - prev.x());
-                if (moving) {
-                    if (std::abs(heading) > kPi / 2)
-                        heading += heading > 0 ? -kPi : kPi;
-                    heading *= 0.45;
-                } else {
-                    heading = 0;
-                }
-                const QPointF position =
-                    moving ? route[i].point : route[i].point + QPointF(-34 * s, 8 * s);
-                drawBoat(canvas, position, moving, heading, 0.95 * s, moving && next.x() < prev.x(),
-                         t);
-            }
-        } else {
-            const ScreenProjection pr = projectToScreen(*u, f.camera, f.centre);
-            if (pr.depth > 0.12) {
-                const QPointF position = pr.point + QPointF(30 * s, 6 * s);
-                drawBoat(canvas, position, false, 0, 0.9 * s, false, t);
-                occupied.push_back(
-                    QRectF(position + QPointF(-15 * s, -18 * s - 14 * s), QSizeF(30 * s, 28 * s)));
-            }
-        }
-    }
-
+// Chips go down in priority order, each at the first of its places that
+// covers nothing placed before it (else at its first place).
+void drawLabels(PaintCanvas& canvas, std::vector<MarkerLabel> labels, std::vector<QRectF> occupied)
+{
     std::stable_sort(labels.begin(), labels.end(), [](const MarkerLabel& a, const MarkerLabel& b) {
         return a.priority > b.priority;
     });
@@ -432,6 +432,42 @@ void paintGlobeOverlay(PaintCanvas& canvas, const OverlayFrame& f,
             label.text.size);
         canvas.drawImage(label.text.image, QRectF(QPointF(), label.text.image.size()), textRect);
     }
+}
+
+}  // namespace
+
+void paintGlobeOverlay(PaintCanvas& canvas, const OverlayFrame& f,
+                       const std::function<void()>& flagReady)
+{
+    const double p = f.progress, s = f.markerScale;
+    const auto u = countryVector(f.userCode);
+    const auto n = countryVector(f.nodeCode);
+
+    const std::vector<RoutePoint> route = routeBetween(u, n, f);
+    if (!route.empty() && (f.connected || f.connecting || p > 0))
+        drawRoute(canvas, route, f.connected || p > 0.98, f.connected && p >= 0.999 ? 1 : p,
+                  f.time);
+
+    std::vector<QRectF> occupied;
+    std::vector<MarkerLabel> labels;
+    for (const MarkerGroup& group : f.groups) {
+        if (group.entries.size() == 1) {
+            labels.push_back(drawPlaceMarker(
+                canvas, group, group.selected && f.connected && p > 0.98, f, flagReady));
+        } else {
+            drawClusterMarker(canvas, group, f);
+            occupied.push_back(QRectF(group.point + QPointF(-18, -28), QSizeF(36, 36)));
+        }
+    }
+
+    if (f.arrival > 0 && f.arrival < 1 && n) {
+        const ScreenProjection pr = projectToScreen(*n, f.camera, f.centre);
+        if (pr.depth > 0)
+            drawArrivalBurst(canvas, pr.point + QPointF(0, -26 * s), f.arrival, s);
+    }
+    if (u)
+        drawUserBoat(canvas, *u, route, f, occupied);
+    drawLabels(canvas, std::move(labels), std::move(occupied));
 }
 
 }  // namespace tovira

@@ -315,61 +315,118 @@ void PaintCanvas::strokeLine(QPointF a, QPointF b, double width, const Paint& pa
     strokePolyline(pts, width, paint, roundCaps, false);
 }
 
+// The polyline as it is drawn: in device pixels, without repeated points (nor
+// a closed one's repeated first point), beside the local points for the colours.
+struct PaintCanvas::StrokePath {
+    std::vector<QPointF> local;
+    std::vector<QPointF> dev;
+};
+
+// A stroke's cross-section: solid within inner of the line, fading out to
+// outer; a stroke thinner than a pixel is one pixel wide and fainter instead.
+struct PaintCanvas::StrokeEdge {
+    explicit StrokeEdge(double w)
+        : inner(w >= 1 ? w / 2 - 0.5 : 0), outer(w >= 1 ? w / 2 + 0.5 : 1), alpha(w >= 1 ? 1 : w)
+    {
+    }
+    QColor colourAt(const Paint& paint, QPointF local) const
+    {
+        QColor c = paint.at(local);
+        c.setAlphaF(float(c.alphaF() * alpha));
+        return c;
+    }
+
+    double inner;
+    double outer;
+    double alpha;
+};
+
+namespace {
+
+// The direction the stroke widens in at a point, and how far a mitred join
+// stretches (capped for sharp turns).
+struct StrokeJoin {
+    QPointF normal;
+    double miter = 1;
+};
+
+StrokeJoin strokeJoinAt(const std::vector<QPointF>& dev, size_t i, bool closed)
+{
+    const size_t n = dev.size();
+    const auto segNormal = [&](size_t from, size_t to) {
+        const QPointF t = normalized(dev[to] - dev[from]);
+        return QPointF(-t.y(), t.x());
+    };
+    const bool hasPrev = closed || i > 0;
+    const bool hasNext = closed || i + 1 < n;
+    if (!hasPrev || !hasNext)
+        return {hasNext ? segNormal(i, i + 1) : segNormal(i - 1, i)};
+    const QPointF n1 = segNormal((i + n - 1) % n, i);
+    const QPointF n2 = segNormal(i, (i + 1) % n);
+    QPointF nrm = normalized(n1 + n2);
+    if (nrm.isNull())
+        nrm = n1;
+    return {nrm, 1.0 / std::max(0.35, nrm.x() * n1.x() + nrm.y() * n1.y())};
+}
+
+}  // namespace
+
+PaintCanvas::StrokePath PaintCanvas::strokePath(std::span<const QPointF> points, bool closed) const
+{
+    StrokePath path;
+    path.local.reserve(points.size());
+    path.dev.reserve(points.size());
+    for (const QPointF& p : points) {
+        const QPointF d = m_transform.map(p);
+        if (!path.dev.empty() &&
+            std::hypot(d.x() - path.dev.back().x(), d.y() - path.dev.back().y()) < 1e-3)
+            continue;
+        path.local.push_back(p);
+        path.dev.push_back(d);
+    }
+    const std::vector<QPointF>& dev = path.dev;
+    if (closed && dev.size() > 2 &&
+        std::hypot(dev.front().x() - dev.back().x(), dev.front().y() - dev.back().y()) < 1e-3) {
+        path.dev.pop_back();
+        path.local.pop_back();
+    }
+    return path;
+}
+
 void PaintCanvas::strokePolyline(std::span<const QPointF> points, double width, const Paint& paint,
                                  bool roundCaps, bool closed)
 {
-    // Drop repeated points, keeping the local ones for the colours.
-    std::vector<QPointF> local;
-    std::vector<QPointF> dev;
-    local.reserve(points.size());
-    dev.reserve(points.size());
-    for (const QPointF& p : points) {
-        const QPointF d = m_transform.map(p);
-        if (!dev.empty() && std::hypot(d.x() - dev.back().x(), d.y() - dev.back().y()) < 1e-3)
-            continue;
-        local.push_back(p);
-        dev.push_back(d);
-    }
-    if (closed && dev.size() > 2 &&
-        std::hypot(dev.front().x() - dev.back().x(), dev.front().y() - dev.back().y()) < 1e-3) {
-        dev.pop_back();
-        local.pop_back();
-    }
-    const size_t n = dev.size();
+    const StrokePath path = strokePath(points, closed);
+    const size_t n = path.dev.size();
     if (n < 2)
         return;
-    const double w = width * deviceScale();
-    const double inner = w >= 1 ? w / 2 - 0.5 : 0;
-    const double outer = w >= 1 ? w / 2 + 0.5 : 1;
-    const double alpha = w >= 1 ? 1 : w;
+    const StrokeEdge edge(width * deviceScale());
+    strokeBody(path, edge, paint, closed);
+    if (!roundCaps || closed)
+        return;
+    const std::vector<QPointF>& dev = path.dev;
+    strokeCap(path, 0, normalized(dev[0] - dev[1]), edge, paint);
+    strokeCap(path, n - 1, normalized(dev[n - 1] - dev[n - 2]), edge, paint);
+}
 
-    const auto segNormal = [&](size_t i, size_t j) {
-        const QPointF t = normalized(dev[j] - dev[i]);
-        return QPointF(-t.y(), t.x());
-    };
+// Four vertices across each point (clear, solid, solid, clear) and three
+// quads between each pair of neighbours.
+void PaintCanvas::strokeBody(const StrokePath& path, const StrokeEdge& edge, const Paint& paint,
+                             bool closed)
+{
+    const std::vector<QPointF>& dev = path.dev;
+    const size_t n = dev.size();
     const uint32_t base = uint32_t(shapes().vertices.size());
     for (size_t i = 0; i < n; ++i) {
-        QPointF nrm;
-        double miter = 1;
-        const bool hasPrev = closed || i > 0;
-        const bool hasNext = closed || i + 1 < n;
-        if (hasPrev && hasNext) {
-            const QPointF n1 = segNormal((i + n - 1) % n, i);
-            const QPointF n2 = segNormal(i, (i + 1) % n);
-            nrm = normalized(n1 + n2);
-            if (nrm.isNull())
-                nrm = n1;
-            miter = 1.0 / std::max(0.35, nrm.x() * n1.x() + nrm.y() * n1.y());
-        } else {
-            nrm = hasNext ? segNormal(i, i + 1) : segNormal(i - 1, i);
-        }
-        QColor c = paint.at(local[i]);
-        c.setAlphaF(float(c.alphaF() * alpha));
+        const StrokeJoin join = strokeJoinAt(dev, i, closed);
+        const QPointF outer = join.normal * (edge.outer * join.miter);
+        const QPointF inner = join.normal * (edge.inner * join.miter);
+        const QColor c = edge.colourAt(paint, path.local[i]);
         const QColor clear = withOpacity(c, 0);
-        vertex(dev[i] + nrm * (outer * miter), clear);
-        vertex(dev[i] + nrm * (inner * miter), c);
-        vertex(dev[i] - nrm * (inner * miter), c);
-        vertex(dev[i] - nrm * (outer * miter), clear);
+        vertex(dev[i] + outer, clear);
+        vertex(dev[i] + inner, c);
+        vertex(dev[i] - inner, c);
+        vertex(dev[i] - outer, clear);
     }
     auto& idx = shapes().indices;
     const size_t segments = closed ? n : n - 1;
@@ -378,29 +435,30 @@ void PaintCanvas::strokePolyline(std::span<const QPointF> points, double width, 
         for (uint32_t k = 0; k < 3; ++k)
             idx.insert(idx.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
     }
-    if (!roundCaps || closed)
-        return;
-    const auto cap = [&](size_t at, QPointF away) {
-        QColor c = paint.at(local[at]);
-        c.setAlphaF(float(c.alphaF() * alpha));
-        const QColor clear = withOpacity(c, 0);
-        const QPointF nrm(-away.y(), away.x());
-        const uint32_t centre = vertex(dev[at], c);
-        const int seg = 6;
-        const uint32_t first = centre + 1;
-        for (int k = 0; k <= seg; ++k) {
-            const double a = kPi * k / seg;
-            const QPointF dir = nrm * std::cos(a) + away * std::sin(a);
-            vertex(dev[at] + dir * inner, c);
-            vertex(dev[at] + dir * outer, clear);
-        }
-        for (uint32_t k = 0; k < uint32_t(seg); ++k) {
-            const uint32_t p = first + 2 * k, q = p + 2;
-            idx.insert(idx.end(), {centre, p, q, p, p + 1, q + 1, p, q + 1, q});
-        }
-    };
-    cap(0, normalized(dev[0] - dev[1]));
-    cap(n - 1, normalized(dev[n - 1] - dev[n - 2]));
+}
+
+// A half disc at an end, bulging away from the line.
+void PaintCanvas::strokeCap(const StrokePath& path, size_t at, QPointF away, const StrokeEdge& edge,
+                            const Paint& paint)
+{
+    const QPointF point = path.dev[at];
+    const QColor c = edge.colourAt(paint, path.local[at]);
+    const QColor clear = withOpacity(c, 0);
+    const QPointF nrm(-away.y(), away.x());
+    const uint32_t centre = vertex(point, c);
+    const int seg = 6;
+    const uint32_t first = centre + 1;
+    for (int k = 0; k <= seg; ++k) {
+        const double a = kPi * k / seg;
+        const QPointF dir = nrm * std::cos(a) + away * std::sin(a);
+        vertex(point + dir * edge.inner, c);
+        vertex(point + dir * edge.outer, clear);
+    }
+    auto& idx = shapes().indices;
+    for (uint32_t k = 0; k < uint32_t(seg); ++k) {
+        const uint32_t p = first + 2 * k, q = p + 2;
+        idx.insert(idx.end(), {centre, p, q, p, p + 1, q + 1, p, q + 1, q});
+    }
 }
 
 void PaintCanvas::drawImage(const QImage& image, const QRectF& source, const QRectF& target)

@@ -99,6 +99,13 @@ public:
                           double a0, double a1, int segments);
 
 private:
+    struct StrokePath;
+    struct StrokeEdge;
+    StrokePath strokePath(std::span<const QPointF> points, bool closed) const;
+    void strokeBody(const StrokePath& path, const StrokeEdge& edge, const Paint& paint,
+                    bool closed);
+    void strokeCap(const StrokePath& path, size_t at, QPointF away, const StrokeEdge& edge,
+                   const Paint& paint);
     PaintBatch& shapes();
     double deviceScale() const;
     uint32_t vertex(QPointF device, QColor c, QColor c2 = QColor(), QPointF shape = {},

@@ -66,6 +66,73 @@ QString noMatchTextFor(const QString& filter)
     return translate(QStringLiteral("没有符合条件的节点"));
 }
 
+// The node the page recommends: the least loaded, once there is a choice.
+std::optional<QString> recommendedNodeName(const AppState& state)
+{
+    if (state.nodeList.size() < 2)
+        return std::nullopt;
+    if (const auto least = state.leastLoadedNode())
+        return least->name;
+    return std::nullopt;
+}
+
+NodeListRow regionHeader(const QString& region, int count, bool collapsed, bool firstHeader)
+{
+    NodeListRow header;
+    header.kind = NodeListRow::Kind::header;
+    header.region = region;
+    header.key = QStringLiteral("h:") + region;
+    header.regionText = translate(region);
+    header.count = count;
+    header.countText = translate(QStringLiteral("{0} 个节点"), {count});
+    header.collapsed = collapsed;
+    header.firstHeader = firstHeader;
+    return header;
+}
+
+LockedNodeRow lockedRowOf(const LockedNode& node, const CountryInfo& country,
+                          const QString& displayName)
+{
+    LockedNodeRow row;
+    row.name = node.name;
+    row.displayName = displayName;
+    row.country = country;
+    row.member = !node.exclusive;
+    row.subtitle =
+        translate(row.member ? QStringLiteral("{0} · 会员线路") : QStringLiteral("{0} · 独享线路"),
+                  {translate(country.region())});
+    return row;
+}
+
+// What the page says in place of rows it cannot show.
+void describeEmptyList(NodesPageView& view, const AppState& state, const QString& filter)
+{
+    if (view.hasNodes && view.shownCount == 0)
+        view.noMatchText = noMatchTextFor(filter);
+    view.showEmptyState = !view.hasNodes && !state.accountLoading;
+    if (view.showEmptyState) {
+        view.emptyStateText = emptyStateTextOf(state);
+        view.showPlansButton = state.subscription && !hasUsablePlan(*state.subscription);
+    }
+}
+
+// The current plan's style and caption: its nodes, or the share of all nodes
+// when some are locked.
+void describePlan(NodesPageView& view, const AppState& state, int lockedCount)
+{
+    const auto tier = state.currentPlanTier();
+    if (!tier)
+        return;
+    view.hasTier = true;
+    view.tierStyle = tovira::tierStyle(tier->level);
+    const QString plan = localizeNodeText(tier->plan.name);
+    const int available = int(state.nodeList.size());
+    view.tierCaption = lockedCount == 0
+                           ? translate(QStringLiteral("{0} · {1} 个节点"), {plan, available})
+                           : translate(QStringLiteral("{0} · 可用 {1}/{2}"),
+                                       {plan, available, available + lockedCount});
+}
+
 }  // namespace
 
 NodesPageState::NodesPageState(QObject* parent) : NodesPageState(AppState::instance(), parent) {}
@@ -164,26 +231,45 @@ std::optional<NodeInfo> NodesPageState::nodeNamed(const QString& name) const
     return std::nullopt;
 }
 
+// What tells the shown rows apart besides their own nodes: looked up once a
+// rebuild.
+struct NodesPageState::RowMarks {
+    QSet<QString> favorites;
+    QString current;
+    std::optional<QString> recommended;
+};
+
 void NodesPageState::rebuild()
 {
     if (!m_held.tell())
         return;
-    const AppState& state = m_state;
     const NodeSearch search(m_searchText);
-    const QSet<QString> favorites(state.favoriteNames.cbegin(), state.favoriteNames.cend());
-    const QString current = state.selectedNodeName.value_or(QString());
-    std::optional<QString> recommended;
-    if (state.nodeList.size() >= 2) {
-        if (const auto least = state.leastLoadedNode())
-            recommended = least->name;
-    }
-
     NodesPageView view;
-    view.hasNodes = !state.nodeList.isEmpty();
-    view.pingingAll = state.pingingAll;
+    view.hasNodes = !m_state.nodeList.isEmpty();
+    view.pingingAll = m_state.pingingAll;
 
-    // Shown nodes by region, in list order within each group.
-    std::array<QList<NodeListRow>, 5> groups;
+    RegionGroups groups = groupShownNodes(search, view);
+    m_nodes->setNodeRows(regionRows(std::move(groups), view.shownCount));
+    describeEmptyList(view, m_state, m_filter);
+    const QList<LockedNode> locked = m_state.lockedNodes();
+    describePlan(view, m_state, int(locked.size()));
+    m_locked->setLockedRows(lockedRows(locked, search, view));
+
+    if (view == m_view)
+        return;
+    m_view = std::move(view);
+    emit viewChanged();
+}
+
+// The shown nodes by region, in list order within each group; the view gets
+// their count and whether any of them timed out.
+NodesPageState::RegionGroups NodesPageState::groupShownNodes(const NodeSearch& search,
+                                                             NodesPageView& view)
+{
+    const AppState& state = m_state;
+    const RowMarks marks{QSet<QString>(state.favoriteNames.cbegin(), state.favoriteNames.cend()),
+                         state.selectedNodeName.value_or(QString()), recommendedNodeName(state)};
+    RegionGroups groups;
     QSet<QString> keys;
     for (const NodeInfo& node : state.nodesForProtocol()) {
         const CountryInfo& country = countryOf(node.name);
@@ -191,47 +277,53 @@ void NodesPageState::rebuild()
         if (!search.matches(node.name, country, status) ||
             !matchesNodeFilter(m_filter, node.name, status, state.favoriteNames))
             continue;
-        NodeListRow row;
+        NodeListRow row = nodeRow(node, country, status, marks);
         row.key = uniqueKey(keys, QStringLiteral("n:") + node.name);
-        row.region = country.region();
-        row.name = node.name;
-        row.displayName = displayNameOf(node.name);
-        row.country = country;
-        row.current = node.name == current;
-        row.favorite = favorites.contains(node.name);
-        row.recommended = !row.current && recommended == node.name;
-        row.free = status && status->free;
-        row.mainlandRoute =
-            state.mainlandAlternatives.contains(node.name) && state.hasMainlandRoute(node);
-        if (status) {
-            row.services = status->unlock;
-            row.load = status->load;
-        }
-        if (const auto latency = state.latencies.constFind(node.name);
-            latency != state.latencies.cend()) {
-            row.latency = *latency;
-            view.anyTimeout = view.anyTimeout || *latency < 0;
-        }
+        view.anyTimeout = view.anyTimeout || (row.latency && *row.latency < 0);
         groups[regionSlot(row.region)].append(std::move(row));
         ++view.shownCount;
     }
+    return groups;
+}
 
+NodeListRow NodesPageState::nodeRow(const NodeInfo& node, const CountryInfo& country,
+                                    const std::optional<NodeStatus>& status, const RowMarks& marks)
+{
+    NodeListRow row;
+    row.region = country.region();
+    row.name = node.name;
+    row.displayName = displayNameOf(node.name);
+    row.country = country;
+    row.current = node.name == marks.current;
+    row.favorite = marks.favorites.contains(node.name);
+    row.recommended = !row.current && marks.recommended == node.name;
+    row.free = status && status->free;
+    row.mainlandRoute =
+        m_state.mainlandAlternatives.contains(node.name) && m_state.hasMainlandRoute(node);
+    if (status) {
+        row.services = status->unlock;
+        row.load = status->load;
+    }
+    if (const auto latency = m_state.latencies.constFind(node.name);
+        latency != m_state.latencies.cend())
+        row.latency = *latency;
+    return row;
+}
+
+// Each region's header, then its group unless it is folded; the first and the
+// last row close the card that holds them all.
+QList<NodeListRow> NodesPageState::regionRows(RegionGroups groups, int shownCount) const
+{
     QList<NodeListRow> rows;
-    rows.reserve(view.shownCount + qsizetype(groups.size()));
+    rows.reserve(shownCount + qsizetype(groups.size()));
     bool firstHeader = true;
     for (qsizetype slot = 0; slot < qsizetype(groups.size()); ++slot) {
         QList<NodeListRow>& group = groups[slot];
         if (group.isEmpty())
             continue;
-        NodeListRow header;
-        header.kind = NodeListRow::Kind::header;
-        header.region = regionOrder()[slot];
-        header.key = QStringLiteral("h:") + header.region;
-        header.regionText = translate(header.region);
-        header.count = int(group.size());
-        header.countText = translate(QStringLiteral("{0} 个节点"), {header.count});
-        header.collapsed = m_collapsed.contains(header.region);
-        header.firstHeader = firstHeader;
+        const QString& region = regionOrder()[slot];
+        NodeListRow header =
+            regionHeader(region, int(group.size()), m_collapsed.contains(region), firstHeader);
         firstHeader = false;
         rows.append(header);
         if (!header.collapsed)
@@ -241,62 +333,35 @@ void NodesPageState::rebuild()
         rows.first().cardTop = true;
         rows.last().cardBottom = true;
     }
-    m_nodes->setNodeRows(std::move(rows));
+    return rows;
+}
 
-    if (view.hasNodes && view.shownCount == 0)
-        view.noMatchText = noMatchTextFor(m_filter);
-    view.showEmptyState = !view.hasNodes && !state.accountLoading;
-    if (view.showEmptyState) {
-        view.emptyStateText = emptyStateTextOf(state);
-        view.showPlansButton = state.subscription && !hasUsablePlan(*state.subscription);
+// The locked nodes that the search finds, shown under the whole list only;
+// the view gets their count, the first one and whether all are exclusive.
+QList<LockedNodeRow> NodesPageState::lockedRows(const QList<LockedNode>& locked,
+                                                const NodeSearch& search, NodesPageView& view)
+{
+    QList<LockedNodeRow> rows;
+    if (m_filter != kFilterAll)
+        return rows;
+    QSet<QString> keys;
+    bool allExclusive = true;
+    for (const LockedNode& node : locked) {
+        const CountryInfo& country = countryOf(node.name);
+        if (!search.matches(node.name, country, m_state.nodeStatuses.find(node.name)))
+            continue;
+        LockedNodeRow row = lockedRowOf(node, country, displayNameOf(node.name));
+        row.key = uniqueKey(keys, node.name);
+        allExclusive = allExclusive && node.exclusive;
+        rows.append(std::move(row));
     }
-
-    const QList<LockedNode> locked = state.lockedNodes();
-    if (const auto tier = state.currentPlanTier()) {
-        view.hasTier = true;
-        view.tierStyle = tovira::tierStyle(tier->level);
-        const QString plan = localizeNodeText(tier->plan.name);
-        const int available = int(state.nodeList.size());
-        view.tierCaption = locked.isEmpty()
-                               ? translate(QStringLiteral("{0} · {1} 个节点"), {plan, available})
-                               : translate(QStringLiteral("{0} · 可用 {1}/{2}"),
-                                           {plan, available, available + int(locked.size())});
+    if (!rows.isEmpty()) {
+        rows.last().last = true;
+        view.firstLockedName = rows.first().name;
+        view.lockedAllExclusive = allExclusive;
     }
-
-    QList<LockedNodeRow> lockedRows;
-    if (m_filter == kFilterAll) {
-        QSet<QString> lockedKeys;
-        view.lockedAllExclusive = true;
-        for (const LockedNode& node : locked) {
-            const CountryInfo& country = countryOf(node.name);
-            if (!search.matches(node.name, country, state.nodeStatuses.find(node.name)))
-                continue;
-            LockedNodeRow row;
-            row.key = uniqueKey(lockedKeys, node.name);
-            row.name = node.name;
-            row.displayName = displayNameOf(node.name);
-            row.country = country;
-            row.member = !node.exclusive;
-            row.subtitle = translate(
-                row.member ? QStringLiteral("{0} · 会员线路") : QStringLiteral("{0} · 独享线路"),
-                {translate(country.region())});
-            view.lockedAllExclusive = view.lockedAllExclusive && node.exclusive;
-            lockedRows.append(std::move(row));
-        }
-        if (!lockedRows.isEmpty()) {
-            lockedRows.last().last = true;
-            view.firstLockedName = lockedRows.first().name;
-        } else {
-            view.lockedAllExclusive = false;
-        }
-    }
-    view.lockedCount = int(lockedRows.size());
-    m_locked->setLockedRows(std::move(lockedRows));
-
-    if (view == m_view)
-        return;
-    m_view = std::move(view);
-    emit viewChanged();
+    view.lockedCount = int(rows.size());
+    return rows;
 }
 
 QList<NodeInfo> NodesPageState::shownNodesOf(const QString& region) const

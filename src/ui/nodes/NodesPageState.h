@@ -15,11 +15,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <optional>
 
 namespace tovira {
 
 class AppState;
+struct LockedNode;
 
 // What the page shows besides its rows; compared so that a notification that
 // changes none of it reaches no binding.
@@ -150,7 +152,16 @@ signals:
     void viewChanged();
 
 private:
+    // The rows and the view, made again from the state and the page's choices.
     void rebuild();
+    using RegionGroups = std::array<QList<NodeListRow>, 5>;
+    struct RowMarks;
+    RegionGroups groupShownNodes(const NodeSearch& search, NodesPageView& view);
+    NodeListRow nodeRow(const NodeInfo& node, const CountryInfo& country,
+                        const std::optional<NodeStatus>& status, const RowMarks& marks);
+    QList<NodeListRow> regionRows(RegionGroups groups, int shownCount) const;
+    QList<LockedNodeRow> lockedRows(const QList<LockedNode>& locked, const NodeSearch& search,
+                                    NodesPageView& view);
     const CountryInfo& countryOf(const QString& name);
     const QString& displayNameOf(const QString& name);
     std::optional<NodeInfo> nodeNamed(const QString& name) const;

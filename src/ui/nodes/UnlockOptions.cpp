@@ -59,24 +59,29 @@ bool isPopularTag(const QString& tag)
            tag.toLower().contains(QLatin1String("popular"));
 }
 
-QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& node)
-{
-    QSet<qint64> including;
-    for (const PlanTier& tier : state.plansIncludingNode(node)) including.insert(tier.plan.id);
+namespace {
 
+// The member plans above the user's level, lowest first.
+QList<PlanTier> upgradeTiers(const AppState& state)
+{
     const int level = state.currentPlanLevel();
-    QList<PlanTier> candidates;
+    QList<PlanTier> tiers;
     for (const PlanTier& tier : state.memberPlans) {
         if (tier.level > level)
-            candidates.append(tier);
+            tiers.append(tier);
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
+    std::stable_sort(tiers.begin(), tiers.end(),
                      [](const PlanTier& a, const PlanTier& b) { return a.level < b.level; });
+    return tiers;
+}
 
+// The tier with the lowest monthly price per GB, the first of equals.
+std::optional<qsizetype> bestValueTier(const QList<PlanTier>& tiers)
+{
     std::optional<qsizetype> best;
     double bestRatio = 0;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const PlanInfo& plan = candidates[i].plan;
+    for (qsizetype i = 0; i < tiers.size(); ++i) {
+        const PlanInfo& plan = tiers[i].plan;
         const auto monthly = monthlyPriceOf(plan.prices).cents;
         if (!monthly || plan.transferEnable.value_or(0) <= 0)
             continue;
@@ -86,41 +91,38 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
             bestRatio = ratio;
         }
     }
+    return best;
+}
 
-    QList<UnlockOption> options;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const PlanTier& tier = candidates[i];
-        const PlanInfo& plan = tier.plan;
-        const MonthlyPrice monthly = monthlyPriceOf(plan.prices);
-        QStringList details;
-        if (plan.transferEnable)
-            details.append(translate(QStringLiteral("{0} GB / 月"), {*plan.transferEnable}));
-        if (plan.deviceLimit)
-            details.append(translate(QStringLiteral("{0} 台设备"), {*plan.deviceLimit}));
+UnlockOption memberOption(const PlanTier& tier, const QString& currencySymbol)
+{
+    const PlanInfo& plan = tier.plan;
+    const MonthlyPrice monthly = monthlyPriceOf(plan.prices);
+    QStringList details;
+    if (plan.transferEnable)
+        details.append(translate(QStringLiteral("{0} GB / 月"), {*plan.transferEnable}));
+    if (plan.deviceLimit)
+        details.append(translate(QStringLiteral("{0} 台设备"), {*plan.deviceLimit}));
 
-        UnlockOption option;
-        option.name = localizeNodeText(plan.name);
-        option.details = joinedDetails(details);
-        option.monthlyCents = monthly.cents;
-        option.priceSuffix = monthly.suffix;
-        if (monthly.cents)
-            option.priceText = formatUnlockPrice(*monthly.cents, state.currencySymbol);
-        option.trafficGb = plan.transferEnable;
-        option.style = tierStyle(tier.level);
-        option.includesNode = including.contains(plan.id);
-        option.planId = plan.id;
-        if (best == i && candidates.size() >= 2)
-            option.badge = translate(QStringLiteral("最划算"));
-        else if (std::any_of(plan.tags.cbegin(), plan.tags.cend(), isPopularTag))
-            option.badge = translate(QStringLiteral("最受欢迎"));
-        options.append(std::move(option));
-    }
+    UnlockOption option;
+    option.name = localizeNodeText(plan.name);
+    option.details = joinedDetails(details);
+    option.monthlyCents = monthly.cents;
+    option.priceSuffix = monthly.suffix;
+    if (monthly.cents)
+        option.priceText = formatUnlockPrice(*monthly.cents, currencySymbol);
+    option.trafficGb = plan.transferEnable;
+    option.style = tierStyle(tier.level);
+    option.planId = plan.id;
+    return option;
+}
 
-    if (state.exclusivePlans.isEmpty() && !node.exclusive)
-        return options;
+// The exclusive lines as one option, priced from the cheapest exclusive plan.
+UnlockOption exclusiveOption(const QList<PlanInfo>& exclusivePlans, const QString& currencySymbol)
+{
     std::optional<qint64> cheapest;
     std::optional<qint64> gb;
-    for (const PlanInfo& plan : state.exclusivePlans) {
+    for (const PlanInfo& plan : exclusivePlans) {
         const auto monthly = monthlyPriceOf(plan.prices).cents;
         if (monthly && (!cheapest || *monthly < *cheapest)) {
             cheapest = monthly;
@@ -138,8 +140,8 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
     exclusive.details = joinedDetails(details);
     exclusive.monthlyCents = cheapest;
     if (cheapest) {
-        exclusive.priceText = translate(QStringLiteral("{0} 起"),
-                                        {formatUnlockPrice(*cheapest, state.currencySymbol)});
+        exclusive.priceText =
+            translate(QStringLiteral("{0} 起"), {formatUnlockPrice(*cheapest, currencySymbol)});
         exclusive.priceSuffix = translate(QStringLiteral("/月"));
     } else {
         exclusive.priceText = translate(QStringLiteral("咨询客服"));
@@ -148,7 +150,32 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
     exclusive.exclusive = true;
     exclusive.includesNode = true;
     exclusive.badge = translate(QStringLiteral("独享节点"));
-    options.append(std::move(exclusive));
+    return exclusive;
+}
+
+}  // namespace
+
+QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& node)
+{
+    QSet<qint64> including;
+    for (const PlanTier& tier : state.plansIncludingNode(node)) including.insert(tier.plan.id);
+
+    const QList<PlanTier> tiers = upgradeTiers(state);
+    const std::optional<qsizetype> best = bestValueTier(tiers);
+    QList<UnlockOption> options;
+    for (qsizetype i = 0; i < tiers.size(); ++i) {
+        UnlockOption option = memberOption(tiers[i], state.currencySymbol);
+        option.includesNode = including.contains(tiers[i].plan.id);
+        const QStringList& tags = tiers[i].plan.tags;
+        if (best == i && tiers.size() >= 2)
+            option.badge = translate(QStringLiteral("最划算"));
+        else if (std::any_of(tags.cbegin(), tags.cend(), isPopularTag))
+            option.badge = translate(QStringLiteral("最受欢迎"));
+        options.append(std::move(option));
+    }
+
+    if (!state.exclusivePlans.isEmpty() || node.exclusive)
+        options.append(exclusiveOption(state.exclusivePlans, state.currencySymbol));
     return options;
 }
 

@@ -4,9 +4,117 @@
 #include "ui/plans/PlansRules.h"
 #include "ui/plans/PurchaseFlow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovira {
+namespace {
+
+// The region chosen before, while it has products; else the first product's.
+QString chosenRegion(const QList<ExclusiveProduct>& products,
+                     const std::optional<QString>& selected)
+{
+    if (selected && std::any_of(products.cbegin(), products.cend(),
+                                [&](const ExclusiveProduct& p) { return p.region == *selected; }))
+        return *selected;
+    return products.isEmpty() ? QString() : products.first().region;
+}
+
+// One row for each region, in the order of its first product.
+QList<QVariantHash> regionRowsOf(const QList<ExclusiveProduct>& products, const QString& region)
+{
+    QStringList regionNames;
+    QList<QVariantHash> rows;
+    for (const ExclusiveProduct& product : products) {
+        if (regionNames.contains(product.region))
+            continue;
+        regionNames.append(product.region);
+        // The name stays the key of the choice; the title is what the user reads.
+        rows.append({{QStringLiteral("name"), product.region},
+                     {QStringLiteral("title"), localizeNodeText(product.region)},
+                     {QStringLiteral("countryCode"), product.country.code()},
+                     {QStringLiteral("countryRegion"), product.country.region()},
+                     {QStringLiteral("selected"), product.region == region}});
+    }
+    return rows;
+}
+
+QList<qsizetype> productsIn(const QList<ExclusiveProduct>& products, const QString& region)
+{
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        if (products.at(i).region == region)
+            found.append(i);
+    }
+    return found;
+}
+
+// A product is its name within the region: plans sharing one light up
+// together, and the first of them is the one bought. Without a choice that
+// the region offers, its first product.
+std::optional<qsizetype> chosenProduct(const QList<ExclusiveProduct>& products,
+                                       const QList<qsizetype>& regionProducts,
+                                       const std::optional<QString>& selected)
+{
+    for (const qsizetype i : regionProducts) {
+        if (selected && products.at(i).product == *selected)
+            return i;
+    }
+    if (regionProducts.isEmpty())
+        return std::nullopt;
+    return regionProducts.first();
+}
+
+QList<QVariantHash> productRowsOf(const QList<ExclusiveProduct>& products,
+                                  const QList<qsizetype>& regionProducts,
+                                  std::optional<qsizetype> chosen)
+{
+    QList<QVariantHash> rows;
+    for (const qsizetype i : regionProducts) {
+        const ExclusiveProduct& product = products.at(i);
+        rows.append({{QStringLiteral("planId"), product.plan.id},
+                     {QStringLiteral("name"), product.product},
+                     {QStringLiteral("title"), localizeNodeText(product.product)},
+                     {QStringLiteral("subtitle"), exclusiveProductSubtitle(product.plan)},
+                     {QStringLiteral("selected"),
+                      chosen && products.at(*chosen).product == product.product}});
+    }
+    return rows;
+}
+
+// The durations the plan has a price for.
+QStringList pricedDurations(const std::optional<PlanInfo>& plan)
+{
+    QStringList priced;
+    for (const ExclusiveDuration& duration : exclusiveDurations()) {
+        if (plan && plan->price(duration.key))
+            priced.append(duration.key);
+    }
+    return priced;
+}
+
+// The duration chosen before while it is priced; else the first priced one.
+std::optional<QString> durationAmong(const QStringList& priced, const QString& selected)
+{
+    if (priced.contains(selected))
+        return selected;
+    if (priced.isEmpty())
+        return std::nullopt;
+    return priced.first();
+}
+
+QList<QVariantHash> durationRowsOf(const QStringList& priced, const std::optional<QString>& chosen)
+{
+    QList<QVariantHash> rows;
+    for (const ExclusiveDuration& duration : exclusiveDurations())
+        rows.append({{QStringLiteral("key"), duration.key},
+                     {QStringLiteral("label"), translate(QStringLiteral("{0}天"), {duration.days})},
+                     {QStringLiteral("available"), priced.contains(duration.key)},
+                     {QStringLiteral("selected"), chosen == duration.key}});
+    return rows;
+}
+
+}  // namespace
 
 ExclusiveLinesViewModel::ExclusiveLinesViewModel(QObject* parent)
     : QObject(parent)
@@ -40,74 +148,20 @@ void ExclusiveLinesViewModel::resetChoices()
 
 void ExclusiveLinesViewModel::rebuild()
 {
-    QStringList regionNames;
-    QList<QVariantHash> regionRows;
-    for (const ExclusiveProduct& product : m_products) {
-        if (regionNames.contains(product.region))
-            continue;
-        regionNames.append(product.region);
-        // The name stays the key of the choice; the title is what the user reads.
-        regionRows.append({{QStringLiteral("name"), product.region},
-                           {QStringLiteral("title"), localizeNodeText(product.region)},
-                           {QStringLiteral("countryCode"), product.country.code()},
-                           {QStringLiteral("countryRegion"), product.country.region()}});
-    }
-    const QString region = m_selectedRegion && regionNames.contains(*m_selectedRegion)
-                               ? *m_selectedRegion
-                               : regionNames.value(0);
-    for (QVariantHash& row : regionRows)
-        row.insert(QStringLiteral("selected"), row.value(QStringLiteral("name")) == region);
-
-    // A product is its name within the region: plans sharing one light up
-    // together, and the first of them is the one bought.
-    m_chosen.reset();
-    QList<qsizetype> regionProducts;
-    for (qsizetype i = 0; i < m_products.size(); ++i) {
-        if (m_products.at(i).region != region)
-            continue;
-        regionProducts.append(i);
-        if (m_selectedProduct && m_products.at(i).product == *m_selectedProduct && !m_chosen)
-            m_chosen = i;
-    }
-    if (!m_chosen && !regionProducts.isEmpty())
-        m_chosen = regionProducts.first();
-    QList<QVariantHash> productRows;
-    for (const qsizetype i : regionProducts) {
-        const ExclusiveProduct& product = m_products.at(i);
-        productRows.append({{QStringLiteral("planId"), product.plan.id},
-                            {QStringLiteral("name"), product.product},
-                            {QStringLiteral("title"), localizeNodeText(product.product)},
-                            {QStringLiteral("subtitle"), exclusiveProductSubtitle(product.plan)},
-                            {QStringLiteral("selected"),
-                             m_chosen && m_products.at(*m_chosen).product == product.product}});
-    }
-
+    const QString region = chosenRegion(m_products, m_selectedRegion);
+    const QList<qsizetype> regionProducts = productsIn(m_products, region);
+    m_chosen = chosenProduct(m_products, regionProducts, m_selectedProduct);
     const std::optional<PlanInfo> plan = chosenPlan();
-    QStringList priced;
-    for (const ExclusiveDuration& duration : exclusiveDurations()) {
-        if (plan && plan->price(duration.key))
-            priced.append(duration.key);
-    }
-    m_duration.reset();
-    if (priced.contains(m_selectedDuration))
-        m_duration = m_selectedDuration;
-    else if (!priced.isEmpty())
-        m_duration = priced.first();
-    QList<QVariantHash> durationRows;
-    for (const ExclusiveDuration& duration : exclusiveDurations())
-        durationRows.append(
-            {{QStringLiteral("key"), duration.key},
-             {QStringLiteral("label"), translate(QStringLiteral("{0}天"), {duration.days})},
-             {QStringLiteral("available"), priced.contains(duration.key)},
-             {QStringLiteral("selected"), m_duration == duration.key}});
+    const QStringList priced = pricedDurations(plan);
+    m_duration = durationAmong(priced, m_selectedDuration);
 
     m_price = plan && m_duration ? plan->price(*m_duration) : std::nullopt;
     m_discount = plan && m_duration ? exclusiveDiscountText(*plan, *m_duration) : std::nullopt;
     m_method = shownPaymentMethod(m_methods, m_selectedMethodId);
 
-    m_regionRows.setRows(regionRows);
-    m_productRows.setRows(productRows);
-    m_durationRows.setRows(durationRows);
+    m_regionRows.setRows(regionRowsOf(m_products, region));
+    m_productRows.setRows(productRowsOf(m_products, regionProducts, m_chosen));
+    m_durationRows.setRows(durationRowsOf(priced, m_duration));
     m_methodRows.setRows(paymentMethodRows(m_methods, m_method));
     emit changed();
 }

@@ -13,6 +13,59 @@ constexpr qint64 kPaidAtOnce = -1;
 constexpr qint64 kTextToCopy = 0;
 constexpr qint64 kPaymentPage = 1;
 
+// A step of a purchase: what it gave, or the user's text for its failure.
+template <typename T>
+struct PurchaseStep {
+    T value{};
+    std::optional<QString> failure;
+};
+
+// The order's trade number.
+QCoro::Task<PurchaseStep<QString>> placeOrder(qint64 planId, QString priceKey,
+                                              std::optional<QString> coupon)
+{
+    PurchaseStep<QString> order;
+    bool retryWithoutCoupon = false;
+    try {
+        order.value = co_await createOrder(planId, priceKey, coupon);
+    } catch (...) {
+        // Any failure reported by the panel client may be about the coupon: try
+        // once more without it; a coupon stays stored until an order exists.
+        retryWithoutCoupon = coupon && isPanelError(std::current_exception());
+        if (!retryWithoutCoupon)
+            order.failure = userFailureText(std::current_exception());
+    }
+    if (retryWithoutCoupon) {
+        try {
+            order.value = co_await createOrder(planId, priceKey, std::nullopt);
+        } catch (...) {
+            order.failure = userFailureText(std::current_exception());
+        }
+    }
+    co_return order;
+}
+
+// How the order is paid, once the coupon it spent is gone from the settings.
+QCoro::Task<PurchaseStep<CheckoutResult>> checkOut(QPointer<AppState> state, bool spentCoupon,
+                                                   QString tradeNo, qint64 methodId)
+{
+    PurchaseStep<CheckoutResult> checkout;
+    // The coupon is spent once an order exists.
+    if (spentCoupon && state) {
+        try {
+            co_await state->setCoupon(std::nullopt);
+        } catch (...) {
+            // A failed settings write must not lose the order: go on to pay.
+        }
+    }
+    try {
+        checkout.value = co_await startCheckout(tradeNo, methodId);
+    } catch (...) {
+        checkout.failure = userFailureText(std::current_exception());
+    }
+    co_return checkout;
+}
+
 }  // namespace
 
 // Payment pages open only through the kit's one opener of outside addresses.
@@ -48,58 +101,27 @@ QCoro::Task<> PurchaseFlow::purchasePlan(qint64 planId, QString priceKey, qint64
     const QPointer<AppState> state = m_state;
     const std::optional<QString> coupon = state->couponCode;
 
-    QString tradeNo;
-    std::optional<QString> failure;
-    bool retryWithoutCoupon = false;
-    try {
-        tradeNo = co_await createOrder(planId, priceKey, coupon);
-    } catch (...) {
-        // Any failure reported by the panel client may be about the coupon: try
-        // once more without it; a coupon stays stored until an order exists.
-        retryWithoutCoupon = coupon && isPanelError(std::current_exception());
-        if (!retryWithoutCoupon)
-            failure = userFailureText(std::current_exception());
-    }
-    if (retryWithoutCoupon) {
-        try {
-            tradeNo = co_await createOrder(planId, priceKey, std::nullopt);
-        } catch (...) {
-            failure = userFailureText(std::current_exception());
-        }
-    }
-
-    std::optional<CheckoutResult> checkout;
-    if (!failure) {
-        // The coupon is spent once an order exists.
-        if (coupon && state) {
-            try {
-                co_await state->setCoupon(std::nullopt);
-            } catch (...) {
-                // A failed settings write must not lose the order: go on to pay.
-            }
-        }
-        try {
-            checkout = co_await startCheckout(tradeNo, methodId);
-        } catch (...) {
-            failure = userFailureText(std::current_exception());
-        }
-    }
+    const PurchaseStep<QString> order = co_await placeOrder(planId, priceKey, coupon);
+    PurchaseStep<CheckoutResult> checkout;
+    checkout.failure = order.failure;
+    if (!order.failure)
+        checkout = co_await checkOut(state, coupon.has_value(), order.value, methodId);
     if (!self)
         co_return;
     setBusy(false);
-    if (failure) {
-        showToast(*failure);
+    if (checkout.failure) {
+        showToast(*checkout.failure);
         co_return;
     }
 
-    if (checkout->type == kPaidAtOnce) {
+    if (checkout.value.type == kPaidAtOnce) {
         showToast(translate(QStringLiteral("开通成功")));
         co_await finishPaidPurchase();
         co_return;
     }
-    if (checkout->type == kPaymentPage && !openPaymentPage(checkout->data))
+    if (checkout.value.type == kPaymentPage && !openPaymentPage(checkout.value.data))
         showToast(translate(QStringLiteral("无法打开支付页面")));
-    openWaitDialog(tradeNo, *checkout);
+    openWaitDialog(order.value, checkout.value);
 }
 
 void PurchaseFlow::openWaitDialog(const QString& tradeNo, const CheckoutResult& checkout)
