@@ -3,6 +3,7 @@
 #include "app/BuildConfig.h"
 #include "app/Clock.h"
 #include "app/DemoMode.h"
+#include "app/HeapArenas.h"
 #include "app/Localisation.h"
 #include "engine/AsyncWaits.h"
 #include "speedtest/SpeedMeasures.h"
@@ -58,6 +59,8 @@ public:
     {
         if (m_engine && m_engine->m_generation == m_generation)
             m_engine->closeClients();
+        // What the transfers took stays resident otherwise.
+        releaseFreedHeapSoon();
     }
 
 private:
