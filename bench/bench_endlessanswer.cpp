@@ -3,6 +3,7 @@
 // server is the stand-in panel in a process of its own, so that only the
 // client's memory is counted.
 //   bench_endlessanswer
+#include "app/FirstFrameProbe.h"
 #include "app/IpLocation.h"
 #include "panel/HttpRequest.h"
 #include "panel/PanelClient.h"
@@ -29,23 +30,9 @@ namespace {
 
 constexpr int kSettleMs = 1000;
 
-// A line of /proc/self/status in KiB: VmRSS now, VmHWM the peak since the
-// last reset.
-qint64 statusKiB(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 qint64 rssKiB()
 {
-    return statusKiB("VmRSS");
+    return statusKilobytes("VmRSS:");
 }
 
 // Starts the peak anew from the resident set now.
@@ -102,7 +89,7 @@ void measure(const char* kind, qint64 limit, const std::function<QCoro::Task<>()
     clock.start();
     QCoro::waitFor(request());
     const qint64 took = clock.elapsed();
-    const qint64 peak = statusKiB("VmHWM");
+    const qint64 peak = statusKilobytes("VmHWM:");
     QTimer settle;
     settle.setSingleShot(true);
     QEventLoop loop;

@@ -9,6 +9,7 @@
 // Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24") and the core's
 // fixed local ports: run it alone.
 #include "app/AppState.h"
+#include "app/FirstFrameProbe.h"
 #include "app/HeapArenas.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/FakeCommands.h"
@@ -21,7 +22,6 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -38,14 +38,7 @@ namespace {
 
 double rssMiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
+    return double(statusKilobytes("VmRSS:")) / 1024;
 }
 
 // Lets deferred deletes, finished timers and the window's frames settle.

@@ -8,11 +8,11 @@
 // opening, slow start). curl is timed the same way: it runs a long series of
 // the same requests on as many connections, and its rate is what the service
 // moved between 1.5 s after curl was started and the end of the phase.
+#include "app/FirstFrameProbe.h"
 #include "speedtest/SpeedTestEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -44,14 +44,7 @@ QString startService(QProcess& service)
 
 qint64 rssKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
+    return statusKilobytes("VmRSS:");
 }
 
 double median(std::vector<double> values)

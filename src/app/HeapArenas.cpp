@@ -1,5 +1,8 @@
 #include "app/HeapArenas.h"
 
+#include <QTimer>
+
+#include <chrono>
 #include <cstdlib>  // defines __GLIBC__ where it applies
 
 #if defined(__GLIBC__)
@@ -20,6 +23,21 @@ void boundHeapArenas()
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     mallopt(M_TRIM_THRESHOLD, kGiveBackFrom);
 #endif
+}
+
+void releaseFreedHeapSoon()
+{
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    constexpr auto kAfterDeferredDeletes = std::chrono::milliseconds(500);
+    QTimer::singleShot(kAfterDeferredDeletes, [] {
+        pending = false;
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
 }
 
 }  // namespace tovira

@@ -13,4 +13,13 @@ namespace tovira {
 // Call first in main, before any thread exists: an arena once made stays.
 void boundHeapArenas();
 
+// Gives the system back the whole pages inside freed heap blocks, once the
+// event loop has deleted what was deleted later. A burst of work (a speed
+// test, with megabytes of transfer buffers on threads of their own) frees
+// most of what it took, but an arena only shrinks from its top, and the blocks
+// that stay live above the freed ones keep those pages resident. Call from the
+// main thread when such a burst is over; calls within the delay make one
+// release, which costs a walk over the arenas.
+void releaseFreedHeapSoon();
+
 }  // namespace tovira

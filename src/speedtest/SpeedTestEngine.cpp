@@ -1,5 +1,6 @@
 #include "speedtest/SpeedTestEngine.h"
 
+#include "app/HeapArenas.h"
 #include "app/base/AsyncWaits.h"
 #include "app/base/BuildConfig.h"
 #include "app/base/Clock.h"
@@ -58,6 +59,8 @@ public:
     {
         if (m_engine && m_engine->m_generation == m_generation)
             m_engine->closeClients();
+        // What the transfers took stays resident otherwise.
+        releaseFreedHeapSoon();
     }
 
 private:

@@ -35,6 +35,11 @@ constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 // How often an upload looks at what its socket has delivered.
 constexpr auto kSentPoll = 50ms;
+// An upload lane's first body is one block; it doubles, up to the whole body,
+// while answers come back quickly.
+constexpr qint64 kFirstBodyBytes = 64 * 1024;
+constexpr auto kGrowWhenAnsweredWithin = 500ms;
+constexpr double kGrowWhileSlowerBy = 1.5;
 
 // Bytes the system holds for the socket that the peer has not acknowledged:
 // its send buffer takes megabytes at once, far ahead of a slow link.
@@ -60,11 +65,21 @@ qint64 unacknowledgedBytes(const QAbstractSocket& socket)
 // It asks the program's proxy rule as every client does: through the local
 // inbound while the tunnel is up (a CONNECT tunnel for https, as Qt's own
 // client does), direct otherwise.
+//
+// Through the tunnel the socket's peer is the core, whose buffers take
+// megabytes at loopback speed whatever the link behind it: what left this
+// machine says nothing about the link until the service answers. So a lane
+// keeps at most one body in flight, and sizes it to the link: the first is one
+// block, and each next one doubles, up to the whole body, while the last was
+// answered within half a second, or not much later than the one before it
+// (a far service, whose answers take their round trip whatever the size). A
+// body in flight counts no faster than the last one was answered.
 class UploadLane : public QObject {
 public:
-    // `sent` follows the body as it leaves the machine; `done` ends the request.
+    // `sent` follows the body as it leaves the machine; `done` ends the
+    // request, with the size of its body.
     using Sent = std::function<void(qint64 bytes)>;
-    using Done = std::function<void(bool accepted)>;
+    using Done = std::function<void(bool accepted, qint64 body)>;
 
     UploadLane(QUrl url, QByteArray body, Sent sent, Done done, QObject* parent)
         : QObject(parent)
@@ -73,6 +88,7 @@ public:
         , m_sent(std::move(sent))
         , m_done(std::move(done))
     {
+        m_bodyBytes = std::min<qint64>(kFirstBodyBytes, m_body.size());
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &UploadLane::expired);
         m_sentPoll.setInterval(kSentPoll);
@@ -157,18 +173,22 @@ private:
     }
     void writeRequest()
     {
+        m_took.start();
         m_lastMove.start();
         m_timer.start(Clock::instance().scaled(kSpeedTestIdleTimeout));
         const QByteArray head = "POST " + m_target + " HTTP/1.1\r\nHost: " + m_host +
                                 "\r\nUser-Agent: " + kSpeedTestUserAgent +
                                 "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                                QByteArray::number(m_body.size()) +
-                                "\r\nConnection: keep-alive\r\n" + m_proxyKeepAlive + "\r\n";
+                                QByteArray::number(m_bodyBytes) + "\r\nConnection: keep-alive\r\n" +
+                                m_proxyKeepAlive + "\r\n";
         m_headBytes = head.size();
         m_handedOver = 0;
         m_reported = 0;
         m_socket->write(head);
-        m_socket->write(m_body);
+        // A shorter body is a view of the block's first bytes, not a copy.
+        m_socket->write(m_bodyBytes == m_body.size()
+                            ? m_body
+                            : QByteArray::fromRawData(m_body.constData(), m_bodyBytes));
         m_sentPoll.start();
     }
 
@@ -186,13 +206,17 @@ private:
         reportSent();
     }
     // The body bytes that left the machine, as far as the peer acknowledged
-    // them; bytes waiting in the send buffer have not.
+    // them (bytes waiting in the send buffer have not), and no faster than
+    // the last answer's pace: a core takes a body long before the link has
+    // carried it.
     void reportSent()
     {
         if (!m_busy || !m_socket)
             return;
         const qint64 delivered = m_handedOver - unacknowledgedBytes(*m_socket) - m_headBytes;
-        const qint64 body = std::clamp<qint64>(delivered, 0, m_body.size());
+        qint64 body = std::clamp<qint64>(delivered, 0, m_bodyBytes);
+        if (m_pace > 0)
+            body = std::min(body, qint64(m_pace * double(m_took.elapsed())));
         if (body > m_reported) {
             m_sent(body - m_reported);
             m_reported = body;
@@ -304,7 +328,21 @@ private:
         m_sentPoll.stop();
         if (!accepted || m_closeAfter || m_socket->bytesToWrite() > 0)
             drop();
-        m_done(accepted);
+        const qint64 body = m_bodyBytes;
+        if (accepted)
+            sizeNextBody(std::chrono::milliseconds(m_took.elapsed()));
+        m_done(accepted, body);
+    }
+    void sizeNextBody(std::chrono::milliseconds took)
+    {
+        const bool quick = took < kGrowWhenAnsweredWithin;
+        const bool roundTripBound =
+            m_lastTook.count() > 0 &&
+            double(took.count()) < kGrowWhileSlowerBy * double(m_lastTook.count());
+        m_lastTook = took;
+        m_pace = double(m_bodyBytes) / double(std::max<qint64>(took.count(), 1));
+        if (quick || roundTripBound)
+            m_bodyBytes = std::min<qint64>(m_bodyBytes * 2, m_body.size());
     }
     // Never deleted inside its own signal: it may be the one running now.
     void drop()
@@ -343,18 +381,23 @@ private:
     qint64 m_handedOver = 0;
     qint64 m_reported = 0;
     QTimer m_sentPoll;
+    // The size of the current body; how long the last accepted one took from
+    // its head to its answer, and its bytes per millisecond.
+    qint64 m_bodyBytes = 0;
+    QElapsedTimer m_took;
+    std::chrono::milliseconds m_lastTook{0};
+    double m_pace = 0;
 };
 
 // Lives on the transfer's thread. Each worker runs one request after the
 // other: a download's body is counted chunk by chunk and dropped. An upload
-// counts its body as it leaves the machine, so a slow link that finishes no
-// body within the phase still shows its rate; those bytes stay provisional
-// until the service answers. A success keeps them, a refusal or failure takes
-// them back, so a refused body never adds to the result. A worker whose last
-// request failed counts its next one only once it is accepted: a service that
-// refuses every body shows no speed even from the request the phase's end
-// cuts. A failed request is tried again after a pause for as long as the
-// phase runs.
+// counts its body as it leaves the machine, so a direct link shows its rate
+// within a body; those bytes stay provisional until the service answers. A
+// success keeps them, a refusal or failure takes them back, so a refused body
+// never adds to the result. A worker whose last request failed counts its next
+// one only once it is accepted: a service that refuses every body shows no
+// speed even from the request the phase's end cuts. A failed request is tried
+// again after a pause for as long as the phase runs.
 class SpeedTransferWorker : public QObject {
 public:
     explicit SpeedTransferWorker(SpeedTransfer& transfer) : m_transfer(transfer)
@@ -376,11 +419,11 @@ public:
                 if (lane.trusted)
                     count(n);
             };
-            const UploadLane::Done done = [this, w](bool accepted) {
+            const UploadLane::Done done = [this, w](bool accepted, qint64 body) {
                 Lane& lane = m_lanes[std::size_t(w)];
                 const qint64 counted = lane.trusted ? lane.sent : 0;
                 if (accepted)
-                    count(m_transfer.m_uploadBody.size() - counted);
+                    count(body - counted);
                 else
                     uncount(counted);
                 lane.sent = 0;

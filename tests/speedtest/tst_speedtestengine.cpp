@@ -286,13 +286,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(run.finished, 1000);
     }
 
-    // Every upload is cut off before its end: however many of its bytes went
-    // out, a body the service never accepted is no throughput, and the live
-    // rate never dips below zero when such a body fails.
+    // Every upload is cut off before its end (even the first, smallest body):
+    // however many of its bytes went out, a body the service never accepted
+    // is no throughput, and the live rate never dips below zero when such a
+    // body fails.
     void refusedUploadBytesNeverCount()
     {
+        constexpr qint64 kCutAfter = 60'000;
         m_service->config().rateCap = 4'000'000;
-        m_service->config().dropAfterBytes = 3'000'000;
+        m_service->config().dropAfterBytes = kCutAfter;
         SpeedTestEngine engine(0.5, 3);
         QList<double> live;
         connect(&engine, &SpeedTestEngine::snapshotChanged, this, [&](const SpeedTestSnapshot& s) {
@@ -302,16 +304,16 @@ private slots:
         test::await(engine.runSpeedTest());
         const SpeedTestSnapshot& s = engine.snapshot();
         QVERIFY(m_service->requestCount(QStringLiteral("/__up")) >= 6);
-        QVERIFY(m_service->bytesReceived() > 3 * 3'000'000);
+        QVERIFY(m_service->bytesReceived() > 3 * kCutAfter);
         for (double v : s.uploadSamples()) QVERIFY2(v >= 0, qPrintable(QString::number(v)));
         for (double v : std::as_const(live)) QVERIFY2(v >= 0, qPrintable(QString::number(v)));
         QCOMPARE(*s.uploadMbps(), 0.0);
         QVERIFY(*s.downloadMbps() > 0);
     }
 
-    // A link of 8 Mbit/s shared by the three upload connections: at most one
-    // of them finishes a body within the card's 4 s phase, yet the bytes they
-    // send count as they go.
+    // A link of 8 Mbit/s shared by the three upload connections, in the card's
+    // 4 s phase: the bodies stay small enough for the link to finish several,
+    // and the bytes they send count as they go.
     void slowUplinkMeasuresItsCap()
     {
         m_service->config().totalRateCap = 8'000'000 / 8;
@@ -319,7 +321,7 @@ private slots:
         test::await(engine.runSpeedTest());
         const SpeedTestSnapshot& s = engine.snapshot();
         QCOMPARE(s.phase(), SpeedPhase::done);
-        QVERIFY(m_service->requestCount(QStringLiteral("/__up")) <= 4);
+        QVERIFY(m_service->requestCount(QStringLiteral("/__up")) >= 6);
         QVERIFY2(qAbs(*s.uploadMbps() - 8.0) <= 0.8, qPrintable(QString::number(*s.uploadMbps())));
         for (double v : s.uploadSamples()) QVERIFY2(v >= 0, qPrintable(QString::number(v)));
     }

@@ -33,6 +33,39 @@ int countLines(const QString& path, const QString& start)
                              [&](const QString& line) { return line.startsWith(start); }));
 }
 
+// The stand-in core with the local HTTP inbound and a direct outbound, as
+// the program starts it; its log counts what the inbound saw.
+class CoreProcess {
+public:
+    bool start()
+    {
+        const QString config = m_dir.filePath(QStringLiteral("config.json"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(R"({"inbounds":[{"listen":"127.0.0.1","port":17891,"protocol":"http"}],)"
+                   R"("outbounds":[{"protocol":"freedom"}]})");
+        file.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TOVIRA_FAKE_CORE_LOG"), logPath());
+        m_process.setProcessEnvironment(environment);
+        m_process.start(
+            qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core/xray"),
+            {QStringLiteral("run"), QStringLiteral("-c"), config});
+        return m_process.waitForStarted() && QTest::qWaitFor(inboundOpen, 5000);
+    }
+    ~CoreProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    QString logPath() const { return m_dir.filePath(QStringLiteral("core.log")); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
 }  // namespace
 
 // While the system proxy is ours, the test's requests go to the core's local
@@ -74,22 +107,9 @@ private slots:
     {
         FakeSpeedTestService service;
         QVERIFY(service.listen());
-        QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("config.json"));
-        const QString log = dir.filePath(QStringLiteral("core.log"));
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"inbounds":[{"listen":"127.0.0.1","port":17891,"protocol":"http"}],)"
-                   R"("outbounds":[{"protocol":"freedom"}]})");
-        file.close();
-        QProcess core;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TOVIRA_FAKE_CORE_LOG"), log);
-        core.setProcessEnvironment(environment);
-        core.start(qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core/xray"),
-                   {QStringLiteral("run"), QStringLiteral("-c"), config});
-        QVERIFY(core.waitForStarted());
-        QTRY_VERIFY(inboundOpen());
+        CoreProcess core;
+        QVERIFY(core.start());
+        const QString log = core.logPath();
         const int probes = countLines(log, QStringLiteral("accept http"));
 
         qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.baseAddress().toUtf8());
@@ -97,8 +117,6 @@ private slots:
         SpeedTestEngine engine(0.3, 1.5);
         test::await(engine.runSpeedTest());
         setSystemProxyActive(false);
-        core.kill();
-        core.waitForFinished();
 
         QCOMPARE(engine.snapshot().phase(), SpeedPhase::done);
         QVERIFY(*engine.snapshot().uploadMbps() > 0);
@@ -109,6 +127,31 @@ private slots:
                  qPrintable(
                      QStringLiteral("%1 connections for %2 uploads").arg(connections).arg(posts)));
         QVERIFY(service.requestCount(QStringLiteral("/__up")) >= posts - 3);
+    }
+
+    // The card's test through the core on a link of 8 Mbit/s: the loopback
+    // connection to the core takes the bodies far faster than the link passes
+    // them on, yet the upload reads the link's rate, not what the core took.
+    void slowUplinkThroughTheCoreMeasuresTheLink()
+    {
+        FakeSpeedTestService service;
+        QVERIFY(service.listen());
+        service.config().totalRateCap = 8'000'000 / 8;
+        CoreProcess core;
+        QVERIFY(core.start());
+        qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.baseAddress().toUtf8());
+        setSystemProxyActive(true);
+        SpeedTestEngine engine(0.5, 4);
+        test::await(engine.runSpeedTest());
+        setSystemProxyActive(false);
+
+        const SpeedTestSnapshot& s = engine.snapshot();
+        QCOMPARE(s.phase(), SpeedPhase::done);
+        // A body in flight counts at the pace of the one before, so a loaded
+        // machine reads somewhat above the link; what the core took would
+        // read hundreds, the old count 0.
+        QVERIFY2(*s.uploadMbps() >= 6 && *s.uploadMbps() <= 12,
+                 qPrintable(QString::number(*s.uploadMbps())));
     }
 };
 

@@ -1,8 +1,8 @@
 #include "GlobeText.h"
 
+#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -14,19 +14,21 @@ namespace {
 
 // Labels are drawn at twice their size so they stay sharp on dense screens.
 constexpr double kPixelRatio = 2.0;
+// Bounded by bytes: the labels' size follows the zoom, so every zoom step and
+// every new figure makes pictures of its own.
+constexpr qsizetype kCacheBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
 GlobeTextImage cachedTextImage(const QString& text, int weight, QColor colour, double size)
 {
-    static QHash<QString, GlobeTextImage> cache;
+    static QCache<QString, GlobeTextImage> cache(kCacheBytes);
     const int weightIndex = std::clamp(weight / 100 - 1, 0, 8);
     const QString key = text + QLatin1Char('|') + QString::number(size, 'f', 1) + QLatin1Char('|') +
                         QString::number(weightIndex) + QLatin1Char('|') +
                         QString::number(colour.rgba(), 16);
-    const auto it = cache.constFind(key);
-    if (it != cache.cend())
-        return *it;
+    if (const GlobeTextImage* cached = cache.object(key))
+        return *cached;
 
     QFont font(QStringLiteral("Sora"));
     font.setPixelSize(std::max(1, int(std::lround(size * kPixelRatio))));
@@ -48,7 +50,10 @@ GlobeTextImage cachedTextImage(const QString& text, int weight, QColor colour, d
     const double baseline = (h * kPixelRatio - metrics.height()) / 2 + metrics.ascent();
     painter.drawText(QPointF(0, baseline), text);
     painter.end();
-    cache.insert(key, entry);
+    // A painted picture keeps its paint engine, which weighs more than a
+    // small label: the cache keeps a copy without it.
+    entry.image = entry.image.copy();
+    cache.insert(key, new GlobeTextImage(entry), entry.image.sizeInBytes());
     return entry;
 }
 

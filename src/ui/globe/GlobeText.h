@@ -7,9 +7,10 @@
 
 namespace tovira {
 
-// A line of text laid out once and kept for the run, as a picture for the
-// scene graph; size is in logical pixels. The picture is shared, so a copy is
-// cheap, and callers keep copies: the cache moves its entries as it grows.
+// A line of text laid out once and kept while the cache has room, as a
+// picture for the scene graph; size is in logical pixels. The picture is
+// shared, so a copy is cheap, and callers keep copies: the cache drops its
+// oldest entries as it fills.
 struct GlobeTextImage {
     QImage image;
     QSizeF size;

@@ -8,6 +8,7 @@
 #include <QSGTextureMaterial>
 
 #include <cstring>
+#include <utility>
 
 namespace tovira {
 
@@ -73,11 +74,16 @@ PaintNode::~PaintNode()
     qDeleteAll(m_textures);
 }
 
-QSGTexture* PaintNode::textureFor(const QImage& image, QQuickWindow* window)
+QSGTexture* PaintNode::textureFor(const QImage& image, QQuickWindow* window,
+                                  QHash<qint64, QSGTexture*>& previous)
 {
     auto it = m_textures.constFind(image.cacheKey());
     if (it != m_textures.cend())
         return *it;
+    if (QSGTexture* kept = previous.take(image.cacheKey())) {
+        m_textures.insert(image.cacheKey(), kept);
+        return kept;
+    }
     // Labels and flags are small: they go into the window's shared texture,
     // rather than each into one of its own, so that they are drawn together.
     const QQuickWindow::CreateTextureOptions options(QQuickWindow::TextureHasAlphaChannel |
@@ -90,6 +96,10 @@ QSGTexture* PaintNode::textureFor(const QImage& image, QQuickWindow* window)
 
 void PaintNode::update(std::vector<PaintBatch>& batches, QQuickWindow* window)
 {
+    // A picture this frame does not draw gives its texture up: labels come
+    // anew at every zoom step and every figure, and would otherwise fill the
+    // window's shared texture for good.
+    QHash<qint64, QSGTexture*> previous = std::exchange(m_textures, {});
     QSGNode* child = firstChild();
     for (PaintBatch& batch : batches) {
         const NodeKind kind = batch.image.isNull() ? ShapeKind : ImageKind;
@@ -110,7 +120,7 @@ void PaintNode::update(std::vector<PaintBatch>& batches, QQuickWindow* window)
                         batch.vertices.size() * sizeof(PaintVertex));
             std::memcpy(g->indexData(), batch.indices.data(), batch.indices.size() * 4);
         } else {
-            QSGTexture* texture = textureFor(batch.image, window);
+            QSGTexture* texture = textureFor(batch.image, window, previous);
             static_cast<QSGTextureMaterial*>(node->material())->setTexture(texture);
             const QRectF sub = texture->normalizedTextureSubRect();
             const QSizeF size = batch.image.size();
@@ -144,6 +154,7 @@ void PaintNode::update(std::vector<PaintBatch>& batches, QQuickWindow* window)
         delete child;
         child = next;
     }
+    qDeleteAll(previous);
 }
 
 }  // namespace tovira

@@ -12,8 +12,8 @@ class QSGTexture;
 
 namespace tovira {
 
-// Scene-graph nodes for the batches of a PaintCanvas; child nodes and image
-// textures are kept from frame to frame.
+// Scene-graph nodes for the batches of a PaintCanvas; child nodes and the
+// textures of the pictures still drawn are kept from frame to frame.
 class PaintNode : public QSGNode {
 public:
     PaintNode() = default;
@@ -22,7 +22,8 @@ public:
     void update(std::vector<PaintBatch>& batches, QQuickWindow* window);
 
 private:
-    QSGTexture* textureFor(const QImage& image, QQuickWindow* window);
+    QSGTexture* textureFor(const QImage& image, QQuickWindow* window,
+                           QHash<qint64, QSGTexture*>& previous);
 
     QHash<qint64, QSGTexture*> m_textures;
 };

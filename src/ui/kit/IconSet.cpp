@@ -171,7 +171,9 @@ QImage renderIcon(const QString& name, int pixelSize, const QColor& color, doubl
     painter.fillRect(image.rect(), color);
     painter.end();
     ++renderCount;
-    return image;
+    // A painted picture keeps its paint engine, which weighs more than a
+    // small icon: the cache keeps a copy without it.
+    return image.copy();
 }
 
 }  // namespace
