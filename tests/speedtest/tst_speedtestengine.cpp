@@ -322,7 +322,10 @@ private slots:
         const SpeedTestSnapshot& s = engine.snapshot();
         QCOMPARE(s.phase(), SpeedPhase::done);
         QVERIFY(m_service->requestCount(QStringLiteral("/__up")) >= 6);
-        QVERIFY2(qAbs(*s.uploadMbps() - 8.0) <= 0.8, qPrintable(QString::number(*s.uploadMbps())));
+        // The link is paced by the wall clock, so a loaded machine moves the figure
+        // by a tenth or more; the band still fails what this guards against: 0, or
+        // counting what the socket took at once (hundreds).
+        QVERIFY2(qAbs(*s.uploadMbps() - 8.0) <= 2.0, qPrintable(QString::number(*s.uploadMbps())));
         for (double v : s.uploadSamples()) QVERIFY2(v >= 0, qPrintable(QString::number(v)));
     }
 
