@@ -57,12 +57,18 @@ EOF
     # Diagnostics from the project's headers only, also when a layer reaches
     # them through its include root under the build folder.
     local headers="^(${root}/(src|tests)|${build_dir}/layers)/"
-    echo "clang-tidy: $(grep -c '"file"' "$tmp/compile_commands.json") translation units"
+    if (($#)); then
+        echo "clang-tidy: the files matching $*"
+    else
+        echo "clang-tidy: $(grep -c '"file"' "$tmp/compile_commands.json") translation units"
+    fi
     local status=0
     run-clang-tidy -p "$tmp" -j "${TOVIRA_JOBS:-$(nproc)}" -quiet -header-filter "$headers" "$@" \
         >"$tmp/out" 2>&1 || status=$?
-    # run-clang-tidy echoes each command and clang counts the warnings it hid.
-    grep -vE '^(clang-tidy|run-clang-tidy|[0-9]+ warnings? generated\.$)' "$tmp/out" || true
+    # run-clang-tidy colours its output, echoes each command, and clang counts
+    # the warnings it hid.
+    sed 's/\x1b\[[0-9;]*m//g' "$tmp/out" |
+        grep -vE '^(clang-tidy|run-clang-tidy|[0-9]+ warnings? generated\.$)' || true
     return "$status"
 }
 
