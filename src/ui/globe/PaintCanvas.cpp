@@ -417,6 +417,8 @@ void PaintCanvas::strokeBody(const StrokePath& path, const StrokeEdge& edge, con
 {
     const std::vector<QPointF>& dev = path.dev;
     const size_t n = dev.size();
+    if (n < 2)
+        return;
     const uint32_t base = uint32_t(shapes().vertices.size());
     for (size_t i = 0; i < n; ++i) {
         const StrokeJoin join = strokeJoinAt(dev, i, closed);
