@@ -19,11 +19,15 @@ run_packages=(
 # The system-proxy tests run the desktops' own tools: gsettings on a private
 # session bus with dconf behind it, GLib's proxy resolver, and KDE's
 # kwriteconfig5/kreadconfig5 (which Debian ships in libkf5config-bin).
+# tools/lint.sh runs clang-tidy and qmllint; qmllint reads the QtQml module's
+# type description, which comes only with qml6-module-qtqml (the program
+# itself has that module built in).
 test_packages=(
     qt6-httpserver-dev qt6-websockets-dev
     clang libclang-rt-dev llvm libbenchmark-dev x11-utils openssl v2ray opencc iproute2
     libglib2.0-bin libglib2.0-dev gsettings-desktop-schemas dconf-service
     dconf-gsettings-backend dbus-daemon dbus-bin libkf5config-bin
+    clang-tidy qt6-declarative-dev-tools qml6-module-qtqml
 )
 
 packages=("${run_packages[@]}")

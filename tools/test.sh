@@ -9,3 +9,7 @@ cd build
 # network namespace of their own (see isolated.sh).
 ../tools/isolated.sh ../tests/support/with-display.sh --private ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 ../tools/fuzz.sh
+cd ..
+# The QML checks take seconds; clang-tidy takes long enough to stay a step
+# before landing (tools/lint.sh without an argument).
+tools/lint.sh qml

@@ -201,8 +201,8 @@ public:
     QCoro::Task<> setProtocolPreference(QString key);
     QCoro::Task<> setAutoConnect(bool value);
     QCoro::Task<> setAutoReconnect(bool value);
-    QCoro::Task<std::optional<QString>> setFilterSettings(std::optional<bool> adBlock,
-                                                          std::optional<bool> malwareBlock);
+    QCoro::Task<std::optional<QString>> setFilterSettings(std::optional<bool> adBlockValue,
+                                                          std::optional<bool> malwareValue);
     static std::optional<QStringList> readFavorites(const SettingsStore& store);
 
     // ---- Connection control ------------------------------------------------

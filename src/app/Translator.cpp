@@ -29,7 +29,7 @@ void installAppTranslator()
     if (installed || !app)
         return;
     installed = new Translator(app);
-    app->installTranslator(installed);
+    QCoreApplication::installTranslator(installed);
 }
 
 }  // namespace tovira

@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         return 1;
     connectShownWindow(engine, singleInstance);
     exitRoad.show(&root);
-    const int code = app.exec();
+    const int code = QGuiApplication::exec();
     exitRoad.show(nullptr);
     // However the loop ended (the window, its exit limit passed, a signal),
     // no core outlives the program and the system proxy is off.

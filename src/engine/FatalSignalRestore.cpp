@@ -219,6 +219,8 @@ bool answersAsExpected(const ReadyCommand& check, long deadline)
     if (size - start != check.outputSize())
         return false;
     for (size_t i = 0; i < check.outputSize(); ++i)
+        // readAnswer filled the first `size` bytes, which the analyzer cannot see.
+        // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
         if (buffer[start + i] != check.output()[i])
             return false;
     return true;

@@ -227,7 +227,7 @@ QCoro::Task<int> measureTunnelLatency()
         const auto answer = co_await timedGet(*client, QUrl(speedTestAddress(attempt)), 5s);
         if (attempt == 0 || !answer || answer->status > 399)
             continue;
-        double ms = double(answer->elapsedNs / 1000) / 1000.0;
+        double ms = double(answer->elapsedNs) / 1.0e6;
         if (const auto serverMs = serverTimingDuration(answer->serverTiming))
             ms = std::max(ms - *serverMs, 0.5);
         if (best < 0 || ms < best)

@@ -88,7 +88,7 @@ private:
     QCoro::Task<std::optional<QString>> pointSystemProxyAtCore(quint64 attempt,
                                                                QPointer<QProcess> core,
                                                                std::shared_ptr<QByteArray> output);
-    QCoro::Task<std::optional<QString>> failAfterStart(QString reason);
+    QCoro::Task<std::optional<QString>> failAfterStart(QString failure);
     QCoro::Task<std::optional<QString>> failNotReady(std::shared_ptr<QByteArray> output,
                                                      bool superseded);
     QCoro::Task<> stopProcess(QProcess* process);

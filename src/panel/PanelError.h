@@ -12,7 +12,7 @@ namespace tovira {
 // already translated, or the panel's own message, which is translated when shown.
 class PanelError : public std::exception {
 public:
-    explicit PanelError(QString message, bool sessionExpired = false);
+    explicit PanelError(QString text, bool expired = false);
 
     const char* what() const noexcept override { return m_what.constData(); }
 

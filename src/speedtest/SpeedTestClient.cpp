@@ -87,6 +87,8 @@ public:
     }
 
 signals:
+    // moc defines the signal with argument names of its own.
+    // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
     void ready(bool arrived);
 
 private:

@@ -539,7 +539,7 @@ private slots:
             std::string pointer = key;
             for (const auto& [shortPrefix, prefix] : prefixes)
                 if (pointer.starts_with(shortPrefix))
-                    pointer = prefix + pointer.substr(shortPrefix.size());
+                    pointer.replace(0, shortPrefix.size(), prefix);
             const Json::json_pointer at(pointer);
             const Json actual = outbound.contains(at) ? outbound.at(at) : Json();
             QVERIFY2(actual == value, qPrintable(QStringLiteral("%1: %2 instead of %3")

@@ -635,7 +635,7 @@ private slots:
         const qint64 core = m_engine->coreProcessId();
         const qint64 start = Clock::monotonicNs();
         await(m_engine->disconnect());
-        QVERIFY((Clock::monotonicNs() - start) / 1'000'000 >= 3000 * kTimeScale - 50);
+        QVERIFY((Clock::monotonicNs() - start) / 1.0e6 >= 3000 * kTimeScale - 50);
         QVERIFY(!coreRuns(core));
         QVERIFY(!QFile::exists(corePidPath()));
     }

@@ -13,7 +13,6 @@ using namespace tovira;
 using namespace Qt::StringLiterals;
 using tovira::test::dataAnswer;
 using tovira::test::FakeAnswer;
-using tovira::test::FakeOrder;
 using tovira::test::FakePanel;
 using tovira::test::PanelFixture;
 using tovira::test::quoted;

@@ -242,8 +242,7 @@ private slots:
 
     void cardTilesAndStatus()
     {
-        ScriptedEngine* status = nullptr;
-        AppState state(std::unique_ptr<ConnectionEngine>(status = new ScriptedEngine));
+        AppState state(std::unique_ptr<ConnectionEngine>(new ScriptedEngine));
         SpeedTestCardModel card;
         card.setAppState(&state);
         card.componentComplete();
@@ -313,8 +312,7 @@ private slots:
         FakeSpeedTestService service;
         QVERIFY(service.listen());
         qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.baseAddress().toUtf8());
-        ScriptedEngine* status = nullptr;
-        AppState state(std::unique_ptr<ConnectionEngine>(status = new ScriptedEngine));
+        AppState state(std::unique_ptr<ConnectionEngine>(new ScriptedEngine));
         SpeedTestCardModel card;
         card.setAppState(&state);
         card.componentComplete();
@@ -333,8 +331,7 @@ private slots:
         FakeSpeedTestService service;
         QVERIFY(service.listen());
         qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.baseAddress().toUtf8());
-        ScriptedEngine* status = nullptr;
-        AppState state(std::unique_ptr<ConnectionEngine>(status = new ScriptedEngine));
+        AppState state(std::unique_ptr<ConnectionEngine>(new ScriptedEngine));
         auto card = std::make_unique<SpeedTestCardModel>();
         card->setAppState(&state);
         card->componentComplete();

@@ -148,8 +148,9 @@ bool SettingsStore::store(const QString& key, const std::optional<QJsonValue>& v
         return false;
     if (content.kind == JsonFileContent::Kind::NotAnObject && !keepDamagedFileAside(m_filePath))
         return false;
-    QJsonObject next =
-        content.kind == JsonFileContent::Kind::Object ? std::move(content.object) : values();
+    QJsonObject next = std::move(content.object);
+    if (content.kind != JsonFileContent::Kind::Object)
+        next = values();
     if (value)
         next.insert(key, *value);
     else

@@ -167,7 +167,7 @@ void SignInViewModel::start()
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app || std::exchange(m_lifecycleObserved, true))
         return;
-    m_lifecycle = app->applicationState();
+    m_lifecycle = QGuiApplication::applicationState();
     connect(app, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 const bool resumed =

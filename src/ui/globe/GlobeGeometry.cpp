@@ -165,7 +165,7 @@ std::vector<QPointF> ringStrip(QPointF centre, double inside, double outside, in
 {
     const double r = aroundCircle(outside, sides);
     std::vector<QPointF> strip;
-    strip.reserve(size_t(2 * sides + 2));
+    strip.reserve(2 * size_t(sides) + 2);
     for (int k = 0; k <= sides; ++k) {
         strip.push_back(corner(centre, r, k % sides, sides));
         strip.push_back(corner(centre, std::max(0.0, inside), k % sides, sides));

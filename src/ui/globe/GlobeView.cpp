@@ -119,9 +119,9 @@ void GlobeView::setPlaces(const QVariantList& places)
 #define TOVIRA_GLOBE_SETTER(Setter, member, Type, signal) \
     void GlobeView::Setter(Type value)                    \
     {                                                     \
-        if (member == value)                              \
+        if ((member) == value)                            \
             return;                                       \
-        member = value;                                   \
+        (member) = value;                                 \
         emit signal();                                    \
         inputsChanged();                                  \
     }

@@ -58,21 +58,21 @@ public:
     QVariantList places() const { return m_placesInput; }
     void setPlaces(const QVariantList& places);
     QString userCode() const { return m_userCode; }
-    void setUserCode(const QString& code);
+    void setUserCode(const QString& value);
     QString userName() const { return m_userName; }
-    void setUserName(const QString& name);
+    void setUserName(const QString& value);
     QString nodeCode() const { return m_nodeCode; }
-    void setNodeCode(const QString& code);
+    void setNodeCode(const QString& value);
     QString nodeName() const { return m_nodeName; }
-    void setNodeName(const QString& name);
+    void setNodeName(const QString& value);
     bool connected() const { return m_connected; }
-    void setConnected(bool connected);
+    void setConnected(bool value);
     bool connecting() const { return m_connecting; }
-    void setConnecting(bool connecting);
+    void setConnecting(bool value);
     qreal topInset() const { return m_topInset; }
-    void setTopInset(qreal inset);
+    void setTopInset(qreal value);
     qreal bottomInset() const { return m_bottomInset; }
-    void setBottomInset(qreal inset);
+    void setBottomInset(qreal value);
 
     const GlobeCamera& camera() const { return m_camera; }
     qreal cameraYaw() const { return m_camera.yaw(); }

@@ -280,8 +280,8 @@ void PaintCanvas::fillEllipse(QPointF centre, double rx, double ry, QColor colou
     fillEllipseRadial(centre, rx, ry, centre, 1, colour, colour);
 }
 
-void PaintCanvas::fillEllipseRadial(QPointF c, double rx, double ry, QPointF gc, double gr,
-                                    QColor c0, QColor c1)
+void PaintCanvas::fillEllipseRadial(QPointF centre, double rx, double ry, QPointF gradientCentre,
+                                    double gradientRadius, QColor c0, QColor c1)
 {
     if (rx <= 0 || ry <= 0)
         return;
@@ -293,9 +293,10 @@ void PaintCanvas::fillEllipseRadial(QPointF c, double rx, double ry, QPointF gc,
     const uint32_t base = uint32_t(shapes().vertices.size());
     const QPointF corners[] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
     for (const QPointF& k : corners) {
-        const QPointF local = c + k;
-        vertex(m_transform.map(local), c0, c1, {k.x() / rx, k.y() / ry},
-               gr > 0 && c0 != c1 ? (local - gc) / gr : QPointF());
+        const QPointF local = centre + k;
+        vertex(
+            m_transform.map(local), c0, c1, {k.x() / rx, k.y() / ry},
+            gradientRadius > 0 && c0 != c1 ? (local - gradientCentre) / gradientRadius : QPointF());
     }
     shapes().indices.insert(shapes().indices.end(),
                             {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -416,6 +417,8 @@ void PaintCanvas::strokeBody(const StrokePath& path, const StrokeEdge& edge, con
 {
     const std::vector<QPointF>& dev = path.dev;
     const size_t n = dev.size();
+    if (n < 2)
+        return;
     const uint32_t base = uint32_t(shapes().vertices.size());
     for (size_t i = 0; i < n; ++i) {
         const StrokeJoin join = strokeJoinAt(dev, i, closed);

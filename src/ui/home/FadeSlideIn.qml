@@ -8,7 +8,7 @@ Item {
 
     default property alias content: holder.data
     property int index: 0
-    property real progress: 0
+    property real progress
     // Set when the entrance has run to its end.
     property bool played: false
 

@@ -11,7 +11,7 @@ namespace tovira {
 
 // The common-nodes card's rows: favourites first, then by latency, six at most.
 // A latency or status change updates only the rows it concerns.
-class CommonNodesModel : public KeyedListModel {
+class CommonNodesModel : public tovira::KeyedListModel {
     Q_OBJECT
     QML_ANONYMOUS
 public:

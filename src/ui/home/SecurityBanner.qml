@@ -40,7 +40,8 @@ Item {
         }
     }
 
-    property real lift: 4
+    // Starts at the animation's `from`.
+    property real lift
 
     NumberAnimation on lift  {
         from: 4

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QImage>
 #include <QQuickItem>
 
@@ -10,6 +11,9 @@ namespace tovira {
 // rebuilding the surrounding view never remakes it.
 class BitmapItem : public QQuickItem {
     Q_OBJECT
+    // Known to QML tooling as a base, so its subclasses resolve as items; they
+    // name it with its namespace, the only form Qt 6.4's type registrar finds.
+    QML_ANONYMOUS
 public:
     explicit BitmapItem(QQuickItem* parent = nullptr);
 
@@ -32,8 +36,9 @@ private:
 };
 
 // A bitmap item that fills itself, with corners of `radius` cut round.
-class RoundedBitmapItem : public BitmapItem {
+class RoundedBitmapItem : public tovira::BitmapItem {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
 public:
     using BitmapItem::BitmapItem;

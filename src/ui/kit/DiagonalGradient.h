@@ -10,7 +10,7 @@ namespace tovira {
 
 // Evenly spaced colours from the top-left corner to the bottom-right one, drawn
 // without shaders (the background's stand-in when they are not available).
-class DiagonalGradient : public BitmapItem {
+class DiagonalGradient : public tovira::BitmapItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY colorsChanged)

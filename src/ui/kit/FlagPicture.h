@@ -9,7 +9,7 @@ namespace tovira {
 // A country's flag filling the item (scaled to cover it, centred) with rounded
 // corners, from the process-wide flag bitmap cache. `available` tells whether
 // the code has a flag at all; `label` is what to show instead.
-class FlagPicture : public RoundedBitmapItem {
+class FlagPicture : public tovira::RoundedBitmapItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)

@@ -10,7 +10,7 @@ namespace tovira {
 // One icon of the built-in set, `size` by `size`, centred in the item. Its
 // bitmap comes from the process-wide icon cache, so a status tick or a list
 // refresh that rebuilds the view never renders SVG again.
-class IconView : public BitmapItem {
+class IconView : public tovira::BitmapItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)

@@ -45,7 +45,8 @@ class KeyAction : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("KeyAction is an attached property")
-    QML_ATTACHED(KeyActionAttached)
+    // Qualified: the tooling looks the attached type up by this exact name.
+    QML_ATTACHED(tovira::KeyActionAttached)
 
 public:
     static KeyActionAttached* qmlAttachedProperties(QObject* object);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
@@ -20,6 +21,10 @@ namespace tovira {
 //   void rebuild() { setRows(rowsFromState()); }
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
+    // Known to QML tooling as a base, so `count` resolves on every list model;
+    // subclasses name it with its namespace, the only form Qt 6.4's type
+    // registrar finds.
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

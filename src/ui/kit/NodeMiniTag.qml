@@ -1,5 +1,4 @@
 import QtQuick
-import Tovira
 
 // A small pill tag in one colour: tinted fill, stronger border, the text.
 Item {

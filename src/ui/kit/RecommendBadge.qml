@@ -1,5 +1,4 @@
 import QtQuick
-import Tovira
 
 // The "recommended" pill.
 Rectangle {

@@ -150,7 +150,7 @@ class SessionRecordView {
     Q_PROPERTY(double downBytes MEMBER downBytes CONSTANT)
 
 public:
-    static SessionRecordView from(const std::optional<SessionRecord>& record);
+    static SessionRecordView from(const std::optional<SessionRecord>& session);
 
     bool valid = false;
     bool live = false;

@@ -11,7 +11,7 @@ namespace tovira {
 // cover it and centred, with its corners cut round. The rounding is drawn into
 // the bitmap, which goes into the scene graph's shared texture: no layer and
 // no shader of its own. `available` tells whether the picture could be read.
-class RoundedPicture : public RoundedBitmapItem {
+class RoundedPicture : public tovira::RoundedBitmapItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)

@@ -1,5 +1,4 @@
 import QtQuick
-import Tovira
 
 // One chip of StreamingChips: the label in its colour on a faint pill.
 Item {

@@ -20,7 +20,7 @@ struct LockedNodeRow {
     bool operator==(const LockedNodeRow&) const = default;
 };
 
-class LockedNodeListModel : public KeyedListModel {
+class LockedNodeListModel : public tovira::KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by NodesPageState")

@@ -50,7 +50,7 @@ struct NodeListRow {
 
 // The region groups and their nodes as the list shows them. Search, filter and
 // folding change which rows exist; a latency or status changes its one row.
-class NodeListModel : public KeyedListModel {
+class NodeListModel : public tovira::KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by NodesPageState")

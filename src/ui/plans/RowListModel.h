@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QByteArray>
 #include <QList>
 #include <QVariantHash>
@@ -10,8 +11,9 @@ namespace tovira {
 
 // The kit's keyed list model fed with rows written as role name → value, the
 // form the plans view-models build them in; the key role's value keys a row.
-class RowListModel : public KeyedListModel {
+class RowListModel : public tovira::KeyedListModel {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     RowListModel(QList<QByteArray> roles, QByteArray keyRole, QObject* parent = nullptr);

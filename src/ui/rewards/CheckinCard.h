@@ -2,6 +2,7 @@
 
 #include "app/models/RewardsInfo.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -34,6 +35,7 @@ struct CheckinDayTile {
 // to show, so `shown` is false and the rest stays empty.
 class CheckinCardView {
     Q_GADGET
+    QML_VALUE_TYPE(checkinCardView)
     Q_PROPERTY(bool shown MEMBER shown CONSTANT)
     Q_PROPERTY(QString streakText MEMBER streakText CONSTANT)
     Q_PROPERTY(bool todayDone MEMBER todayDone CONSTANT)

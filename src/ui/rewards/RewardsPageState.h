@@ -21,7 +21,7 @@ namespace tovira {
 class AppState;
 
 // Rows of the rewards page's lists, reported row by row.
-class RewardsListModel : public KeyedListModel {
+class RewardsListModel : public tovira::KeyedListModel {
     Q_OBJECT
     QML_ANONYMOUS
 public:

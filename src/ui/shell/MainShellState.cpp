@@ -77,7 +77,7 @@ void MainShellState::initMainShellState()
     m_stateListener =
         connect(m_state, &AppState::changed, this, &MainShellState::redirectOnSessionExpiry);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        m_lifecycle = app->applicationState();
+        m_lifecycle = QGuiApplication::applicationState();
         m_lifecycleListener = connect(app, &QGuiApplication::applicationStateChanged, this,
                                       &MainShellState::onAppLifecycleChange);
     }

@@ -168,7 +168,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
-    QStringList args = app.arguments();
+    QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     logCall(name, args);
     const QString call = name + QLatin1Char(' ') + args.join(QLatin1Char(' '));

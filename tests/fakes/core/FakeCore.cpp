@@ -448,7 +448,7 @@ int envMs(const char* name)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4 || args[1] != QLatin1String("run") || args[2] != QLatin1String("-c")) {
         std::fprintf(stderr, "usage: xray run -c config.json\n");
         return 2;
@@ -495,5 +495,5 @@ int main(int argc, char** argv)
         });
     QTimer::singleShot(envMs("TOVIRA_FAKE_CORE_START_DELAY_MS"), &app,
                        [&app, config] { startServing(app, config); });
-    return app.exec();
+    return QCoreApplication::exec();
 }

@@ -20,7 +20,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4 || args[1] != QLatin1String("run") || args[2] != QLatin1String("-c")) {
         std::fprintf(stderr, "usage: xray run -c config.json\n");
         return 2;

@@ -112,10 +112,10 @@ QJsonObject plan(int id, const QString& name, const QString& content,
                      {QStringLiteral("capacity_limit"), QJsonValue::Null},
                      {QStringLiteral("created_at"), 1690000000},
                      {QStringLiteral("updated_at"), 1700000000}};
-    for (const QString key : {QStringLiteral("month_price"), QStringLiteral("quarter_price"),
-                              QStringLiteral("half_year_price"), QStringLiteral("year_price"),
-                              QStringLiteral("two_year_price"), QStringLiteral("three_year_price"),
-                              QStringLiteral("onetime_price")})
+    for (const QString& key : {QStringLiteral("month_price"), QStringLiteral("quarter_price"),
+                               QStringLiteral("half_year_price"), QStringLiteral("year_price"),
+                               QStringLiteral("two_year_price"), QStringLiteral("three_year_price"),
+                               QStringLiteral("onetime_price")})
         item.insert(key, QJsonValue::Null);
     for (const auto& [key, cents] : prices) item.insert(key, cents);
     return item;
@@ -311,18 +311,18 @@ QString FakePanel::apiPath(const QString& endpoint)
 void FakePanel::setAnswer(const QString& path, FakeAnswer answer)
 {
     m_handlers.remove(path);
-    m_answers.insert(path, std::move(answer));
+    m_answers.insert(path, answer);
 }
 
 void FakePanel::queueAnswer(const QString& path, FakeAnswer answer)
 {
-    m_queued[path].enqueue(std::move(answer));
+    m_queued[path].enqueue(answer);
 }
 
 void FakePanel::setHandler(const QString& path, FakeHandler handler)
 {
     m_answers.remove(path);
-    m_handlers.insert(path, std::move(handler));
+    m_handlers.insert(path, handler);
 }
 
 void FakePanel::setPrefixHandler(const QString& prefix, FakeHandler handler)

@@ -55,5 +55,5 @@ int main(int argc, char** argv)
             << (request.signatureValid ? "" : " (unsigned)") << Qt::endl;
     });
     out << "fake-panel listening on " << panel.baseAddress() << Qt::endl;
-    return app.exec();
+    return QCoreApplication::exec();
 }

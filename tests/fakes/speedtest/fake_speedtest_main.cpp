@@ -54,5 +54,5 @@ int main(int argc, char** argv)
         return 1;
     }
     out << service.baseAddress() << Qt::endl;
-    return app.exec();
+    return QCoreApplication::exec();
 }

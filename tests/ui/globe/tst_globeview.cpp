@@ -482,7 +482,7 @@ private slots:
         // The zoom has begun when the finger moves on.
         QTest::qWait(300);
         for (int i = 1; i <= 8; ++i) mouse(QEvent::MouseMove, p + QPoint(4 * i, 2 * i), ms += 40);
-        mouse(QEvent::MouseButtonRelease, p + QPoint(32, 16), ms += 40);
+        mouse(QEvent::MouseButtonRelease, p + QPoint(32, 16), ms + 40);
         QVERIFY(m_view->userMoved());
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 5000);
         QVERIFY(m_view->cameraRadius() > radius);

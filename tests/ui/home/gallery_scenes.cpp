@@ -125,7 +125,7 @@ bool openScene(const QString& scene, test::QmlWindow& view)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() != 5) {
         std::fprintf(stderr,
                      "usage: gallery_scenes <scene> <width>x<height> <hans|hant|en> "

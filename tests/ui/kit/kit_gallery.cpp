@@ -14,7 +14,7 @@ int main(int argc, char** argv)
 {
     using namespace tovira;
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() != 5) {
         std::fprintf(stderr,
                      "usage: kit_gallery <qml file> <width>x<height> <hans|hant|en> <out.png>\n");

@@ -209,6 +209,8 @@ private slots:
         for (QQuickItem* child : row->findChildren<QQuickItem*>(QStringLiteral("nodeName")))
             name = child;
         QVERIFY(name);
+        // QVERIFY returned when it is null; the analyzer cannot see that.
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
         QCOMPARE(name->property("text").toString(), kMarkup);
         QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
         QCOMPARE(item(QStringLiteral("tierPillCaption"))->property("text").toString(),
@@ -245,6 +247,7 @@ private slots:
         QQuickItem* pill = item(QStringLiteral("tierPill"));
         QQuickItem* search = item(QStringLiteral("nodeSearchField"));
         QVERIFY(pill && search);
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): as above
         QVERIFY(pill->mapToScene(QPointF(0, 0)).y() >= 0);
         QVERIFY(search->mapToScene(QPointF(0, 0)).y() >= pill->mapToScene(QPointF(0, 0)).y());
         QVERIFY(search->mapToScene(QPointF(0, 0)).y() < 200);

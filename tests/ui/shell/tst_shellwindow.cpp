@@ -15,7 +15,6 @@
 #include <QtTest>
 
 using namespace tovira;
-using tovira::test::FakePanel;
 using tovira::test::QmlWindow;
 
 namespace {
