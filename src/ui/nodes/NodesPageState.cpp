@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/base/Localisation.h"
 #include "engine/ConnectionStatus.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeHandlers.h"
 #include "ui/home/HomeSeams.h"
 
@@ -14,10 +13,6 @@
 
 namespace tovira {
 namespace {
-
-constexpr int kMainTabHome = 0;
-constexpr int kMainTabNodes = 1;
-constexpr int kMainTabPlans = 2;
 
 bool engineConnected(const AppState& state)
 {
@@ -42,10 +37,10 @@ QString uniqueKey(QSet<QString>& used, const QString& key)
 
 QString emptyStateTextOf(const AppState& state)
 {
-    if (!state.subscription)
-        return state.loadError ? translateServerMessage(*state.loadError)
-                               : translate(QStringLiteral("加载中…"));
-    const SubscriptionInfo& subscription = *state.subscription;
+    if (!state.subscription())
+        return state.loadError() ? translateServerMessage(*state.loadError())
+                                 : translate(QStringLiteral("加载中…"));
+    const SubscriptionInfo& subscription = *state.subscription();
     if (!subscription.hasPlan)
         return translate(QStringLiteral("购买套餐后即可使用节点"));
     if (isSubscriptionExpired(subscription))
@@ -156,7 +151,7 @@ const QString& NodesPageState::displayNameOf(const QString& name)
 
 std::optional<NodeInfo> NodesPageState::nodeNamed(const QString& name) const
 {
-    for (const NodeInfo& node : m_state.nodeList) {
+    for (const NodeInfo& node : m_state.nodeList()) {
         if (node.name == name)
             return node;
     }
@@ -169,26 +164,26 @@ void NodesPageState::rebuild()
         return;
     const AppState& state = m_state;
     const NodeSearch search(m_searchText);
-    const QSet<QString> favorites(state.favoriteNames.cbegin(), state.favoriteNames.cend());
-    const QString current = state.selectedNodeName.value_or(QString());
+    const QSet<QString> favorites(state.favoriteNames().cbegin(), state.favoriteNames().cend());
+    const QString current = state.selectedNodeName().value_or(QString());
     std::optional<QString> recommended;
-    if (state.nodeList.size() >= 2) {
+    if (state.nodeList().size() >= 2) {
         if (const auto least = state.leastLoadedNode())
             recommended = least->name;
     }
 
     NodesPageView view;
-    view.hasNodes = !state.nodeList.isEmpty();
-    view.pingingAll = state.pingingAll;
+    view.hasNodes = !state.nodeList().isEmpty();
+    view.pingingAll = state.pingingAll();
 
     // Shown nodes by region, in list order within each group.
     std::array<QList<NodeListRow>, 5> groups;
     QSet<QString> keys;
     for (const NodeInfo& node : state.nodesForProtocol()) {
         const CountryInfo& country = countryOf(node.name);
-        const auto status = state.nodeStatuses.find(node.name);
+        const auto status = state.nodeStatuses().find(node.name);
         if (!search.matches(node.name, country, status) ||
-            !matchesNodeFilter(m_filter, node.name, status, state.favoriteNames))
+            !matchesNodeFilter(m_filter, node.name, status, state.favoriteNames()))
             continue;
         NodeListRow row;
         row.key = uniqueKey(keys, QStringLiteral("n:") + node.name);
@@ -201,13 +196,13 @@ void NodesPageState::rebuild()
         row.recommended = !row.current && recommended == node.name;
         row.free = status && status->free;
         row.mainlandRoute =
-            state.mainlandAlternatives.contains(node.name) && state.hasMainlandRoute(node);
+            state.mainlandAlternatives().contains(node.name) && state.hasMainlandRoute(node);
         if (status) {
             row.services = status->unlock;
             row.load = status->load;
         }
-        if (const auto latency = state.latencies.constFind(node.name);
-            latency != state.latencies.cend()) {
+        if (const auto latency = state.latencies().constFind(node.name);
+            latency != state.latencies().cend()) {
             row.latency = *latency;
             view.anyTimeout = view.anyTimeout || *latency < 0;
         }
@@ -244,10 +239,10 @@ void NodesPageState::rebuild()
 
     if (view.hasNodes && view.shownCount == 0)
         view.noMatchText = noMatchTextFor(m_filter);
-    view.showEmptyState = !view.hasNodes && !state.accountLoading;
+    view.showEmptyState = !view.hasNodes && !state.accountLoading();
     if (view.showEmptyState) {
         view.emptyStateText = emptyStateTextOf(state);
-        view.showPlansButton = state.subscription && !hasUsablePlan(*state.subscription);
+        view.showPlansButton = state.subscription() && !hasUsablePlan(*state.subscription());
     }
 
     const QList<LockedNode> locked = state.lockedNodes();
@@ -255,7 +250,7 @@ void NodesPageState::rebuild()
         view.hasTier = true;
         view.tierStyle = tovira::tierStyle(tier->level);
         const QString plan = localizeNodeText(tier->plan.name);
-        const int available = int(state.nodeList.size());
+        const int available = int(state.nodeList().size());
         view.tierCaption = locked.isEmpty()
                                ? translate(QStringLiteral("{0} · {1} 个节点"), {plan, available})
                                : translate(QStringLiteral("{0} · 可用 {1}/{2}"),
@@ -268,7 +263,7 @@ void NodesPageState::rebuild()
         view.lockedAllExclusive = true;
         for (const LockedNode& node : locked) {
             const CountryInfo& country = countryOf(node.name);
-            if (!search.matches(node.name, country, state.nodeStatuses.find(node.name)))
+            if (!search.matches(node.name, country, state.nodeStatuses().find(node.name)))
                 continue;
             LockedNodeRow row;
             row.key = uniqueKey(lockedKeys, node.name);
@@ -305,10 +300,10 @@ QList<NodeInfo> NodesPageState::shownNodesOf(const QString& region) const
     QList<NodeInfo> nodes;
     for (const NodeInfo& node : m_state.nodesForProtocol()) {
         const CountryInfo country = m_countries.value(node.name, countryOfName(node.name));
-        const auto status = m_state.nodeStatuses.find(node.name);
+        const auto status = m_state.nodeStatuses().find(node.name);
         if (regionOrder()[regionSlot(country.region())] == region &&
             search.matches(node.name, country, status) &&
-            matchesNodeFilter(m_filter, node.name, status, m_state.favoriteNames))
+            matchesNodeFilter(m_filter, node.name, status, m_state.favoriteNames()))
             nodes.append(node);
     }
     return nodes;
@@ -338,7 +333,7 @@ void NodesPageState::toggleFavoriteWithToast(const QString& name)
     const auto node = nodeNamed(name);
     if (!node)
         return;
-    const bool wasFavorite = m_state.favoriteNames.contains(name);
+    const bool wasFavorite = m_state.favoriteNames().contains(name);
     m_state.toggleFavoriteNode(*node);
     emit toast(wasFavorite ? translate(QStringLiteral("已取消收藏"))
                            : translate(QStringLiteral("已收藏")));
@@ -347,7 +342,7 @@ void NodesPageState::toggleFavoriteWithToast(const QString& name)
 void NodesPageState::connectFastest(const QString& region)
 {
     // The card and the headers take no taps during a sweep.
-    if (m_state.pingingAll)
+    if (m_state.pingingAll())
         return;
     if (region.isEmpty())
         connectFastestNode(std::nullopt);
@@ -357,7 +352,7 @@ void NodesPageState::connectFastest(const QString& region)
 
 void NodesPageState::testLatencies()
 {
-    if (!m_state.pingingAll)
+    if (!m_state.pingingAll())
         testNodeLatencies();
 }
 
@@ -368,7 +363,7 @@ void NodesPageState::refresh()
 
 void NodesPageState::openPlans()
 {
-    m_state.setMainTab(kMainTabPlans);
+    m_state.setMainTab(MainTab::Plans);
 }
 
 void NodesPageState::openSupport()
@@ -380,7 +375,7 @@ QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> 
 {
     // Another connect is under way (from any page): this one does nothing,
     // not even choose another node under it.
-    if (connectInFlight())
+    if (m_state.connectInFlight())
         co_return;
     const QPointer<NodesPageState> self(this);
     AppState& state = m_state;
@@ -392,13 +387,13 @@ QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> 
     if (!self)
         co_return;
     if (!engineConnected(state)) {
-        const std::optional<QString> error = co_await requestConnectOnce(state);
+        const std::optional<QString> error = co_await state.requestConnect();
         if (!self)
             co_return;
         if (error)
             emit toast(*error);
     }
-    state.setMainTab(kMainTabHome);
+    state.setMainTab(MainTab::Home);
 }
 
 QCoro::Task<> NodesPageState::testNodeLatencies()
@@ -426,8 +421,8 @@ QCoro::Task<> NodesPageState::refreshAccount()
 void NodesPageState::pingNodesOnTab()
 {
     const AppState& state = m_state;
-    if (state.mainTab() == kMainTabNodes && state.latencies.isEmpty() &&
-        !state.nodeList.isEmpty() && !engineConnected(state) && !state.pingingAll)
+    if (state.mainTab() == MainTab::Nodes && state.latencies().isEmpty() &&
+        !state.nodeList().isEmpty() && !engineConnected(state) && !state.pingingAll())
         m_state.pingAllNodes();
 }
 

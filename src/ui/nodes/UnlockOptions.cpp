@@ -13,7 +13,6 @@
 namespace tovira {
 namespace {
 
-constexpr int kMainTabPlans = 2;
 constexpr int kPlansTabMember = 0;
 constexpr int kPlansTabExclusive = 1;
 
@@ -66,7 +65,7 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
 
     const int level = state.currentPlanLevel();
     QList<PlanTier> candidates;
-    for (const PlanTier& tier : state.memberPlans) {
+    for (const PlanTier& tier : state.memberPlans()) {
         if (tier.level > level)
             candidates.append(tier);
     }
@@ -104,7 +103,7 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
         option.monthlyCents = monthly.cents;
         option.priceSuffix = monthly.suffix;
         if (monthly.cents)
-            option.priceText = formatUnlockPrice(*monthly.cents, state.currencySymbol);
+            option.priceText = formatUnlockPrice(*monthly.cents, state.currencySymbol());
         option.trafficGb = plan.transferEnable;
         option.style = tierStyle(tier.level);
         option.includesNode = including.contains(plan.id);
@@ -116,11 +115,11 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
         options.append(std::move(option));
     }
 
-    if (state.exclusivePlans.isEmpty() && !node.exclusive)
+    if (state.exclusivePlans().isEmpty() && !node.exclusive)
         return options;
     std::optional<qint64> cheapest;
     std::optional<qint64> gb;
-    for (const PlanInfo& plan : state.exclusivePlans) {
+    for (const PlanInfo& plan : state.exclusivePlans()) {
         const auto monthly = monthlyPriceOf(plan.prices).cents;
         if (monthly && (!cheapest || *monthly < *cheapest)) {
             cheapest = monthly;
@@ -139,7 +138,7 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
     exclusive.monthlyCents = cheapest;
     if (cheapest) {
         exclusive.priceText = translate(QStringLiteral("{0} 起"),
-                                        {formatUnlockPrice(*cheapest, state.currencySymbol)});
+                                        {formatUnlockPrice(*cheapest, state.currencySymbol())});
         exclusive.priceSuffix = translate(QStringLiteral("/月"));
     } else {
         exclusive.priceText = translate(QStringLiteral("咨询客服"));
@@ -199,10 +198,10 @@ void openPlansForUnlock(AppState& state, const UnlockOption& option)
         state.setPlansTab(kPlansTabExclusive);
     } else {
         state.setPlansTab(kPlansTabMember);
-        state.preselectedPlanId = option.planId;
+        state.preselectPlan(option.planId);
     }
-    state.setMainTab(kMainTabPlans);
-    // Its notification is where the plans page takes the preselected plan.
+    state.setMainTab(MainTab::Plans);
+    // A plans page that opens only now takes the plan at this notification.
     state.reloadCatalog();
 }
 

@@ -46,7 +46,7 @@ QCoro::Task<> PurchaseFlow::purchasePlan(qint64 planId, QString priceKey, qint64
     setBusy(true);
     const QPointer<PurchaseFlow> self(this);
     const QPointer<AppState> state = m_state;
-    const std::optional<QString> coupon = state->couponCode;
+    const std::optional<QString> coupon = state->couponCode();
 
     QString tradeNo;
     std::optional<QString> failure;
@@ -137,7 +137,7 @@ QCoro::Task<> PurchaseFlow::finishPaidPurchase()
         co_return;
     co_await state->refreshAccount();
     if (state)
-        state->setMainTab(0);
+        state->setMainTab(MainTab::Home);
 }
 
 }  // namespace tovira

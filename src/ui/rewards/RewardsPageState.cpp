@@ -14,8 +14,6 @@
 namespace tovira {
 namespace {
 
-constexpr int kMainTabRewards = 3;
-
 QString actionFailureText(const std::exception_ptr& error)
 {
     return userFailureText(error, translate(QStringLiteral("操作失败，请稍后重试")));
@@ -114,7 +112,7 @@ void RewardsPageState::start()
 
 void RewardsPageState::reloadRewardsOnTab()
 {
-    if (m_state.mainTab() == kMainTabRewards && !m_loading)
+    if (m_state.mainTab() == MainTab::Rewards && !m_loading)
         loadRewardsPage();
 }
 
@@ -152,7 +150,7 @@ void RewardsPageState::rebuild()
         fillInviteView(view, *m_inviteInfo);
     if (m_rewards)
         fillRewardsView(view, *m_rewards, m_inviteInfo ? m_inviteInfo->commissionRate : 0);
-    const QString coupon = m_state.couponCode.value_or(QString());
+    const QString coupon = m_state.couponCode().value_or(QString());
     if (!coupon.isEmpty())
         view.savedCouponText =
             translate(QStringLiteral("已保存优惠码 {0}，购买套餐时自动使用"), {coupon});

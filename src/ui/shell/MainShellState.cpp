@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/base/Clock.h"
 #include "panel/UpdateCheck.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/home/HomeSeams.h"
 #include "ui/shell/ShellRoutes.h"
@@ -95,25 +94,25 @@ void MainShellState::onAppLifecycleChange(Qt::ApplicationState state)
 
 void MainShellState::redirectOnSessionExpiry()
 {
-    if (!m_state || !m_state->sessionExpired || !isShown())
+    if (!m_state || !m_state->sessionExpired() || !isShown())
         return;
-    m_state->sessionExpired = false;
+    m_state->clearSessionExpiry();
     disposeMainShellState();
     ShellRoutes::instance().buildSignInRoute();
 }
 
-void MainShellState::selectTabFromBar(int index)
+void MainShellState::selectTabFromBar(MainTab::Tab tab)
 {
-    if (!m_state || index == m_state->mainTab())
+    if (!m_state || tab == m_state->mainTab())
         return;
     // The selection click is a no-op on a desktop without haptics.
-    m_state->setMainTab(index);
+    m_state->setMainTab(tab);
 }
 
-void MainShellState::selectTabFromSideBar(int index)
+void MainShellState::selectTabFromSideBar(MainTab::Tab tab)
 {
     if (m_state)
-        m_state->setMainTab(index);
+        m_state->setMainTab(tab);
 }
 
 QCoro::Task<> MainShellState::startShell()
@@ -139,9 +138,9 @@ QCoro::Task<> MainShellState::startShell()
             if (!slept || !self || !state || !isShown())
                 co_return;
         }
-        if (options.connectOnStart || state->autoConnect) {
+        if (options.connectOnStart || state->autoConnect()) {
             if (state->connectionEngine().status().state() != kStateConnected) {
-                const auto refusal = co_await requestConnectOnce(*state);
+                const auto refusal = co_await state->requestConnect();
                 // A refusal of the setting's own connect stays silent.
                 if (self && self->isShown() && refusal && options.connectOnStart)
                     showHomeToast(*refusal);

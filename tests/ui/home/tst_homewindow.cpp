@@ -8,9 +8,9 @@
 #include "engine/ConnectionEngine.h"
 #include "engine/FakeCommands.h"
 #include "panel/PanelClient.h"
+#include "support/AppStateSeed.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeCardsModel.h"
 #include "ui/home/RegionEntry.h"
@@ -65,8 +65,8 @@ class TestHomeWindow : public QObject {
         m_view = std::make_unique<QmlWindow>(size);
         QVERIFY2(m_view->loadRootWindow(), qPrintable(m_view->errors()));
         QTRY_VERIFY(item(QStringLiteral("mainShell")));
-        QTRY_VERIFY(state().subscription.has_value());
-        QTRY_VERIFY(!state().accountLoading);
+        QTRY_VERIFY(state().subscription().has_value());
+        QTRY_VERIFY(!state().accountLoading());
     }
 
     void drag(QPoint from, QPoint to, int steps = 12)
@@ -178,7 +178,7 @@ private slots:
         // From the smallest size, a pull past the threshold refreshes once.
         drag(sheetTop(), sheetTop() + QPoint(0, 90));
         QTRY_COMPARE(m_bed.panel.requestCount(kSubscribe), before + 1);
-        QTRY_VERIFY(!state().accountLoading);
+        QTRY_VERIFY(!state().accountLoading());
         QTest::qWait(200);
         QCOMPARE(m_bed.panel.requestCount(kSubscribe), before + 1);
         QCOMPARE(sheetHeight(), 0.18 * page);
@@ -232,15 +232,15 @@ private slots:
         QFETCH(bool, oneRow);
         open({width, 780});
         // The selected node is crowded and another one is quiet.
-        const QList<NodeInfo> nodes = state().nodeList;
+        const QList<NodeInfo> nodes = state().nodeList();
         QVERIFY(nodes.size() >= 2);
         QVERIFY(state().selectedNode());
         const QString current = state().selectedNode()->name;
         for (const NodeInfo& node : nodes)
-            state().nodeStatuses.insert(
+            test::seed(state()).nodeStatuses.insert(
                 node.name, {.load = node.name == current ? 90 : 10,
                             .unlock = {QStringLiteral("Netflix"), QStringLiteral("ChatGPT")}});
-        state().notify();
+        test::notify(state());
 
         QQuickItem* suggestion = nullptr;
         QTRY_VERIFY((suggestion = item(QStringLiteral("crowdedNodeName"))) &&
@@ -293,8 +293,8 @@ private slots:
 
         if (narrow) {
             // The connected sheet: its IP text reveals, × closes it.
-            state().homeIp = IpLocation(QStringLiteral("203.0.113.7"), QStringLiteral("美国"),
-                                        QStringLiteral("US"));
+            test::seed(state()).homeIp = IpLocation(QStringLiteral("203.0.113.7"),
+                                                    QStringLiteral("美国"), QStringLiteral("US"));
             QVERIFY(showSheet(liveRecord(), QStringLiteral("connectedSheet")));
             clickControl(QStringLiteral("maskedIp"));
             QTRY_VERIFY(item(QStringLiteral("maskedIp"))->property("revealed").toBool());
@@ -328,8 +328,8 @@ private slots:
         QVERIFY(showSheet(endedRecord(), QStringLiteral("disconnectedSheet")));
         clickControl(QStringLiteral("reconnectButton"));
         QTRY_VERIFY(!item(QStringLiteral("disconnectedSheet")));
-        QTRY_VERIFY(!connectInFlight());
-        state().stopRequested = true;
+        QTRY_VERIFY(!state().connectInFlight());
+        test::seed(state()).stopRequested = true;
         test::await(state().connectionEngine().disconnect());
     }
 
@@ -379,16 +379,16 @@ private slots:
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
 
         // A second node in Japan: the country asks which one.
-        NodeInfo second = state().nodeList.constFirst();
+        NodeInfo second = state().nodeList().constFirst();
         second.name = QStringLiteral("日本 东京 09");
-        state().nodeList.append(second);
+        test::seed(state()).nodeList.append(second);
         test::await(actions->selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 2}));
         QTRY_VERIFY((row = item(QStringLiteral("nodeRow1"))));
         QCOMPARE(row->property("title").toString(), QStringLiteral("日本 东京 09"));
         QVERIFY(item(QStringLiteral("nodeRow0")));
         m_view->key(Qt::Key_Escape);
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
-        state().nodeList.removeLast();
+        test::seed(state()).nodeList.removeLast();
     }
 
     // While another tab is shown, a new latency of the selected node (as each
@@ -403,34 +403,35 @@ private slots:
         QVERIFY(state().selectedNode());
         const QString node = state().selectedNode()->name;
         // Every node measured: the nodes tab starts no sweep.
-        for (const NodeInfo& each : state().nodeList) state().latencies.insert(each.name, 80);
-        state().notify();
+        for (const NodeInfo& each : state().nodeList())
+            test::seed(state()).latencies.insert(each.name, 80);
+        test::notify(state());
         QQuickItem* badge = item(QStringLiteral("currentNodeLatency"));
         QVERIFY(badge);
         QTRY_COMPARE(badge->property("latency").toInt(), 80);
-        state().setMainTab(1);
+        state().setMainTab(MainTab::Nodes);
         QQuickItem* row = nullptr;
         QTRY_VERIFY((row = item(QStringLiteral("nodeRow_") + node)) && row->isVisible());
         QCOMPARE(row->property("latency").toInt(), 80);
-        state().setMainTab(2);
+        state().setMainTab(MainTab::Plans);
         QTRY_VERIFY(!row->isVisible() && !badge->isVisible());
         QVERIFY(m_view->waitUntilStill());
 
         const int frames = m_view->frameCount();
-        state().latencies.insert(node, 123);
-        state().notify();
+        test::seed(state()).latencies.insert(node, 123);
+        test::notify(state());
         QTest::qWait(400);
         QCOMPARE(m_view->frameCount(), frames);
         QCOMPARE(badge->property("latency").toInt(), 80);
         QCOMPARE(row->property("latency").toInt(), 80);
 
-        state().setMainTab(0);
+        state().setMainTab(MainTab::Home);
         QCOMPARE(badge->property("latency").toInt(), 123);
         QCOMPARE(row->property("latency").toInt(), 80);
-        state().setMainTab(1);
+        state().setMainTab(MainTab::Nodes);
         QCOMPARE(row->property("latency").toInt(), 123);
-        state().latencies.clear();
-        state().setMainTab(0);
+        test::seed(state()).latencies.clear();
+        state().setMainTab(MainTab::Home);
     }
 };
 

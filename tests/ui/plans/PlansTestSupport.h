@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/models/PlanTier.h"
 #include "engine/ConnectionEngine.h"
+#include "support/AppStateSeed.h"
 
 #include <memory>
 
@@ -56,7 +57,7 @@ inline void setCurrentPlan(AppState& state, const QString& planName)
     SubscriptionInfo subscription;
     subscription.planName = planName;
     subscription.hasPlan = true;
-    state.subscription = subscription;
+    test::seed(state).subscription = subscription;
 }
 
 }  // namespace tovira::test

@@ -4,6 +4,7 @@
 #include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
+#include "support/AppStateSeed.h"
 #include "ui/plans/OrdersViewModel.h"
 #include "ui/plans/PaymentWaitViewModel.h"
 #include "ui/plans/PlansViewModel.h"
@@ -96,7 +97,7 @@ private slots:
         m_browser = std::make_unique<BrowserRecorder>();
         flow().setUrlOpener([this](const QUrl& url) { return m_browser->open(url); });
         m_toasts = std::make_unique<QSignalSpy>(m_page.get(), &PlansViewModel::toastRequested);
-        m_state->setMainTab(2);
+        m_state->setMainTab(MainTab::Plans);
     }
 
     void cleanup()
@@ -111,8 +112,8 @@ private slots:
     {
         QVERIFY(!buyToDialog(kPaidMethod));
         QCOMPARE(toasts(), QStringList{QStringLiteral("开通成功")});
-        QTRY_COMPARE(m_state->mainTab(), 0);
-        QVERIFY(m_state->subscription.has_value());
+        QTRY_COMPARE(m_state->mainTab(), MainTab::Home);
+        QVERIFY(m_state->subscription().has_value());
         QVERIFY(!flow().busy());
     }
 
@@ -136,7 +137,7 @@ private slots:
             QCOMPARE(dialog->statusMessage(), message);
             QVERIFY(!dialog->checking());
         }
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
 
         panel().setOrderStatus(dialog->tradeNo(), 3);
         QSignalSpy answered(dialog, &PaymentWaitViewModel::answered);
@@ -144,7 +145,7 @@ private slots:
         QCOMPARE(answered.size(), 1);
         QVERIFY(answered.first().first().toBool());
         QVERIFY(!flow().waitDialog());
-        QTRY_COMPARE(m_state->mainTab(), 0);
+        QTRY_COMPARE(m_state->mainTab(), MainTab::Home);
         QCOMPARE(toasts(), QStringList{QStringLiteral("支付成功，套餐已开通")});
     }
 
@@ -172,7 +173,7 @@ private slots:
         dialog->reopenPaymentPage();
         QCOMPARE(m_browser->opened.size(), 2);
         await(dialog->checkPaymentNow());
-        QTRY_COMPARE(m_state->mainTab(), 0);
+        QTRY_COMPARE(m_state->mainTab(), MainTab::Home);
     }
 
     void addressThatIsNotWeb()
@@ -193,7 +194,7 @@ private slots:
         dialog->dismiss();
         QVERIFY(!flow().waitDialog());
         QVERIFY(toasts().isEmpty());
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
         QVERIFY(!flow().busy());
         // The order stays; the next purchase cancels it.
         QCOMPARE(panel().orders().last().status, 0);
@@ -214,7 +215,7 @@ private slots:
     void refusedCouponIsDroppedForTheOrder()
     {
         panel().setValidCoupons({QStringLiteral("GOOD")});
-        m_state->couponCode = QStringLiteral("EXPIRED");
+        test::seed(*m_state).couponCode = QStringLiteral("EXPIRED");
         buyToDialog(kTextMethod);
         QCOMPARE(saves(), 2);
         QCOMPARE(panel()
@@ -223,7 +224,7 @@ private slots:
                      .field(QStringLiteral("coupon_code")),
                  QStringLiteral("EXPIRED"));
         QVERIFY(!lastSave().hasField(QStringLiteral("coupon_code")));
-        QVERIFY(!m_state->couponCode);
+        QVERIFY(!m_state->couponCode());
         QVERIFY(toasts().isEmpty());
     }
 
@@ -234,7 +235,7 @@ private slots:
         buyToDialog(kTextMethod);
         QCOMPARE(saves(), 1);
         QCOMPARE(lastSave().field(QStringLiteral("coupon_code")), QStringLiteral("GOOD"));
-        QVERIFY(!m_state->couponCode);
+        QVERIFY(!m_state->couponCode());
         QVERIFY(!SettingsStore::instance().text(QStringLiteral("coupon")));
     }
 
@@ -242,7 +243,7 @@ private slots:
     // once more without it; when that fails too, the coupon stays.
     void transportFailureRetriesWithoutTheCoupon()
     {
-        m_state->couponCode = QStringLiteral("GOOD");
+        test::seed(*m_state).couponCode = QStringLiteral("GOOD");
         // Every connection is dropped (the network stack may try a dropped one again).
         panel().setAnswer(apiAt("/user/order/save"), FakeAnswer::dropped());
         QVERIFY(!buyToDialog(kTextMethod));
@@ -250,7 +251,7 @@ private slots:
         QVERIFY(sent.size() >= 2);
         QCOMPARE(sent.first().field(QStringLiteral("coupon_code")), QStringLiteral("GOOD"));
         QVERIFY(!sent.last().hasField(QStringLiteral("coupon_code")));
-        QCOMPARE(m_state->couponCode.value_or(QString()), QStringLiteral("GOOD"));
+        QCOMPARE(m_state->couponCode().value_or(QString()), QStringLiteral("GOOD"));
         QCOMPARE(toasts(), QStringList{QStringLiteral("网络连接失败，请检查网络后重试")});
         QVERIFY(!flow().busy());
     }
@@ -258,13 +259,13 @@ private slots:
     void serverFaultRetriesWithoutTheCoupon()
     {
         panel().setValidCoupons({QStringLiteral("GOOD")});
-        m_state->couponCode = QStringLiteral("GOOD");
+        test::seed(*m_state).couponCode = QStringLiteral("GOOD");
         panel().queueAnswer(apiAt("/user/order/save"),
                             FakeAnswer::fail(QStringLiteral("服务器繁忙"), 502));
         QVERIFY(buyToDialog(kTextMethod));
         QCOMPARE(saves(), 2);
         QVERIFY(!lastSave().hasField(QStringLiteral("coupon_code")));
-        QVERIFY(!m_state->couponCode);
+        QVERIFY(!m_state->couponCode());
         QVERIFY(toasts().isEmpty());
         QVERIFY(!flow().busy());
     }
@@ -272,7 +273,7 @@ private slots:
     void failedRetryKeepsTheCoupon()
     {
         panel().setValidCoupons({QStringLiteral("GOOD")});
-        m_state->couponCode = QStringLiteral("EXPIRED");
+        test::seed(*m_state).couponCode = QStringLiteral("EXPIRED");
         panel().queueAnswer(apiAt("/user/order/save"),
                             FakeAnswer::fail(QStringLiteral("优惠券无效"), 400));
         panel().queueAnswer(apiAt("/user/order/save"),
@@ -280,12 +281,12 @@ private slots:
         QVERIFY(!buyToDialog(kTextMethod));
         QCOMPARE(saves(), 2);
         QCOMPARE(toasts(), QStringList{QStringLiteral("该订阅周期无法进行购买")});
-        QCOMPARE(m_state->couponCode.value_or(QString()), QStringLiteral("EXPIRED"));
+        QCOMPARE(m_state->couponCode().value_or(QString()), QStringLiteral("EXPIRED"));
     }
 
     void failedCouponWriteKeepsTheOrder()
     {
-        m_state->couponCode = QStringLiteral("GOOD");
+        test::seed(*m_state).couponCode = QStringLiteral("GOOD");
         // A store whose folder is a file: every write fails.
         QTemporaryFile blocker;
         QVERIFY(blocker.open());
@@ -296,7 +297,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(saves(), 1);
         QCOMPARE(panel().requestCount(apiAt("/user/order/checkout")), 1);
-        QVERIFY(!m_state->couponCode);
+        QVERIFY(!m_state->couponCode());
         QVERIFY(toasts().isEmpty());
     }
 
@@ -306,7 +307,7 @@ private slots:
         QVERIFY(!buyToDialog(kTextMethod));
         QCOMPARE(toasts(), QStringList{QStringLiteral("发起支付失败")});
         QVERIFY(!flow().busy());
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
     }
 
     void doublePressPlacesOneOrder()
@@ -333,7 +334,7 @@ private slots:
         m_toasts.reset();
         m_page.reset();
         await(std::move(purchase));
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
     }
 
     void pageClosedMidCheck()
@@ -346,7 +347,7 @@ private slots:
         m_toasts.reset();
         m_page.reset();
         await(std::move(check));
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
     }
 
     void stateClosedMidAccountRefresh()
@@ -364,8 +365,8 @@ private slots:
         m_state = makeState();
         await(m_state->refreshAccount());
         QCOMPARE(panel().requestCount(apiAt("/user/getSubscribe")), 2);
-        QVERIFY(m_state->subscription.has_value());
-        QVERIFY(!m_state->accountLoading);
+        QVERIFY(m_state->subscription().has_value());
+        QVERIFY(!m_state->accountLoading());
     }
 
     void exclusiveConfirmBuysTheChosenPlan()
@@ -375,7 +376,7 @@ private slots:
         QVERIFY(!tab->comingSoon());
         tab->selectMethod(kPaidMethod);
         tab->confirm();
-        QTRY_COMPARE(m_state->mainTab(), 0);
+        QTRY_COMPARE(m_state->mainTab(), MainTab::Home);
         QCOMPARE(lastSave().field(QStringLiteral("plan_id")), QStringLiteral("4"));
         QCOMPARE(lastSave().field(QStringLiteral("period")), QStringLiteral("month_price"));
     }

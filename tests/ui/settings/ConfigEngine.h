@@ -7,6 +7,7 @@
 #include "app/models/PanelRecords.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/CoreConfig.h"
+#include "support/AppStateSeed.h"
 #include "support/TestSupport.h"
 #include "ui/kit/ToastCenter.h"
 
@@ -64,9 +65,9 @@ inline NodeInfo configNode(const QString& name = QStringLiteral("🇯🇵 日本
 // a test counts only what follows.
 inline void connectToConfigNode(AppState& state, ConfigEngine& engine)
 {
-    state.nodeList = {configNode()};
-    state.selectedNodeName = state.nodeList.first().name;
-    await(engine.connect(state.nodeList.first().link));
+    test::seed(state).nodeList = {configNode()};
+    test::seed(state).selectedNodeName = state.nodeList().first().name;
+    await(engine.connect(state.nodeList().first().link));
     engine.connects.clear();
     engine.configs.clear();
 }

@@ -4,6 +4,7 @@
 #include "ServiceTestSupport.h"
 #include "app/base/Localisation.h"
 #include "panel/UpdateCheck.h"
+#include "support/AppStateSeed.h"
 
 #include <memory>
 
@@ -21,8 +22,8 @@ struct SettingsFixture {
         auto core = std::make_unique<ConfigEngine>();
         engine = core.get();
         state = std::make_unique<AppState>(std::move(core));
-        state->subscription = SubscriptionInfo();
-        state->subscription->hasPlan = true;
+        test::seed(*state).subscription = SubscriptionInfo();
+        test::seed(*state).subscription->hasPlan = true;
         setAppLanguage(AppLang::hans);
         setCoreAdBlock(false);
         setCoreMalwareBlock(false);
