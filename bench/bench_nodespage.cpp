@@ -5,6 +5,7 @@
 #include "app/base/CredentialStore.h"
 #include "app/base/SettingsStore.h"
 #include "engine/ConnectionEngine.h"
+#include "support/AppStateSeed.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
@@ -37,12 +38,13 @@ const QStringList kPlaces{
 
 void fill(AppState& state, int count)
 {
-    state.nodeList.clear();
-    state.nodeStatuses.clear();
-    state.latencies.clear();
+    test::seed(state).nodeList.clear();
+    test::seed(state).nodeStatuses.clear();
+    test::seed(state).latencies.clear();
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("%1 %2").arg(kPlaces[i % kPlaces.size()]).arg(i);
-        state.nodeList.append({name, QStringLiteral("socks://127.0.0.1:1080#%1").arg(i)});
+        test::seed(state).nodeList.append(
+            {name, QStringLiteral("socks://127.0.0.1:1080#%1").arg(i)});
         NodeStatus status;
         status.load = (i * 37) % 100;
         status.online = i % 50;
@@ -50,14 +52,14 @@ void fill(AppState& state, int count)
             status.unlock = {QStringLiteral("Netflix"), QStringLiteral("ChatGPT"),
                              QStringLiteral("Disney+")};
         status.free = i % 7 == 0;
-        state.nodeStatuses.insert(name, status);
+        test::seed(state).nodeStatuses.insert(name, status);
     }
     SubscriptionInfo subscription;
     subscription.planName = QStringLiteral("标准 VIP");
     subscription.hasPlan = true;
-    state.subscription = subscription;
-    state.selectedNodeName = state.nodeList.first().name;
-    state.notify();
+    test::seed(state).subscription = subscription;
+    test::seed(state).selectedNodeName = state.nodeList().first().name;
+    test::notify(state);
 }
 
 bool waitForFrame(QQuickWindow& window, int timeoutMs = 2000)
@@ -169,18 +171,18 @@ Figures measure(QQmlEngine& engine, QQuickWindow& window, int nodes)
     // The sweep as pingAllNodes runs it: one result, one notification.
     const QSet<QQuickItem*> before = rowItems(page);
     QList<double> notifications;
-    state.pingingAll = true;
-    state.notify();
+    test::seed(state).pingingAll = true;
+    test::notify(state);
     for (int i = 0; i < nodes; ++i) {
         timer.restart();
-        state.latencies[state.nodeList[i].name] = 40 + (i * 13) % 300;
-        state.notify();
+        test::seed(state).latencies[test::seed(state).nodeList[i].name] = 40 + (i * 13) % 300;
+        test::notify(state);
         notifications.append(timer.nsecsElapsed() / 1e6);
         if (i % 25 == 0)
             waitForFrame(window, 50);
     }
-    state.pingingAll = false;
-    state.notify();
+    test::seed(state).pingingAll = false;
+    test::notify(state);
     waitForFrame(window);
     figures.notifyMedianMs = median(notifications);
     figures.notifyMaxMs = *std::max_element(notifications.cbegin(), notifications.cend());

@@ -158,7 +158,7 @@ int main(int argc, char** argv)
         return 1;
     }
     AppState& state = AppState::instance();
-    if (!test::waitFor([&] { return state.subscription && state.selectedNode(); }, 15000)) {
+    if (!test::waitFor([&] { return state.subscription() && state.selectedNode(); }, 15000)) {
         std::fprintf(stderr, "the account did not load\n");
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "engine/ConnectionStatus.h"
 #include "engine/SystemProxy.h"
 #include "engine/XrayEngine.h"
+#include "support/AppStateSeed.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +17,11 @@ namespace {
 void listenerOnATick(benchmark::State& state)
 {
     AppState appState(std::make_unique<XrayEngine>(platformSystemProxy()));
-    appState.lastStatus = QStringLiteral("CONNECTED");
+    test::seed(appState).lastStatus = QStringLiteral("CONNECTED");
     const ConnectionStatus tick = ConnectionStatus::connected(42, 12'000, 345'000);
     for (auto _ : state) {
         appState.onEngineStatusChanged(tick);
-        benchmark::DoNotOptimize(appState.sessionDownBytes);
+        benchmark::DoNotOptimize(appState.session().downBytes());
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -4,6 +4,7 @@
 #include "app/base/Clock.h"
 #include "app/base/Localisation.h"
 #include "app/base/SettingsStore.h"
+#include "app/models/NodeChoice.h"
 #include "panel/AccountService.h"
 #include "panel/CatalogService.h"
 #include "panel/PanelClient.h"
@@ -15,6 +16,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -23,24 +25,9 @@ namespace {
 
 constexpr auto kNodeStatusInterval = 45s;
 constexpr auto kSelectReconnectPause = 1200ms;
-// A latency that loses to every real one.
-constexpr int kNoScore = 1 << 30;
-// Added to the latency of a node that is this busy, so any quieter node wins.
-constexpr int kBusyLoad = 85;
-constexpr int kBusyPenalty = 100000;
 // Load from which the current node counts as crowded, and the highest load of a
 // node worth suggesting instead.
 constexpr int kCrowdedLoad = 60;
-
-bool hasCfTag(const QString& name)
-{
-    return cfTagPattern().match(name).hasMatch();
-}
-
-bool isExclusiveNodeName(const QString& name)
-{
-    return name.contains(QStringLiteral("独享"));
-}
 
 // The subscription's entries split into the plain nodes, in order, and the
 // mainland alternatives by the name without the tag (a later one wins).
@@ -71,13 +58,6 @@ bool isConnected(const ConnectionEngine& engine)
 
 }  // namespace
 
-const QRegularExpression& cfTagPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("\\s*\\[CF\\]\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
 AppState& AppState::instance()
 {
     // Never destroyed: pages and pending operations may use it until the very end.
@@ -93,15 +73,14 @@ AppState* AppState::create(QQmlEngine*, QJSEngine*)
 }
 
 AppState::AppState(std::unique_ptr<ConnectionEngine> engine, QObject* parent)
-    : QObject(parent)
-    , systemLocaleName(QLocale::system().name())
-    , m_connectionEngine(std::move(engine))
+    : QObject(parent), m_connectionEngine(std::move(engine))
 {
+    m_fields.systemLocaleName = QLocale::system().name();
 }
 
 AppState::~AppState() = default;
 
-void AppState::setMainTab(int tab)
+void AppState::setMainTab(MainTab::Tab tab)
 {
     if (tab == m_mainTab)
         return;
@@ -132,8 +111,8 @@ QCoro::Task<> AppState::refreshAccount()
 {
     // A state closed while the loads run is gone when they answer.
     const QPointer<AppState> self(this);
-    accountLoading = true;
-    loadError.reset();
+    m_fields.accountLoading = true;
+    m_fields.loadError.reset();
     notify();
     try {
         // Both start at once; a subscription failure waits for the catalogue.
@@ -151,37 +130,39 @@ QCoro::Task<> AppState::refreshAccount()
             co_return;
         if (subscriptionError)
             std::rethrow_exception(subscriptionError);
-        subscription = std::move(loaded);
+        m_fields.subscription = std::move(loaded);
 
         QList<NodeInfo> nodes;
-        if (hasUsablePlan(*subscription) && !subscription->subscribeUrl.isEmpty())
-            nodes = co_await fetchSubscriptionNodes(subscription->subscribeUrl);
+        if (hasUsablePlan(*m_fields.subscription) && !m_fields.subscription->subscribeUrl.isEmpty())
+            nodes = co_await fetchSubscriptionNodes(m_fields.subscription->subscribeUrl);
         if (!self)
             co_return;
 
         SplitNodes split = splitMainlandAlternatives(nodes);
-        mainlandAlternatives = std::move(split.alternatives);
-        nodeList = std::move(split.plain);
+        m_fields.mainlandAlternatives = std::move(split.alternatives);
+        m_fields.nodeList = std::move(split.plain);
         if (!selectedNode()) {
             // Only in memory: the stored choice stays until the user picks a node.
-            selectedNodeName =
-                nodeList.isEmpty() ? std::nullopt : std::optional<QString>(nodeList.first().name);
+            m_fields.selectedNodeName =
+                m_fields.nodeList.isEmpty()
+                    ? std::nullopt
+                    : std::optional<QString>(m_fields.nodeList.first().name);
         }
-        if (!nodeList.isEmpty())
+        if (!m_fields.nodeList.isEmpty())
             refreshNodeStatuses();
     } catch (const PanelError& error) {
         if (!self)
             co_return;
         if (error.sessionExpired)
-            sessionExpired = true;
-        loadError = error.message;
+            m_fields.sessionExpired = true;
+        m_fields.loadError = error.message;
     } catch (...) {
         // A broken answer or a store failure has no words fit for the user.
         if (!self)
             co_return;
-        loadError = translate(QStringLiteral("加载失败"));
+        m_fields.loadError = translate(QStringLiteral("加载失败"));
     }
-    accountLoading = false;
+    m_fields.accountLoading = false;
     notify();
 }
 
@@ -197,30 +178,30 @@ QCoro::Task<> AppState::refreshNodeStatuses()
     }
     if (!self)
         co_return;
-    nodeStatuses = std::move(statuses);
+    m_fields.nodeStatuses = std::move(statuses);
     notify();
 }
 
 void AppState::startNodeStatusTimer()
 {
-    if (nodeStatusTimer)
+    if (m_fields.nodeStatusTimer)
         return;
-    nodeStatusTimer = std::make_unique<QTimer>();
-    QObject::connect(nodeStatusTimer.get(), &QTimer::timeout, this, [this] {
-        if (!nodeList.isEmpty())
+    m_fields.nodeStatusTimer = std::make_unique<QTimer>();
+    QObject::connect(m_fields.nodeStatusTimer.get(), &QTimer::timeout, this, [this] {
+        if (!m_fields.nodeList.isEmpty())
             refreshNodeStatuses();
     });
-    Clock::instance().start(*nodeStatusTimer, kNodeStatusInterval);
+    Clock::instance().start(*m_fields.nodeStatusTimer, kNodeStatusInterval);
 }
 
 // ---- Nodes and choices --------------------------------------------------------
 
 std::optional<NodeInfo> AppState::selectedNode() const
 {
-    if (!selectedNodeName)
+    if (!m_fields.selectedNodeName)
         return std::nullopt;
-    for (const NodeInfo& node : nodeList) {
-        if (node.name == *selectedNodeName)
+    for (const NodeInfo& node : m_fields.nodeList) {
+        if (node.name == *m_fields.selectedNodeName)
             return node;
     }
     return std::nullopt;
@@ -230,14 +211,14 @@ const QList<QString>& AppState::nodeTransports() const
 {
     // The same list data means the same nodes: the memo's copy shares it, so
     // any write to nodeList detaches it from the memo first.
-    if (m_transportsKnown && m_transportNodes.size() == nodeList.size() &&
-        m_transportNodes.constData() == nodeList.constData())
+    if (m_transportsKnown && m_transportNodes.size() == m_fields.nodeList.size() &&
+        m_transportNodes.constData() == m_fields.nodeList.constData())
         return m_nodeTransports;
-    m_transportNodes = nodeList;
+    m_transportNodes = m_fields.nodeList;
     m_nodeTransports.clear();
     m_transportCounts.clear();
-    m_nodeTransports.reserve(nodeList.size());
-    for (const NodeInfo& node : nodeList) {
+    m_nodeTransports.reserve(m_fields.nodeList.size());
+    for (const NodeInfo& node : m_fields.nodeList) {
         m_nodeTransports.append(transportOf(node.link));
         ++m_transportCounts[m_nodeTransports.last()];
     }
@@ -261,13 +242,14 @@ QSet<QString> AppState::availableTransports() const
 
 QList<NodeInfo> AppState::nodesForProtocol() const
 {
-    if (protocolFilter == QLatin1String("auto") || !transportCounts().contains(protocolFilter))
-        return nodeList;
+    if (m_fields.protocolFilter == QLatin1String("auto") ||
+        !transportCounts().contains(m_fields.protocolFilter))
+        return m_fields.nodeList;
     const QList<QString>& transports = nodeTransports();
     QList<NodeInfo> nodes;
-    for (qsizetype i = 0; i < nodeList.size(); ++i) {
-        if (transports[i] == protocolFilter)
-            nodes.append(nodeList[i]);
+    for (qsizetype i = 0; i < m_fields.nodeList.size(); ++i) {
+        if (transports[i] == m_fields.protocolFilter)
+            nodes.append(m_fields.nodeList[i]);
     }
     return nodes;
 }
@@ -276,7 +258,7 @@ QCoro::Task<> AppState::selectNode(NodeInfo node)
 {
     // A connection still coming up would end on the old node: it restarts too.
     const bool wasUnderWay = isConnectionUnderWay();
-    selectedNodeName = node.name;
+    m_fields.selectedNodeName = node.name;
     notify();
     requireStored(SettingsStore::instance().setText(QStringLiteral("selected_node"), node.name),
                   QStringLiteral("selected_node"));
@@ -288,22 +270,22 @@ QCoro::Task<> AppState::selectNode(NodeInfo node)
 
 QCoro::Task<> AppState::toggleFavoriteNode(NodeInfo node)
 {
-    const qsizetype index = favoriteNames.indexOf(node.name);
+    const qsizetype index = m_fields.favoriteNames.indexOf(node.name);
     if (index >= 0)
-        favoriteNames.removeAt(index);
+        m_fields.favoriteNames.removeAt(index);
     else
-        favoriteNames.append(node.name);
+        m_fields.favoriteNames.append(node.name);
     notify();
-    requireStored(
-        SettingsStore::instance().setStringList(QStringLiteral("favorites"), favoriteNames),
-        QStringLiteral("favorites"));
+    requireStored(SettingsStore::instance().setStringList(QStringLiteral("favorites"),
+                                                          m_fields.favoriteNames),
+                  QStringLiteral("favorites"));
     co_return;
 }
 
 QCoro::Task<int> AppState::pingNode(NodeInfo node)
 {
-    const auto alternative = mainlandAlternatives.constFind(node.name);
-    if (alternative == mainlandAlternatives.cend() || !isMainlandUser()) {
+    const auto alternative = m_fields.mainlandAlternatives.constFind(node.name);
+    if (alternative == m_fields.mainlandAlternatives.cend() || !isMainlandUser()) {
         const int latency = co_await connectionEngine().ping(node.link);
         co_return latency;
     }
@@ -311,30 +293,30 @@ QCoro::Task<int> AppState::pingNode(NodeInfo node)
     const QString alternativeLink = alternative->link;
     const int direct = co_await connectionEngine().ping(node.link);
     if (direct >= 0) {
-        alternativeEnabled.remove(node.name);
+        m_fields.alternativeEnabled.remove(node.name);
         co_return direct;
     }
     const int viaAlternative = co_await connectionEngine().ping(alternativeLink);
     if (viaAlternative >= 0)
-        alternativeEnabled.insert(node.name);
+        m_fields.alternativeEnabled.insert(node.name);
     co_return viaAlternative;
 }
 
 QCoro::Task<> AppState::pingAllNodes()
 {
-    if (pingingAll || nodeList.isEmpty())
+    if (m_fields.pingingAll || m_fields.nodeList.isEmpty())
         co_return;
     // The list as it is now: a refresh meanwhile replaces nodeList, not this copy.
-    const QList<NodeInfo> nodes = nodeList;
-    pingingAll = true;
-    latencies.clear();
+    const QList<NodeInfo> nodes = m_fields.nodeList;
+    m_fields.pingingAll = true;
+    m_fields.latencies.clear();
     notify();
     for (const NodeInfo& node : nodes) {
         const int latency = co_await pingNode(node);
-        latencies[node.name] = latency;
+        m_fields.latencies[node.name] = latency;
         notify();
     }
-    pingingAll = false;
+    m_fields.pingingAll = false;
     notify();
 }
 
@@ -343,152 +325,65 @@ QCoro::Task<std::optional<NodeInfo>> AppState::pickBestNode(
 {
     const QList<NodeInfo> list = candidates ? std::move(*candidates) : nodesForProtocol();
     const bool untested = std::any_of(list.cbegin(), list.cend(), [this](const NodeInfo& node) {
-        return !latencies.contains(node.name);
+        return !m_fields.latencies.contains(node.name);
     });
     if (untested)
         co_await pingAllNodes();
-    if (list.isEmpty())
-        co_return std::nullopt;
-
-    const NodeInfo* best = nullptr;
-    int bestScore = kNoScore;
-    for (const NodeInfo& node : list) {
-        const int latency = latencies.value(node.name, -1);
-        if (latency < 0)
-            continue;
-        const auto status = nodeStatuses.find(node.name);
-        const int load = status ? status->load : 0;
-        const int score = load < kBusyLoad ? latency : latency + kBusyPenalty;
-        if (score < bestScore) {
-            best = &node;
-            bestScore = score;
-        }
-    }
-    co_return best ? *best : list.first();
+    co_return bestNode(list, m_fields.latencies, m_fields.nodeStatuses);
 }
 
 // ---- Mainland routes ----------------------------------------------------------
 
 bool AppState::isMainlandUser() const
 {
-    if (homeCode && !homeCode->isEmpty())
-        return *homeCode == QLatin1String("CN");
+    if (m_fields.homeCode && !m_fields.homeCode->isEmpty())
+        return *m_fields.homeCode == QLatin1String("CN");
     const int offsetHours = Clock::instance().now().offsetFromUtc() / 3600;
-    const QString locale = systemLocaleName.toUpper();
+    const QString locale = m_fields.systemLocaleName.toUpper();
     return offsetHours == 8 &&
            (locale.contains(QLatin1String("CN")) || locale.contains(QLatin1String("HANS")));
 }
 
 NodeInfo AppState::resolveMainlandNode(const NodeInfo& node) const
 {
-    return hasMainlandRoute(node) ? mainlandAlternatives.value(node.name) : node;
+    return hasMainlandRoute(node) ? m_fields.mainlandAlternatives.value(node.name) : node;
 }
 
 bool AppState::hasMainlandRoute(const NodeInfo& node) const
 {
-    return isMainlandUser() && mainlandAlternatives.contains(node.name) &&
-           alternativeEnabled.contains(node.name);
+    return isMainlandUser() && m_fields.mainlandAlternatives.contains(node.name) &&
+           m_fields.alternativeEnabled.contains(node.name);
 }
 
 // ---- Plans and locked nodes -----------------------------------------------------
 
 std::optional<PlanTier> AppState::currentPlanTier() const
 {
-    if (!subscription || !subscription->planName || subscription->planName->isEmpty() ||
-        !subscription->hasPlan)
-        return std::nullopt;
-    for (const PlanTier& tier : memberPlans) {
-        if (tier.plan.name == *subscription->planName)
-            return tier;
-    }
-    return std::nullopt;
+    return tovira::currentPlanTier(m_fields.subscription, m_fields.memberPlans);
 }
 
 int AppState::currentPlanLevel() const
 {
-    const auto tier = currentPlanTier();
-    return tier ? tier->level : -1;
+    return planLevel(currentPlanTier());
 }
 
 QList<LockedNode> AppState::lockedNodes() const
 {
-    QSet<QString> known;
-    for (const NodeInfo& node : nodeList) known.insert(node.name);
-    const int level = currentPlanLevel();
-    QSet<QString> seen;
-    QList<LockedNode> result;
-
-    for (const PlanTier& tier : memberPlans) {
-        if (tier.level <= level)
-            continue;
-        for (const QString& name : tier.featuredNodes) {
-            if (known.contains(name) || seen.contains(name))
-                continue;
-            seen.insert(name);
-            result.append({name, tier, isExclusiveNodeName(name)});
-        }
-    }
-
-    for (const auto& [name, status] : nodeStatuses.entries()) {
-        if (!status.locked || known.contains(name) || hasCfTag(name) || seen.contains(name))
-            continue;
-        const bool exclusive = isExclusiveNodeName(name) || isExclusivePlanName(status.plan);
-        const PlanTier* tier = nullptr;
-        for (const PlanTier& candidate : memberPlans) {
-            if (candidate.plan.name == status.plan)
-                tier = &candidate;
-        }
-        if (!tier) {
-            if (memberPlans.isEmpty())
-                continue;
-            // The dearest plan for a dedicated line, the cheapest otherwise.
-            tier = exclusive ? &memberPlans.last() : &memberPlans.first();
-        }
-        seen.insert(name);
-        result.append({name, *tier, exclusive});
-    }
-    return result;
+    return tovira::lockedNodes(m_fields.nodeList, m_fields.memberPlans, currentPlanLevel(),
+                               m_fields.nodeStatuses);
 }
 
 QList<PlanTier> AppState::plansIncludingNode(const LockedNode& locked) const
 {
-    if (locked.exclusive)
-        return {};
-    int minLevel = locked.tier.level;
-    for (const PlanTier& tier : memberPlans) {
-        if (tier.featuredNodes.contains(locked.name))
-            minLevel = std::min(minLevel, tier.level);
-    }
-    const int level = currentPlanLevel();
-    QList<PlanTier> tiers;
-    for (const PlanTier& tier : memberPlans) {
-        if (tier.level >= minLevel && tier.level > level)
-            tiers.append(tier);
-    }
-    return tiers;
+    return tovira::plansIncludingNode(locked, m_fields.memberPlans, currentPlanLevel());
 }
 
 // ---- Load ---------------------------------------------------------------------
 
 std::optional<NodeInfo> AppState::leastLoadedNode(const std::optional<QString>& except) const
 {
-    const QList<NodeInfo> nodes = nodesForProtocol();
-    const NodeInfo* best = nullptr;
-    std::optional<NodeStatus> bestStatus;
-    for (const NodeInfo& node : nodes) {
-        if (except && node.name == *except)
-            continue;
-        const auto status = nodeStatuses.find(node.name);
-        // A node never pinged counts as reachable.
-        if (!status || latencies.value(node.name, 0) < 0)
-            continue;
-        if (!best || status->load < bestStatus->load ||
-            (status->load == bestStatus->load && status->online < bestStatus->online)) {
-            best = &node;
-            bestStatus = status;
-        }
-    }
-    return best ? std::optional<NodeInfo>(*best) : std::nullopt;
+    return tovira::leastLoadedNode(nodesForProtocol(), m_fields.latencies, m_fields.nodeStatuses,
+                                   except);
 }
 
 std::optional<NodeInfo> AppState::crowdedNodeSuggestion() const
@@ -496,14 +391,42 @@ std::optional<NodeInfo> AppState::crowdedNodeSuggestion() const
     const auto current = selectedNode();
     if (!current)
         return std::nullopt;
-    const auto currentStatus = nodeStatuses.find(current->name);
+    const auto currentStatus = m_fields.nodeStatuses.find(current->name);
     if (!currentStatus || currentStatus->load < kCrowdedLoad)
         return std::nullopt;
     const auto other = leastLoadedNode(current->name);
     if (!other)
         return std::nullopt;
-    const auto otherStatus = nodeStatuses.find(other->name);
+    const auto otherStatus = m_fields.nodeStatuses.find(other->name);
     return otherStatus && otherStatus->load < kCrowdedLoad ? other : std::nullopt;
+}
+
+// ---- Hand-offs between pages -----------------------------------------------------
+
+void AppState::preselectPlan(std::optional<qint64> planId)
+{
+    if (planId == m_fields.preselectedPlanId)
+        return;
+    m_fields.preselectedPlanId = planId;
+    notify();
+}
+
+std::optional<qint64> AppState::takePreselectedPlanId()
+{
+    return std::exchange(m_fields.preselectedPlanId, std::nullopt);
+}
+
+void AppState::clearSessionExpiry()
+{
+    m_fields.sessionExpired = false;
+}
+
+void AppState::setSiteAnimation(bool value)
+{
+    if (value == m_fields.siteAnimation)
+        return;
+    m_fields.siteAnimation = value;
+    notify();
 }
 
 // ---- Sign-out -------------------------------------------------------------------
@@ -514,7 +437,7 @@ QCoro::Task<> AppState::logout()
     // at the next start, so while it cannot be removed nothing else changes
     // (the connection stays up) and the failure goes to the caller.
     co_await panelClient().removeAuthToken();
-    stopRequested = true;
+    m_fields.stopRequested = true;
     // Signed out from here on, also when the engine fails to stop.
     std::exception_ptr stopFailure;
     try {
@@ -523,11 +446,11 @@ QCoro::Task<> AppState::logout()
         stopFailure = std::current_exception();
     }
     // Favourites, the chosen node, the catalogue and the statuses stay.
-    subscription.reset();
-    nodeList = QList<NodeInfo>();
-    latencies.clear();
-    sessionExpired = false;
-    setMainTab(0);
+    m_fields.subscription.reset();
+    m_fields.nodeList = QList<NodeInfo>();
+    m_fields.latencies.clear();
+    m_fields.sessionExpired = false;
+    setMainTab(MainTab::Home);
     notify();
     if (stopFailure)
         std::rethrow_exception(stopFailure);
@@ -563,10 +486,10 @@ QCoro::Task<> AppState::loadCatalog()
     QList<PlanInfo> exclusive;
     QList<PlanInfo> member;
     for (const PlanInfo& plan : *plans) (isExclusivePlan(plan) ? exclusive : member).append(plan);
-    exclusivePlans = std::move(exclusive);
-    memberPlans = buildPlanTiers(member);
-    paymentMethods = std::move(*methods);
-    currencySymbol = std::move(*symbol);
+    m_fields.exclusivePlans = std::move(exclusive);
+    m_fields.memberPlans = buildPlanTiers(member);
+    m_fields.paymentMethods = std::move(*methods);
+    m_fields.currencySymbol = std::move(*symbol);
 }
 
 QCoro::Task<> AppState::reloadCatalog()
@@ -581,7 +504,7 @@ QCoro::Task<> AppState::setCoupon(std::optional<QString> code)
 {
     if (code && code->isEmpty())
         code.reset();
-    couponCode = code;
+    m_fields.couponCode = code;
     notify();
     const QString key = QStringLiteral("coupon");
     SettingsStore& store = SettingsStore::instance();
@@ -596,21 +519,23 @@ QCoro::Task<> AppState::refreshHomeRegion()
     auto location = co_await detectHomeRegion(connected);
     if (!self)
         co_return;
-    currentIp = std::move(location);
+    m_fields.currentIp = std::move(location);
     // Only a lookup made and finished while disconnected shows the user's own country.
     const bool stillDisconnected = connectionEngine().status().state() == kStateDisconnected;
-    if (!connected && stillDisconnected && currentIp && !currentIp->countryCode().isEmpty()) {
-        homeIp = currentIp;
-        homeCode = currentIp->countryCode();
+    if (!connected && stillDisconnected && m_fields.currentIp &&
+        !m_fields.currentIp->countryCode().isEmpty()) {
+        m_fields.homeIp = m_fields.currentIp;
+        m_fields.homeCode = m_fields.currentIp->countryCode();
         // The lookup never fails; an unsaved code is simply read again next time.
-        SettingsStore::instance().setText(QStringLiteral("home_code"), *homeCode);
+        SettingsStore::instance().setText(QStringLiteral("home_code"), *m_fields.homeCode);
     }
     notify();
 }
 
 QString AppState::routeModeName() const
 {
-    return routeMode == RouteMode::global ? QStringLiteral("global") : QStringLiteral("smart");
+    return m_fields.routeMode == RouteMode::global ? QStringLiteral("global")
+                                                   : QStringLiteral("smart");
 }
 
 }  // namespace tovira

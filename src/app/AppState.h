@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/ConnectionSession.h"
 #include "app/IpLocation.h"
+#include "app/MainTab.h"
 #include "app/base/RouteMode.h"
+#include "app/models/LockedNodes.h"
 #include "app/models/NodeStatusMap.h"
 #include "app/models/PanelRecords.h"
 #include "app/models/PlanInfo.h"
@@ -15,7 +18,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -32,43 +34,37 @@ namespace tovira {
 
 class SettingsStore;
 
-// A node that the user's plan does not include.
-struct LockedNode {
-    QString name;
-    PlanTier tier;  // the member plan that unlocks it
-    bool exclusive = false;
-};
-
-// The tag that marks a mainland alternative: "[CF]" at the end of a node's
-// name, with optional white space, in any case.
-const QRegularExpression& cfTagPattern();
+namespace test {
+struct AppStateSeed;
+}
 
 // The program's single application state: the account, the catalogue, the
 // nodes with their statuses and latencies, the user's choices and the
-// bookkeeping of the connection. Pages read its fields, call its operations and
-// rebuild on `changed`, which fires exactly where the state notifies; observers
-// run in the order they connected. `mainTab`, `plansTab` and `sessionRecord`
-// are observable values of their own and do not make the state notify.
+// bookkeeping of the connection. Pages read it through its readers, change it
+// only through its operations and rebuild on `changed`, which every operation
+// emits once for each change it makes; observers run in the order they
+// connected. `mainTab`, `plansTab` and `sessionRecord` are observable values of
+// their own and do not make the state notify.
 class AppState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(int mainTab READ mainTab WRITE setMainTab NOTIFY mainTabChanged)
+    Q_PROPERTY(tovira::MainTab::Tab mainTab READ mainTab WRITE setMainTab NOTIFY mainTabChanged)
     Q_PROPERTY(int plansTab READ plansTab WRITE setPlansTab NOTIFY plansTabChanged)
-    Q_PROPERTY(bool accountLoading READ isAccountLoading NOTIFY changed)
+    Q_PROPERTY(bool accountLoading READ accountLoading NOTIFY changed)
     Q_PROPERTY(QString loadError READ loadErrorText NOTIFY changed)
-    Q_PROPERTY(bool sessionExpired READ isSessionExpired NOTIFY changed)
+    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY changed)
     Q_PROPERTY(QString selectedNodeName READ selectedNodeNameText NOTIFY changed)
-    Q_PROPERTY(bool pingingAll READ isPingingAll NOTIFY changed)
-    Q_PROPERTY(QString currencySymbol READ currencySymbolText NOTIFY changed)
-    Q_PROPERTY(bool siteAnimation READ isSiteAnimation NOTIFY changed)
-    Q_PROPERTY(bool autoConnect READ isAutoConnect NOTIFY changed)
-    Q_PROPERTY(bool autoReconnect READ isAutoReconnect NOTIFY changed)
-    Q_PROPERTY(bool adBlock READ isAdBlock NOTIFY changed)
-    Q_PROPERTY(bool malwareBlock READ isMalwareBlock NOTIFY changed)
+    Q_PROPERTY(bool pingingAll READ pingingAll NOTIFY changed)
+    Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
+    Q_PROPERTY(bool siteAnimation READ siteAnimation NOTIFY changed)
+    Q_PROPERTY(bool autoConnect READ autoConnect NOTIFY changed)
+    Q_PROPERTY(bool autoReconnect READ autoReconnect NOTIFY changed)
+    Q_PROPERTY(bool adBlock READ adBlock NOTIFY changed)
+    Q_PROPERTY(bool malwareBlock READ malwareBlock NOTIFY changed)
     Q_PROPERTY(QString routeMode READ routeModeName NOTIFY changed)
-    Q_PROPERTY(QString protocolFilter READ protocolFilterText NOTIFY changed)
+    Q_PROPERTY(QString protocolFilter READ protocolFilter NOTIFY changed)
     Q_PROPERTY(tovira::ConnectionEngine* engine READ enginePointer CONSTANT)
 
 public:
@@ -81,72 +77,56 @@ public:
     explicit AppState(std::unique_ptr<ConnectionEngine> engine, QObject* parent = nullptr);
     ~AppState() override;
 
-    // Calls the observers.
-    void notify() { emit changed(); }
-
     ConnectionEngine& connectionEngine() const { return *m_connectionEngine; }
 
-    // ---- Fields, in declaration order --------------------------------------
-    // Written by the operations below (and by tests); pages only read them.
-    std::optional<SubscriptionInfo> subscription;
-    QList<NodeInfo> nodeList;  // without the mainland alternatives
-    QList<PlanTier> memberPlans;
-    QList<PlanInfo> exclusivePlans;
-    QString currencySymbol = QStringLiteral("$");
-    QList<PaymentMethod> paymentMethods;
-    bool accountLoading = false;
-    std::optional<QString> loadError;
-    bool sessionExpired = false;
-    std::optional<QString> selectedNodeName;
-    QHash<QString, int> latencies;  // ms, -1: the probe failed
-    NodeStatusMap nodeStatuses;
-    bool pingingAll = false;
-    QStringList favoriteNames;  // a set, in insertion order
-    bool autoConnect = false;
-    bool siteAnimation = false;
-    std::optional<IpLocation> currentIp;
-    std::optional<qint64> preselectedPlanId;
-    bool settingsLoaded = false;
-    QString lastStatus;
-    std::unique_ptr<QTimer> connectedTicker;
-    bool healthCheckBusy = false;
-    QHash<QString, NodeInfo> mainlandAlternatives;  // base name -> alternative
-    int healthFailures = 0;
-    QSet<QString> alternativeEnabled;
-    std::optional<QString> homeCode;
-    std::optional<IpLocation> homeIp;
-    std::unique_ptr<QTimer> nodeStatusTimer;
-    RouteMode routeMode = RouteMode::smart;
-    QString protocolFilter = QStringLiteral("auto");
-    std::optional<QString> couponCode;
-    bool autoReconnect = true;
-    bool adBlock = false;
-    bool malwareBlock = false;
-    bool stopRequested = false;
-    bool restarting = false;
-    // Bumped by every connect that passes its checks, every stop of the user
-    // and every restart: the later steps of an older one give up, and its
-    // answer (a superseded connect's failure) reaches no one.
-    quint64 connectionIntent = 0;
-    // The intents of the connect request and of the user's stop that run.
-    std::optional<quint64> connectUnderWay;
-    std::optional<quint64> stopUnderWay;
-    // Session bookkeeping, written and read only by the connection control.
-    std::optional<QDateTime> sessionStartedAt;
-    std::optional<QString> sessionNodeName;
-    qint64 uploadAtStart = 0;
-    qint64 downloadAtStart = 0;
-    qint64 sessionUpBytes = 0;
-    qint64 sessionDownBytes = 0;
-    std::optional<QDateTime> lastRateSampleAt;
-    QList<int> sessionLatencies;
-
-    // The operating system's locale name, read by isMainlandUser (tests set it).
-    QString systemLocaleName;
+    // ---- Readers, in the order of the fields -------------------------------
+    const std::optional<SubscriptionInfo>& subscription() const { return m_fields.subscription; }
+    // Without the mainland alternatives.
+    const QList<NodeInfo>& nodeList() const { return m_fields.nodeList; }
+    const QList<PlanTier>& memberPlans() const { return m_fields.memberPlans; }
+    const QList<PlanInfo>& exclusivePlans() const { return m_fields.exclusivePlans; }
+    const QString& currencySymbol() const { return m_fields.currencySymbol; }
+    const QList<PaymentMethod>& paymentMethods() const { return m_fields.paymentMethods; }
+    bool accountLoading() const { return m_fields.accountLoading; }
+    const std::optional<QString>& loadError() const { return m_fields.loadError; }
+    bool sessionExpired() const { return m_fields.sessionExpired; }
+    const std::optional<QString>& selectedNodeName() const { return m_fields.selectedNodeName; }
+    // ms, -1: the probe failed.
+    const QHash<QString, int>& latencies() const { return m_fields.latencies; }
+    const NodeStatusMap& nodeStatuses() const { return m_fields.nodeStatuses; }
+    bool pingingAll() const { return m_fields.pingingAll; }
+    // A set, in insertion order.
+    const QStringList& favoriteNames() const { return m_fields.favoriteNames; }
+    bool autoConnect() const { return m_fields.autoConnect; }
+    bool siteAnimation() const { return m_fields.siteAnimation; }
+    const std::optional<IpLocation>& currentIp() const { return m_fields.currentIp; }
+    const std::optional<qint64>& preselectedPlanId() const { return m_fields.preselectedPlanId; }
+    bool settingsLoaded() const { return m_fields.settingsLoaded; }
+    const QString& lastStatus() const { return m_fields.lastStatus; }
+    const QTimer* connectedTicker() const { return m_fields.connectedTicker.get(); }
+    // Base name -> alternative.
+    const QHash<QString, NodeInfo>& mainlandAlternatives() const
+    {
+        return m_fields.mainlandAlternatives;
+    }
+    const QSet<QString>& alternativeEnabled() const { return m_fields.alternativeEnabled; }
+    const std::optional<QString>& homeCode() const { return m_fields.homeCode; }
+    const std::optional<IpLocation>& homeIp() const { return m_fields.homeIp; }
+    const QTimer* nodeStatusTimer() const { return m_fields.nodeStatusTimer.get(); }
+    RouteMode routeMode() const { return m_fields.routeMode; }
+    const QString& protocolFilter() const { return m_fields.protocolFilter; }
+    const std::optional<QString>& couponCode() const { return m_fields.couponCode; }
+    bool autoReconnect() const { return m_fields.autoReconnect; }
+    bool adBlock() const { return m_fields.adBlock; }
+    bool malwareBlock() const { return m_fields.malwareBlock; }
+    bool stopRequested() const { return m_fields.stopRequested; }
+    bool restarting() const { return m_fields.restarting; }
+    // The session that runs, with its health checks.
+    const ConnectionSession& session() const { return m_session; }
 
     // ---- Observable values of their own ------------------------------------
-    int mainTab() const { return m_mainTab; }
-    void setMainTab(int tab);
+    MainTab::Tab mainTab() const { return m_mainTab; }
+    void setMainTab(MainTab::Tab tab);
     int plansTab() const { return m_plansTab; }
     void setPlansTab(int tab);
     const std::optional<SessionRecord>& sessionRecord() const { return m_sessionRecord; }
@@ -155,7 +135,10 @@ public:
     // ---- Account, nodes and choices ----------------------------------------
     QCoro::Task<> refreshAccount();
     // The last account load failed and left no subscription to work with.
-    bool accountLoadFailed() const { return !subscription && !accountLoading && loadError; }
+    bool accountLoadFailed() const
+    {
+        return !m_fields.subscription && !m_fields.accountLoading && m_fields.loadError;
+    }
     QCoro::Task<> refreshNodeStatuses();
     void startNodeStatusTimer();
     std::optional<NodeInfo> selectedNode() const;
@@ -180,6 +163,16 @@ public:
     std::optional<NodeInfo> leastLoadedNode(
         const std::optional<QString>& except = std::nullopt) const;
     std::optional<NodeInfo> crowdedNodeSuggestion() const;
+    // The plan that the unlock sheet asks the plans page to select; the plans
+    // page takes it at the next notification. Taking it notifies no one: the
+    // plans page is its only reader.
+    void preselectPlan(std::optional<qint64> planId);
+    std::optional<qint64> takePreselectedPlanId();
+    // The shell clears the expiry of the panel session on its way back to the
+    // sign-in page; it notifies no one, as every page is about to go.
+    void clearSessionExpiry();
+    // Set by the start route that shows the site animation.
+    void setSiteAnimation(bool value);
     // Signs out in memory at once; raises PanelError afterwards when the
     // stored token could not be removed.
     QCoro::Task<> logout();
@@ -195,8 +188,6 @@ public:
     // The engine's start-up clean-up (a system proxy of ours and a core that
     // a crash left behind); runs once, at start before the first page.
     QCoro::Task<> prepareEngine();
-    bool enginePrepared = false;
-    bool exitFinished = false;
     QCoro::Task<std::optional<QString>> setRouteMode(RouteMode mode);
     QCoro::Task<> setProtocolPreference(QString key);
     QCoro::Task<> setAutoConnect(bool value);
@@ -204,10 +195,18 @@ public:
     QCoro::Task<std::optional<QString>> setFilterSettings(std::optional<bool> adBlockValue,
                                                           std::optional<bool> malwareValue);
     static std::optional<QStringList> readFavorites(const SettingsStore& store);
+    // The backup panel address serves this run from now on; storing it is the
+    // caller's, which tells the user when it could not be kept.
+    void useBackupPanelAddress(const QString& address);
 
     // ---- Connection control ------------------------------------------------
+    // The connect entries of the interface. The power control answers every
+    // press: it tells a stop from a connect, also while a connect is still
+    // being prepared. A connect request runs one at a time: one made while
+    // another entry runs does nothing and answers none.
     QCoro::Task<std::optional<QString>> requestConnect();
     QCoro::Task<std::optional<QString>> connectOrDisconnect();
+    bool connectInFlight() const { return m_connectEntries > 0; }
     // Connected, connecting, or a connect request still preparing (before the
     // engine has published anything), and no stop of the user since: what the
     // power button stops and what a changed choice restarts.
@@ -227,19 +226,9 @@ public:
     QCoro::Task<> finishExit();
 
     // ---- QML-facing reads ----------------------------------------------------
-    bool isAccountLoading() const { return accountLoading; }
-    QString loadErrorText() const { return loadError.value_or(QString()); }
-    bool isSessionExpired() const { return sessionExpired; }
-    QString selectedNodeNameText() const { return selectedNodeName.value_or(QString()); }
-    bool isPingingAll() const { return pingingAll; }
-    QString currencySymbolText() const { return currencySymbol; }
-    bool isSiteAnimation() const { return siteAnimation; }
-    bool isAutoConnect() const { return autoConnect; }
-    bool isAutoReconnect() const { return autoReconnect; }
-    bool isAdBlock() const { return adBlock; }
-    bool isMalwareBlock() const { return malwareBlock; }
+    QString loadErrorText() const { return m_fields.loadError.value_or(QString()); }
+    QString selectedNodeNameText() const { return m_fields.selectedNodeName.value_or(QString()); }
     QString routeModeName() const;
-    QString protocolFilterText() const { return protocolFilter; }
     ConnectionEngine* enginePointer() const { return m_connectionEngine.get(); }
 
 signals:
@@ -249,9 +238,72 @@ signals:
     void sessionRecordChanged();
 
 private:
+    friend struct test::AppStateSeed;
+
+    // Calls the observers.
+    void notify() { emit changed(); }
+
+    // Counts a connect entry in until it ends, however it ends.
+    class ConnectEntry;
+
+    // The state's values; only the operations above write them.
+    struct Fields {
+        std::optional<SubscriptionInfo> subscription;
+        QList<NodeInfo> nodeList;
+        QList<PlanTier> memberPlans;
+        QList<PlanInfo> exclusivePlans;
+        QString currencySymbol = QStringLiteral("$");
+        QList<PaymentMethod> paymentMethods;
+        bool accountLoading = false;
+        std::optional<QString> loadError;
+        bool sessionExpired = false;
+        std::optional<QString> selectedNodeName;
+        QHash<QString, int> latencies;
+        NodeStatusMap nodeStatuses;
+        bool pingingAll = false;
+        QStringList favoriteNames;
+        bool autoConnect = false;
+        bool siteAnimation = false;
+        std::optional<IpLocation> currentIp;
+        std::optional<qint64> preselectedPlanId;
+        bool settingsLoaded = false;
+        QString lastStatus;
+        std::unique_ptr<QTimer> connectedTicker;
+        QHash<QString, NodeInfo> mainlandAlternatives;
+        QSet<QString> alternativeEnabled;
+        std::optional<QString> homeCode;
+        std::optional<IpLocation> homeIp;
+        std::unique_ptr<QTimer> nodeStatusTimer;
+        RouteMode routeMode = RouteMode::smart;
+        QString protocolFilter = QStringLiteral("auto");
+        std::optional<QString> couponCode;
+        bool autoReconnect = true;
+        bool adBlock = false;
+        bool malwareBlock = false;
+        bool stopRequested = false;
+        bool restarting = false;
+        // Bumped by every connect that passes its checks, every stop of the
+        // user and every restart: the later steps of an older one give up, and
+        // its answer (a superseded connect's failure) reaches no one.
+        quint64 connectionIntent = 0;
+        // The intents of the connect request and of the user's stop that run.
+        std::optional<quint64> connectUnderWay;
+        std::optional<quint64> stopUnderWay;
+        bool enginePrepared = false;
+        bool exitFinished = false;
+        // The operating system's locale name, read by isMainlandUser.
+        QString systemLocaleName;
+    };
+
+    // The connect itself, after the account checks; the entries and the
+    // program's own reconnects share it.
+    QCoro::Task<std::optional<QString>> connectSelectedNode();
     // The reconnect step the settings setters share: restarts a running
     // connection after `pause`; answers the connect's error text.
     QCoro::Task<std::optional<QString>> restartIfConnected(std::chrono::milliseconds pause);
+    // Disconnects, pauses and connects again, marking the drop in between as
+    // the program's own so the listener keeps the session running.
+    QCoro::Task<std::optional<QString>> restartConnection(std::chrono::milliseconds pause);
     // The probe and the engine's connect of a request that passed its checks.
     QCoro::Task<std::optional<QString>> connectNode(NodeInfo node, quint64 intent);
 
@@ -263,8 +315,14 @@ private:
     mutable bool m_transportsKnown = false;
     const QList<QString>& nodeTransports() const;
 
+    // Reads the subscription's traffic again once a session has ended.
+    QCoro::Task<> correctTrafficFromPanel(SessionRecord record);
+
+    Fields m_fields;
+    ConnectionSession m_session;
     std::unique_ptr<ConnectionEngine> m_connectionEngine;
-    int m_mainTab = 0;
+    int m_connectEntries = 0;
+    MainTab::Tab m_mainTab = MainTab::Home;
     int m_plansTab = 0;
     std::optional<SessionRecord> m_sessionRecord;
 };

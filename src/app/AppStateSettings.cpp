@@ -52,26 +52,26 @@ std::optional<QStringList> AppState::readFavorites(const SettingsStore& store)
 QCoro::Task<> AppState::loadSettings()
 {
     // Set before the first wait, so a second call meanwhile returns at once.
-    if (settingsLoaded)
+    if (m_fields.settingsLoaded)
         co_return;
-    settingsLoaded = true;
+    m_fields.settingsLoaded = true;
 
     const SettingsStore& store = SettingsStore::instance();
-    favoriteNames = readFavorites(store).value_or(QStringList());
-    favoriteNames.removeDuplicates();
-    autoConnect = store.flag(kAutoConnect).value_or(false);
-    selectedNodeName = store.text(kSelectedNode);
-    homeCode = store.text(kHomeCode);
-    routeMode = routeModeFromText(store.text(kRouteMode));
-    setEngineRouteMode(routeMode);
-    protocolFilter = store.text(kProtocol).value_or(QStringLiteral("auto"));
-    autoReconnect = store.flag(kAutoReconnect).value_or(true);
-    couponCode = store.text(kCoupon);
+    m_fields.favoriteNames = readFavorites(store).value_or(QStringList());
+    m_fields.favoriteNames.removeDuplicates();
+    m_fields.autoConnect = store.flag(kAutoConnect).value_or(false);
+    m_fields.selectedNodeName = store.text(kSelectedNode);
+    m_fields.homeCode = store.text(kHomeCode);
+    m_fields.routeMode = routeModeFromText(store.text(kRouteMode));
+    setEngineRouteMode(m_fields.routeMode);
+    m_fields.protocolFilter = store.text(kProtocol).value_or(QStringLiteral("auto"));
+    m_fields.autoReconnect = store.flag(kAutoReconnect).value_or(true);
+    m_fields.couponCode = store.text(kCoupon);
     setBackupPanelAddress(store.text(kBackupPanel).value_or(QString()));
-    adBlock = store.flag(kAdBlock).value_or(false);
-    malwareBlock = store.flag(kMalwareBlock).value_or(false);
-    setCoreAdBlock(adBlock);
-    setCoreMalwareBlock(malwareBlock);
+    m_fields.adBlock = store.flag(kAdBlock).value_or(false);
+    m_fields.malwareBlock = store.flag(kMalwareBlock).value_or(false);
+    setCoreAdBlock(m_fields.adBlock);
+    setCoreMalwareBlock(m_fields.malwareBlock);
 
     co_await prepareEngine();
     connect(m_connectionEngine.get(), &ConnectionEngine::statusChanged, this,
@@ -79,19 +79,27 @@ QCoro::Task<> AppState::loadSettings()
     refreshHomeRegion();
 }
 
+void AppState::useBackupPanelAddress(const QString& address)
+{
+    if (address == backupPanelAddress())
+        return;
+    setBackupPanelAddress(address);
+    notify();
+}
+
 QCoro::Task<> AppState::prepareEngine()
 {
-    if (enginePrepared)
+    if (m_fields.enginePrepared)
         co_return;
-    enginePrepared = true;
+    m_fields.enginePrepared = true;
     co_await m_connectionEngine->prepare();
 }
 
 QCoro::Task<std::optional<QString>> AppState::setRouteMode(RouteMode mode)
 {
-    if (mode == routeMode)
+    if (mode == m_fields.routeMode)
         co_return std::nullopt;
-    routeMode = mode;
+    m_fields.routeMode = mode;
     setEngineRouteMode(mode);
     notify();
     requireStored(SettingsStore::instance().setText(kRouteMode, routeModeName()), kRouteMode);
@@ -100,9 +108,9 @@ QCoro::Task<std::optional<QString>> AppState::setRouteMode(RouteMode mode)
 
 QCoro::Task<> AppState::setProtocolPreference(QString key)
 {
-    if (key == protocolFilter)
+    if (key == m_fields.protocolFilter)
         co_return;
-    protocolFilter = key;
+    m_fields.protocolFilter = key;
     notify();
     requireStored(SettingsStore::instance().setText(kProtocol, key), kProtocol);
 
@@ -113,7 +121,7 @@ QCoro::Task<> AppState::setProtocolPreference(QString key)
     if (!current || candidates.isEmpty() || containsNamed(candidates, current->name))
         co_return;
     const auto latencyOf = [this](const NodeInfo& node) {
-        return latencies.value(node.name, kUnprobedLatency);
+        return m_fields.latencies.value(node.name, kUnprobedLatency);
     };
     NodeInfo best = candidates.first();
     int bestLatency = latencyOf(best);
@@ -129,7 +137,7 @@ QCoro::Task<> AppState::setProtocolPreference(QString key)
 
 QCoro::Task<> AppState::setAutoConnect(bool value)
 {
-    autoConnect = value;
+    m_fields.autoConnect = value;
     notify();
     requireStored(SettingsStore::instance().setFlag(kAutoConnect, value), kAutoConnect);
     co_return;
@@ -137,7 +145,7 @@ QCoro::Task<> AppState::setAutoConnect(bool value)
 
 QCoro::Task<> AppState::setAutoReconnect(bool value)
 {
-    autoReconnect = value;
+    m_fields.autoReconnect = value;
     notify();
     // Stored in passing: the caller only waits for the field, so a failed
     // write cannot be reported and the value is simply read again next time.
@@ -149,15 +157,15 @@ QCoro::Task<std::optional<QString>> AppState::setFilterSettings(std::optional<bo
                                                                 std::optional<bool> malwareValue)
 {
     if (adBlockValue)
-        adBlock = *adBlockValue;
+        m_fields.adBlock = *adBlockValue;
     if (malwareValue)
-        malwareBlock = *malwareValue;
-    setCoreAdBlock(adBlock);
-    setCoreMalwareBlock(malwareBlock);
+        m_fields.malwareBlock = *malwareValue;
+    setCoreAdBlock(m_fields.adBlock);
+    setCoreMalwareBlock(m_fields.malwareBlock);
     notify();
     SettingsStore& store = SettingsStore::instance();
-    requireStored(store.setFlag(kAdBlock, adBlock), kAdBlock);
-    requireStored(store.setFlag(kMalwareBlock, malwareBlock), kMalwareBlock);
+    requireStored(store.setFlag(kAdBlock, m_fields.adBlock), kAdBlock);
+    requireStored(store.setFlag(kMalwareBlock, m_fields.malwareBlock), kMalwareBlock);
     co_return co_await restartIfConnected(kSettingRestartPause);
 }
 

@@ -28,7 +28,7 @@ class RootApp : public QObject {
     Q_PROPERTY(QString firstPage READ firstPage CONSTANT)
     Q_PROPERTY(bool openInRegister READ openInRegister CONSTANT)
     Q_PROPERTY(bool autoRun READ autoRun CONSTANT)
-    Q_PROPERTY(int startTab READ startTab CONSTANT)
+    Q_PROPERTY(tovira::MainTab::Tab startTab READ startTab CONSTANT)
     // True once the exit handler has answered "exit": the window may close.
     Q_PROPERTY(bool exitApproved READ exitApproved NOTIFY exitApprovedChanged)
 
@@ -47,7 +47,7 @@ public:
     QString firstPage() const;
     bool openInRegister() const { return m_page.openInRegister; }
     bool autoRun() const { return m_page.autoRun; }
-    int startTab() const { return m_page.shell.startTab; }
+    MainTab::Tab startTab() const { return m_page.shell.startTab; }
     const StartPage& startPage() const { return m_page; }
 
     void rebuildForLanguage();

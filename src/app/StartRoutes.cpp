@@ -20,7 +20,7 @@ StartPage signIn(bool openInRegister = false)
     return page;
 }
 
-StartPage shell(int tab)
+StartPage shell(MainTab::Tab tab)
 {
     StartPage page;
     page.kind = StartPageKind::MainShell;
@@ -28,7 +28,7 @@ StartPage shell(int tab)
     return page;
 }
 
-StartPage connecting(int tab)
+StartPage connecting(MainTab::Tab tab)
 {
     auto page = shell(tab);
     page.shell.connectOnStart = true;
@@ -37,7 +37,7 @@ StartPage connecting(int tab)
 
 StartPage unlocking(std::optional<QString> nodeName, bool freeUser)
 {
-    auto page = shell(1);
+    auto page = shell(MainTab::Nodes);
     page.shell.unlockOnStart = true;
     page.shell.unlockNodeName = std::move(nodeName);
     page.setsFreeDemoUser = freeUser;
@@ -60,10 +60,10 @@ const QHash<QString, StartPage>& routeTable()
         t.insert(QStringLiteral("/register"), signIn(true));
         t.insert(QStringLiteral("/speed"), speedTest(false));
         t.insert(QStringLiteral("/speedrun"), speedTest(true));
-        t.insert(QStringLiteral("/home"), shell(0));
-        t.insert(QStringLiteral("/connected"), connecting(0));
-        t.insert(QStringLiteral("/nodes"), shell(1));
-        auto siteAnim = connecting(0);
+        t.insert(QStringLiteral("/home"), shell(MainTab::Home));
+        t.insert(QStringLiteral("/connected"), connecting(MainTab::Home));
+        t.insert(QStringLiteral("/nodes"), shell(MainTab::Nodes));
+        auto siteAnim = connecting(MainTab::Home);
         siteAnim.slowAnimations = true;
         siteAnim.shell.startDelay = std::chrono::seconds(30);
         t.insert(QStringLiteral("/site-anim"), siteAnim);
@@ -71,21 +71,21 @@ const QHash<QString, StartPage>& routeTable()
         t.insert(QStringLiteral("/upgrade-free"), unlocking(QStringLiteral("美国 01"), true));
         t.insert(QStringLiteral("/upgrade-dx"),
                  unlocking(QStringLiteral("独享 日本 东京 CN2"), true));
-        auto nodesFree = shell(1);
+        auto nodesFree = shell(MainTab::Nodes);
         nodesFree.setsFreeDemoUser = true;
         t.insert(QStringLiteral("/nodes-free"), nodesFree);
-        t.insert(QStringLiteral("/plans"), shell(2));
-        t.insert(QStringLiteral("/invite"), shell(3));
-        auto dedicated = shell(2);
+        t.insert(QStringLiteral("/plans"), shell(MainTab::Plans));
+        t.insert(QStringLiteral("/invite"), shell(MainTab::Rewards));
+        auto dedicated = shell(MainTab::Plans);
         dedicated.plansTab = 1;
         t.insert(QStringLiteral("/dedicated"), dedicated);
-        t.insert(QStringLiteral("/me"), shell(4));
+        t.insert(QStringLiteral("/me"), shell(MainTab::Me));
         StartPage settings;
         settings.kind = StartPageKind::Settings;
         t.insert(QStringLiteral("/settings"), settings);
-        t.insert(QStringLiteral("/desktop"), shell(0));
-        t.insert(QStringLiteral("/desktop-on"), connecting(0));
-        t.insert(QStringLiteral("/desktop-nodes"), shell(1));
+        t.insert(QStringLiteral("/desktop"), shell(MainTab::Home));
+        t.insert(QStringLiteral("/desktop-on"), connecting(MainTab::Home));
+        t.insert(QStringLiteral("/desktop-nodes"), shell(MainTab::Nodes));
         return t;
     }();
     return table;
@@ -124,7 +124,7 @@ void applyStartRouteEffects(const StartPage& page)
         if (globalAnimationTimeFactor() != kSlowFactor)
             setGlobalAnimationTimeFactor(kSlowFactor);
         setDemoTimeScale(kSlowFactor);
-        AppState::instance().siteAnimation = true;
+        AppState::instance().setSiteAnimation(true);
     }
     if (page.plansTab)
         AppState::instance().setPlansTab(*page.plansTab);
@@ -138,7 +138,7 @@ StartPage startPageForRoute(const std::optional<QString>& route, bool signedIn)
         if (it != table.cend())
             return it.value();
     }
-    return signedIn ? shell(0) : signIn();
+    return signedIn ? shell(MainTab::Home) : signIn();
 }
 
 }  // namespace tovira

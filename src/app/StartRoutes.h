@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MainTab.h"
+
 #include <QString>
 
 #include <chrono>
@@ -20,7 +22,7 @@ bool demoSignInFor(const QString& route);
 
 // How the main window starts: which tab, and what it does first.
 struct MainShellOptions {
-    int startTab = 0;  // 0 home, 1 nodes, 2 plans, 3 rewards, 4 me
+    MainTab::Tab startTab = MainTab::Home;
     bool connectOnStart = false;
     bool unlockOnStart = false;
     std::optional<QString> unlockNodeName;

@@ -99,7 +99,8 @@ bool SpeedTestCardModel::isDone() const
 
 QString SpeedTestCardModel::nodeName() const
 {
-    const QString name = lastSpeedTestNode().value_or(state().selectedNodeName.value_or(QString()));
+    const QString name =
+        lastSpeedTestNode().value_or(state().selectedNodeName().value_or(QString()));
     return stripFlagEmoji(name);
 }
 
@@ -247,7 +248,7 @@ QString SpeedTestCardModel::statusText() const
     if (!isDone())
         return translate(QStringLiteral("测一次约 10 秒，按网速会用掉几十 MB 流量"));
     const std::optional<QString>& last = lastSpeedTestNode();
-    if (m_connected && last && *last != state().selectedNodeName.value_or(QString()))
+    if (m_connected && last && *last != state().selectedNodeName().value_or(QString()))
         return translate(QStringLiteral("这是在「{0}」测的结果，换了节点可以重测对比"),
                          {stripFlagEmoji(*last)});
     return translate(QStringLiteral("{0}测速 · 换节点后可以重测对比"),
@@ -269,7 +270,7 @@ void SpeedTestCardModel::triggerAction()
 
 void SpeedTestCardModel::startCardSpeedTest()
 {
-    lastSpeedTestNode() = m_connected ? state().selectedNodeName : std::nullopt;
+    lastSpeedTestNode() = m_connected ? state().selectedNodeName() : std::nullopt;
     lastSpeedTestTime().reset();
     QPointer<SpeedTestCardModel> self(this);
     [](QPointer<SpeedTestCardModel> card) -> QCoro::Task<> {

@@ -4,6 +4,7 @@
 #include "panel/DemoData.h"
 #include "panel/PanelAddresses.h"
 #include "panel/PanelClient.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 
@@ -151,7 +152,7 @@ private:
     {
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (values[i] != INT_MIN)
-                state().latencies.insert(list[i].name, values[i]);
+                test::seed(state()).latencies.insert(list[i].name, values[i]);
         }
     }
 
@@ -160,7 +161,8 @@ private:
     {
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (loads[i] >= 0)
-                state().nodeStatuses.insert(list[i].name, statusWith(loads[i], online.value(i)));
+                test::seed(state()).nodeStatuses.insert(list[i].name,
+                                                        statusWith(loads[i], online.value(i)));
         }
     }
 
@@ -184,8 +186,8 @@ private slots:
         m_engine = engine.get();
         m_state = std::make_unique<AppState>(std::move(engine));
         // Not a mainland user unless a test says so.
-        state().systemLocaleName = QStringLiteral("en_US");
-        state().homeCode = QStringLiteral("US");
+        test::seed(state()).systemLocaleName = QStringLiteral("en_US");
+        test::seed(state()).homeCode = QStringLiteral("US");
     }
 
     void cleanup()
@@ -226,15 +228,15 @@ private slots:
         QFETCH(QStringList, alternatives);
         serveAccount(entries);
         refresh();
-        QCOMPARE(state().loadError, std::nullopt);
-        QCOMPARE(namesOf(state().nodeList), plain);
+        QCOMPARE(state().loadError(), std::nullopt);
+        QCOMPARE(namesOf(state().nodeList()), plain);
         QStringList found;
-        for (auto it = state().mainlandAlternatives.cbegin();
-             it != state().mainlandAlternatives.cend(); ++it)
+        for (auto it = state().mainlandAlternatives().cbegin();
+             it != state().mainlandAlternatives().cend(); ++it)
             found.append(it.key() + QLatin1Char('=') + it.value().name);
         found.sort();
         QCOMPARE(found, alternatives);
-        QCOMPARE(state().selectedNodeName, std::optional<QString>(plain.first()));
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(plain.first()));
     }
 
     void refreshNotifiesTwiceThenLoadsStatuses()
@@ -246,14 +248,14 @@ private slots:
                                           {QStringLiteral("load"), 42}}}));
         QList<bool> loadingAtNotify;
         connect(&state(), &AppState::changed, this,
-                [&] { loadingAtNotify.append(state().accountLoading); });
+                [&] { loadingAtNotify.append(state().accountLoading()); });
         refresh();
         QCOMPARE(loadingAtNotify, (QList<bool>{true, false}));
-        QCOMPARE(state().subscription->email, QStringLiteral("user@example.com"));
-        QCOMPARE(state().currencySymbol, QStringLiteral("¥"));
+        QCOMPARE(state().subscription()->email, QStringLiteral("user@example.com"));
+        QCOMPARE(state().currencySymbol(), QStringLiteral("¥"));
         // The statuses load on their own after the refresh, with a notification.
         QTRY_COMPARE(loadingAtNotify.size(), 3);
-        QCOMPARE(state().nodeStatuses.find(QStringLiteral("香港 01"))->load, 42);
+        QCOMPARE(state().nodeStatuses().find(QStringLiteral("香港 01"))->load, 42);
     }
 
     // The refresh's calls start together on the built-in address and all fail
@@ -276,12 +278,12 @@ private slots:
         });
         refresh();
 
-        QCOMPARE(state().loadError, std::nullopt);
-        QVERIFY(state().subscription);
-        QCOMPARE(namesOf(state().nodeList), (QStringList{"香港 01", "日本 02"}));
-        QCOMPARE(state().memberPlans.size() + state().exclusivePlans.size(), 1);
-        QCOMPARE(state().paymentMethods.size(), 1);
-        QCOMPARE(state().currencySymbol, QStringLiteral("¥"));
+        QCOMPARE(state().loadError(), std::nullopt);
+        QVERIFY(state().subscription());
+        QCOMPARE(namesOf(state().nodeList()), (QStringList{"香港 01", "日本 02"}));
+        QCOMPARE(state().memberPlans().size() + state().exclusivePlans().size(), 1);
+        QCOMPARE(state().paymentMethods().size(), 1);
+        QCOMPARE(state().currencySymbol(), QStringLiteral("¥"));
         // The statuses load after the refresh, with a notification; they
         // belong to this test.
         QTRY_COMPARE(changed.size(), 3);
@@ -307,24 +309,24 @@ private slots:
         shape.used = used;
         shape.plan = plan;
         serveAccount({QStringLiteral("香港 01")}, shape);
-        state().nodeList = nodes({QStringLiteral("old")});
-        state().selectedNodeName = QStringLiteral("old");
+        test::seed(state()).nodeList = nodes({QStringLiteral("old")});
+        test::seed(state()).selectedNodeName = QStringLiteral("old");
         refresh();
-        QVERIFY(state().subscription);
-        QVERIFY(state().nodeList.isEmpty());
-        QCOMPARE(state().selectedNodeName, std::nullopt);
+        QVERIFY(state().subscription());
+        QVERIFY(state().nodeList().isEmpty());
+        QCOMPARE(state().selectedNodeName(), std::nullopt);
         QCOMPARE(m_panel.requestCount(kSubscribePath), 0);
         QCOMPARE(m_panel.requestCount(api(endpoint::nodeStatuses)), 0);
-        QVERIFY(!state().nodeStatusTimer);
+        QVERIFY(!state().nodeStatusTimer());
     }
 
     void staleSelectionIsReplacedInMemoryOnly()
     {
         SettingsStore::instance().setText(QStringLiteral("selected_node"), QStringLiteral("gone"));
-        state().selectedNodeName = QStringLiteral("gone");
+        test::seed(state()).selectedNodeName = QStringLiteral("gone");
         serveAccount({QStringLiteral("日本 01"), QStringLiteral("香港 01")});
         refresh();
-        QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("日本 01")));
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(QStringLiteral("日本 01")));
         QCOMPARE(SettingsStore::instance().text(QStringLiteral("selected_node")),
                  std::optional<QString>(QStringLiteral("gone")));
     }
@@ -333,18 +335,19 @@ private slots:
     {
         serveAccount({QStringLiteral("日本 01"), QStringLiteral("香港 01")});
         refresh();
-        state().selectedNodeName = QStringLiteral("香港 01");
+        test::seed(state()).selectedNodeName = QStringLiteral("香港 01");
 
         SubscriptionShape renewed;
         renewed.email = QStringLiteral("renewed@example.com");
         serveAccount({QStringLiteral("新加坡 01")}, renewed);
         m_panel.setAnswer(kSubscribePath, FakeAnswer::raw("busy", 500, "text/plain"));
         refresh();
-        QCOMPARE(state().loadError, std::optional<QString>(QStringLiteral("获取节点失败（500）")));
-        QCOMPARE(state().subscription->email, QStringLiteral("renewed@example.com"));
-        QCOMPARE(namesOf(state().nodeList), (QStringList{"日本 01", "香港 01"}));
-        QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("香港 01")));
-        QVERIFY(!state().accountLoading);
+        QCOMPARE(state().loadError(),
+                 std::optional<QString>(QStringLiteral("获取节点失败（500）")));
+        QCOMPARE(state().subscription()->email, QStringLiteral("renewed@example.com"));
+        QCOMPARE(namesOf(state().nodeList()), (QStringList{"日本 01", "香港 01"}));
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(QStringLiteral("香港 01")));
+        QVERIFY(!state().accountLoading());
     }
 
     // An answer that is no subscription is the panel's fault in words the user
@@ -364,8 +367,8 @@ private slots:
         serveAccount({QStringLiteral("香港 01")});
         m_panel.setAnswer(api(endpoint::getSubscribe), FakeAnswer::data(data));
         refresh();
-        QCOMPARE(state().loadError, std::optional<QString>(QStringLiteral("加载失败")));
-        QCOMPARE(state().subscription, std::nullopt);
+        QCOMPARE(state().loadError(), std::optional<QString>(QStringLiteral("加载失败")));
+        QCOMPARE(state().subscription(), std::nullopt);
     }
 
     void expiredSignInSetsSessionExpired()
@@ -375,13 +378,13 @@ private slots:
                           FakeAnswer::fail(QStringLiteral("未登录"), 401));
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
         refresh();
-        QVERIFY(state().sessionExpired);
-        QCOMPARE(state().loadError,
+        QVERIFY(state().sessionExpired());
+        QCOMPARE(state().loadError(),
                  std::optional<QString>(QStringLiteral("登录已过期，请重新登录")));
-        QCOMPARE(state().subscription, std::nullopt);
+        QCOMPARE(state().subscription(), std::nullopt);
         QCOMPARE(panelClient().authToken(), std::nullopt);
         // The catalogue still loaded alongside.
-        QCOMPARE(state().memberPlans.size(), 1);
+        QCOMPARE(state().memberPlans().size(), 1);
     }
 
     // ---- Catalogue -------------------------------------------------------------
@@ -406,18 +409,18 @@ private slots:
                                         planJson(2, QStringLiteral("标准 VIP"), 799)}));
         if (!broken.isEmpty())
             m_panel.setAnswer(FakePanel::apiPath(broken), FakeAnswer::data(QJsonValue(7)));
-        state().currencySymbol = QStringLiteral("€");
+        test::seed(state()).currencySymbol = QStringLiteral("€");
         QSignalSpy changed(&state(), &AppState::changed);
 
         test::await(state().loadCatalog());
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(state().currencySymbol, taken ? QStringLiteral("¥") : QStringLiteral("€"));
-        QCOMPARE(state().exclusivePlans.size(), taken ? 1 : 0);
-        QCOMPARE(state().memberPlans.size(), taken ? 1 : 0);
-        QCOMPARE(state().paymentMethods.size(), taken ? 1 : 0);
+        QCOMPARE(state().currencySymbol(), taken ? QStringLiteral("¥") : QStringLiteral("€"));
+        QCOMPARE(state().exclusivePlans().size(), taken ? 1 : 0);
+        QCOMPARE(state().memberPlans().size(), taken ? 1 : 0);
+        QCOMPARE(state().paymentMethods().size(), taken ? 1 : 0);
         if (taken) {
-            QCOMPARE(state().exclusivePlans.first().name, QStringLiteral("独享 香港 标准型"));
-            QCOMPARE(state().memberPlans.first().level, 1);
+            QCOMPARE(state().exclusivePlans().first().name, QStringLiteral("独享 香港 标准型"));
+            QCOMPARE(state().memberPlans().first().level, 1);
         }
 
         test::await(state().reloadCatalog());
@@ -430,18 +433,18 @@ private slots:
     {
         serveAccount({});
         Clock::instance().setTimeScale(0.01);  // 45 s → 450 ms
-        state().nodeList = nodes({QStringLiteral("香港 01")});
+        test::seed(state()).nodeList = nodes({QStringLiteral("香港 01")});
         test::await(state().refreshNodeStatuses());
-        QTimer* timer = state().nodeStatusTimer.get();
+        const QTimer* timer = state().nodeStatusTimer();
         QVERIFY(timer && timer->isActive());
         const QString path = api(endpoint::nodeStatuses);
         QTRY_VERIFY_WITH_TIMEOUT(m_panel.requestCount(path) >= 3, 10000);
 
         test::await(state().refreshNodeStatuses());
-        QCOMPARE(state().nodeStatusTimer.get(), timer);  // started once
+        QCOMPARE(state().nodeStatusTimer(), timer);  // started once
 
         // Without nodes the ticks ask nothing (a load already under way may end).
-        state().nodeList.clear();
+        test::seed(state()).nodeList.clear();
         QTest::qWait(timer->interval());
         const int before = m_panel.requestCount(path);
         QTest::qWait(3 * timer->interval());
@@ -464,8 +467,8 @@ private slots:
     {
         QFETCH(QString, filter);
         QFETCH(QStringList, expected);
-        state().nodeList = {node("r1"), node("c1", "tls"), node("r2")};
-        state().protocolFilter = filter;
+        test::seed(state()).nodeList = {node("r1"), node("c1", "tls"), node("r2")};
+        test::seed(state()).protocolFilter = filter;
         QCOMPARE(state().availableTransports(), (QSet<QString>{"reality", "cdn"}));
         QCOMPARE(namesOf(state().nodesForProtocol()), expected);
     }
@@ -478,7 +481,7 @@ private slots:
         test::await(state().toggleFavoriteNode(node("b")));
         test::await(state().toggleFavoriteNode(node("a")));
         QCOMPARE(changed.size(), 3);
-        QCOMPARE(state().favoriteNames, QStringList{"b"});
+        QCOMPARE(state().favoriteNames(), QStringList{"b"});
         QCOMPARE(SettingsStore::instance().stringList(key),
                  std::optional<QStringList>(QStringList{"b"}));
         test::await(state().toggleFavoriteNode(node("b")));
@@ -497,21 +500,21 @@ private slots:
     {
         QFETCH(bool, connected);
         Clock::instance().setTimeScale(0.05);
-        state().subscription = usableSubscription();
-        state().nodeList = nodes({QStringLiteral("a"), QStringLiteral("b")});
-        state().selectedNodeName = QStringLiteral("a");
+        test::seed(state()).subscription = usableSubscription();
+        test::seed(state()).nodeList = nodes({QStringLiteral("a"), QStringLiteral("b")});
+        test::seed(state()).selectedNodeName = QStringLiteral("a");
         if (connected)
             engine().publish(ConnectionStatus::connected(1, 0, 0));
         QSignalSpy changed(&state(), &AppState::changed);
 
         test::await(state().selectNode(node("b")));
-        QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(QStringLiteral("b")));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(SettingsStore::instance().text(QStringLiteral("selected_node")),
                  std::optional<QString>(QStringLiteral("b")));
         QCOMPARE(engine().disconnects, connected ? 1 : 0);
         QCOMPARE(engine().connects, connected ? QStringList{linkFor("b")} : QStringList{});
-        QCOMPARE(state().stopRequested, false);
+        QCOMPARE(state().stopRequested(), false);
     }
 
     // ---- Latencies -------------------------------------------------------------------
@@ -540,45 +543,45 @@ private slots:
         QFETCH(int, probes);
         const NodeInfo base = node("香港 01");
         const NodeInfo cf = node("香港 01 [CF]");
-        state().homeCode = mainland ? QStringLiteral("CN") : QStringLiteral("US");
-        state().mainlandAlternatives.insert(base.name, cf);
-        state().alternativeEnabled.insert(base.name);  // from an earlier probe
+        test::seed(state()).homeCode = mainland ? QStringLiteral("CN") : QStringLiteral("US");
+        test::seed(state()).mainlandAlternatives.insert(base.name, cf);
+        test::seed(state()).alternativeEnabled.insert(base.name);  // from an earlier probe
         engine().latencyOf = {{base.link, direct}, {cf.link, alternative}};
         QSignalSpy changed(&state(), &AppState::changed);
 
         QCOMPARE(test::await(state().pingNode(base)), answer);
         QCOMPARE(engine().probed.size(), probes);
         if (mainland)
-            QCOMPARE(state().alternativeEnabled.contains(base.name), enabled);
+            QCOMPARE(state().alternativeEnabled().contains(base.name), enabled);
         QCOMPARE(state().hasMainlandRoute(base), mainland && enabled);
         QCOMPARE(state().resolveMainlandNode(base).link, mainland && enabled ? cf.link : base.link);
         QCOMPARE(changed.size(), 0);
-        QVERIFY(state().latencies.isEmpty());
+        QVERIFY(state().latencies().isEmpty());
     }
 
     void pingAllNodesProbesTheListItStartedWith()
     {
         const QList<NodeInfo> list = nodes({"a", "b", "c"});
-        state().nodeList = list;
-        state().latencies.insert(QStringLiteral("stale"), 5);
+        test::seed(state()).nodeList = list;
+        test::seed(state()).latencies.insert(QStringLiteral("stale"), 5);
         engine().latencyOf = {{list[0].link, 30}, {list[2].link, 90}};
         engine().holdPings = true;
         QSignalSpy changed(&state(), &AppState::changed);
 
         auto sweep = state().pingAllNodes();
-        QVERIFY(state().pingingAll);
-        QVERIFY(!state().latencies.contains(QStringLiteral("stale")));
+        QVERIFY(state().pingingAll());
+        QVERIFY(!state().latencies().contains(QStringLiteral("stale")));
         // A second sweep while one runs does nothing; a refresh swaps the list.
         auto second = state().pingAllNodes();
         QVERIFY(second.isReady());
-        state().nodeList = nodes({"x"});
+        test::seed(state()).nodeList = nodes({"x"});
         engine().release();
         test::await(std::move(sweep));
 
         QCOMPARE(changed.size(), 1 + 3 + 1);
-        QVERIFY(!state().pingingAll);
+        QVERIFY(!state().pingingAll());
         QCOMPARE(engine().probed, (QStringList{list[0].link, list[1].link, list[2].link}));
-        QCOMPARE(state().latencies, (QHash<QString, int>{{"a", 30}, {"b", -1}, {"c", 90}}));
+        QCOMPARE(state().latencies(), (QHash<QString, int>{{"a", 30}, {"b", -1}, {"c", 90}}));
     }
 
     void pickBestNode_data()
@@ -602,9 +605,9 @@ private slots:
         QFETCH(int, expected);
         QStringList names;
         for (qsizetype i = 0; i < latencies.size(); ++i) names.append(QStringLiteral("n%1").arg(i));
-        state().nodeList = nodes(names);
-        setLatencies(state().nodeList, latencies);
-        setLoads(state().nodeList, loads);
+        test::seed(state()).nodeList = nodes(names);
+        setLatencies(state().nodeList(), latencies);
+        setLoads(state().nodeList(), loads);
 
         const auto best = pickBest();
         QCOMPARE(best.has_value(), expected >= 0);
@@ -616,8 +619,8 @@ private slots:
     void pickBestNodeProbesUntestedCandidates()
     {
         const QList<NodeInfo> list = nodes({"a", "b"});
-        state().nodeList = list;
-        state().latencies.insert(QStringLiteral("a"), 200);
+        test::seed(state()).nodeList = list;
+        test::seed(state()).latencies.insert(QStringLiteral("a"), 200);
         engine().latencyOf = {{list[0].link, 150}, {list[1].link, 60}};
         QCOMPARE(pickBest()->name, QStringLiteral("b"));
         QCOMPARE(engine().probed.size(), 2);
@@ -663,9 +666,9 @@ private slots:
         QFETCH(QList<int>, online);
         QFETCH(QString, except);
         QFETCH(QString, expected);
-        state().nodeList = nodes({"n0", "n1"});
-        setLatencies(state().nodeList, latencies);
-        setLoads(state().nodeList, loads, online);
+        test::seed(state()).nodeList = nodes({"n0", "n1"});
+        setLatencies(state().nodeList(), latencies);
+        setLoads(state().nodeList(), loads, online);
         const auto found = state().leastLoadedNode(
             except.isEmpty() ? std::nullopt : std::optional<QString>(except));
         QCOMPARE(found ? found->name : QString(), expected);
@@ -687,9 +690,9 @@ private slots:
         QFETCH(int, currentLoad);
         QFETCH(int, otherLoad);
         QFETCH(bool, suggested);
-        state().nodeList = nodes({"current", "other"});
-        state().selectedNodeName = QStringLiteral("current");
-        setLoads(state().nodeList, {currentLoad, otherLoad});
+        test::seed(state()).nodeList = nodes({"current", "other"});
+        test::seed(state()).selectedNodeName = QStringLiteral("current");
+        setLoads(state().nodeList(), {currentLoad, otherLoad});
         const auto suggestion = state().crowdedNodeSuggestion();
         QCOMPARE(suggestion.has_value(), suggested);
         if (suggestion)
@@ -720,8 +723,9 @@ private slots:
         QFETCH(int, offsetMinutes);
         QFETCH(QString, locale);
         QFETCH(bool, expected);
-        state().homeCode = homeCode == QLatin1String("-") ? std::nullopt : std::optional(homeCode);
-        state().systemLocaleName = locale;
+        test::seed(state()).homeCode =
+            homeCode == QLatin1String("-") ? std::nullopt : std::optional(homeCode);
+        test::seed(state()).systemLocaleName = locale;
         const QDateTime at(QDate(2026, 3, 1), QTime(12, 0), Qt::OffsetFromUTC, offsetMinutes * 60);
         Clock::instance().setNow([at] { return at; });
         QCOMPARE(state().isMainlandUser(), expected);
@@ -746,9 +750,9 @@ private slots:
         QFETCH(QString, planName);
         QFETCH(bool, hasPlan);
         QFETCH(int, level);
-        state().memberPlans = buildPlanTiers(demoMemberPlans());
-        state().subscription = usableSubscription(planName);
-        state().subscription->hasPlan = hasPlan;
+        test::seed(state()).memberPlans = buildPlanTiers(demoMemberPlans());
+        test::seed(state()).subscription = usableSubscription(planName);
+        test::seed(state()).subscription->hasPlan = hasPlan;
         QCOMPARE(state().currentPlanLevel(), level);
         QCOMPARE(state().currentPlanTier().has_value(), level >= 0);
     }
@@ -778,11 +782,11 @@ private slots:
     {
         QFETCH(QString, planName);
         QFETCH(QStringList, locked);
-        state().memberPlans = buildPlanTiers(demoMemberPlans());
-        state().nodeList = demoNodes();
-        state().nodeStatuses = demoNodeStatuses();
+        test::seed(state()).memberPlans = buildPlanTiers(demoMemberPlans());
+        test::seed(state()).nodeList = demoNodes();
+        test::seed(state()).nodeStatuses = demoNodeStatuses();
         if (!planName.isEmpty())
-            state().subscription = usableSubscription(planName);
+            test::seed(state()).subscription = usableSubscription(planName);
         QStringList found;
         for (const LockedNode& entry : state().lockedNodes()) {
             QStringList unlocking;
@@ -797,7 +801,7 @@ private slots:
 
     void lockedStatusesNeedACatalogue()
     {
-        state().nodeStatuses = demoNodeStatuses();
+        test::seed(state()).nodeStatuses = demoNodeStatuses();
         QVERIFY(state().lockedNodes().isEmpty());
     }
 
@@ -808,7 +812,7 @@ private slots:
     void logoutReportsAFailedRemovalAndStaysSignedIn()
     {
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-        state().subscription = usableSubscription();
+        test::seed(state()).subscription = usableSubscription();
         engine().publish(ConnectionStatus::connected(1, 0, 0));
         auto& secrets = static_cast<MemoryCredentialStore&>(SettingsStore::instance().secrets());
         secrets.failWrites = true;
@@ -821,40 +825,40 @@ private slots:
         secrets.failWrites = false;
         QVERIFY(reported);
         QCOMPARE(panelClient().authToken(), std::optional<QString>(QStringLiteral("token-1")));
-        QVERIFY(state().subscription);
+        QVERIFY(state().subscription());
         QCOMPARE(engine().disconnects, 0);
-        QVERIFY(!state().stopRequested);
+        QVERIFY(!state().stopRequested());
     }
 
     void logoutKeepsFavouritesAndChoices()
     {
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-        state().subscription = usableSubscription();
-        state().nodeList = nodes({"a", "b"});
-        state().latencies.insert(QStringLiteral("a"), 40);
-        state().favoriteNames = {QStringLiteral("b")};
-        state().selectedNodeName = QStringLiteral("b");
-        state().memberPlans = buildPlanTiers(demoMemberPlans());
-        state().sessionExpired = true;
-        state().setMainTab(3);
+        test::seed(state()).subscription = usableSubscription();
+        test::seed(state()).nodeList = nodes({"a", "b"});
+        test::seed(state()).latencies.insert(QStringLiteral("a"), 40);
+        test::seed(state()).favoriteNames = {QStringLiteral("b")};
+        test::seed(state()).selectedNodeName = QStringLiteral("b");
+        test::seed(state()).memberPlans = buildPlanTiers(demoMemberPlans());
+        test::seed(state()).sessionExpired = true;
+        state().setMainTab(MainTab::Rewards);
         engine().publish(ConnectionStatus::connected(1, 0, 0));
         QSignalSpy changed(&state(), &AppState::changed);
         QSignalSpy tabChanged(&state(), &AppState::mainTabChanged);
 
         test::await(state().logout());
         QCOMPARE(engine().disconnects, 1);
-        QVERIFY(state().stopRequested);
+        QVERIFY(state().stopRequested());
         QCOMPARE(panelClient().authToken(), std::nullopt);
-        QCOMPARE(state().subscription, std::nullopt);
-        QVERIFY(state().nodeList.isEmpty());
-        QVERIFY(state().latencies.isEmpty());
-        QVERIFY(!state().sessionExpired);
-        QCOMPARE(state().mainTab(), 0);
+        QCOMPARE(state().subscription(), std::nullopt);
+        QVERIFY(state().nodeList().isEmpty());
+        QVERIFY(state().latencies().isEmpty());
+        QVERIFY(!state().sessionExpired());
+        QCOMPARE(state().mainTab(), MainTab::Home);
         QCOMPARE(tabChanged.size(), 1);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(state().favoriteNames, QStringList{"b"});
-        QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("b")));
-        QCOMPARE(state().memberPlans.size(), 3);
+        QCOMPARE(state().favoriteNames(), QStringList{"b"});
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(state().memberPlans().size(), 3);
     }
 
     void setCoupon_data()
@@ -875,7 +879,7 @@ private slots:
         QSignalSpy changed(&state(), &AppState::changed);
         test::await(state().setCoupon(code));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(state().couponCode, stored);
+        QCOMPARE(state().couponCode(), stored);
         QCOMPARE(SettingsStore::instance().text(QStringLiteral("coupon")), stored);
     }
 
@@ -906,12 +910,12 @@ private slots:
 
         test::await(state().refreshHomeRegion());
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(state().currentIp->address(), QStringLiteral("192.0.2.7"));
-        QCOMPARE(state().homeCode, std::optional<QString>(homeCode));
+        QCOMPARE(state().currentIp()->address(), QStringLiteral("192.0.2.7"));
+        QCOMPARE(state().homeCode(), std::optional<QString>(homeCode));
         const bool stored = homeCode != QLatin1String("US");
         QCOMPARE(SettingsStore::instance().text(QStringLiteral("home_code")),
                  stored ? std::optional<QString>(homeCode) : std::nullopt);
-        QCOMPARE(state().homeIp.has_value(), stored);
+        QCOMPARE(state().homeIp().has_value(), stored);
     }
 
     void observableValuesNotifyOnlyOnChange()
@@ -920,8 +924,8 @@ private slots:
         QSignalSpy mainTab(&state(), &AppState::mainTabChanged);
         QSignalSpy plansTab(&state(), &AppState::plansTabChanged);
         QSignalSpy record(&state(), &AppState::sessionRecordChanged);
-        state().setMainTab(0);
-        state().setMainTab(2);
+        state().setMainTab(MainTab::Home);
+        state().setMainTab(MainTab::Plans);
         state().setPlansTab(1);
         state().setPlansTab(1);
         const SessionRecord live = SessionRecord::make({.live = true});

@@ -34,21 +34,21 @@ private slots:
                 property int tab: AppState.mainTab
                 property string route: AppState.routeMode
                 property string engineState: AppState.engine.status.state
-                function openPlans() { AppState.mainTab = 2 }
+                function openPlans() { AppState.mainTab = MainTab.Plans }
             })",
                           QUrl::fromLocalFile(QStringLiteral("Probe.qml")));
         std::unique_ptr<QObject> view(component.create());
         QVERIFY2(view, qPrintable(component.errorString()));
 
         AppState& state = AppState::instance();
-        QCOMPARE(view->property("tab").toInt(), 0);
+        QCOMPARE(view->property("tab").toInt(), int(MainTab::Home));
         QCOMPARE(view->property("route").toString(), QStringLiteral("smart"));
         QCOMPARE(view->property("engineState").toString(), QStringLiteral("DISCONNECTED"));
         QVERIFY(QMetaObject::invokeMethod(view.get(), "openPlans"));
-        QCOMPARE(state.mainTab(), 2);
-        state.setMainTab(4);
-        QCOMPARE(view->property("tab").toInt(), 4);
-        state.setMainTab(0);
+        QCOMPARE(state.mainTab(), MainTab::Plans);
+        state.setMainTab(MainTab::Me);
+        QCOMPARE(view->property("tab").toInt(), int(MainTab::Me));
+        state.setMainTab(MainTab::Home);
     }
 
     void stateOutlivesEachQmlEngine()
@@ -65,7 +65,7 @@ private slots:
             QVERIFY2(view, qPrintable(component.errorString()));
         }
         QCOMPARE(&AppState::instance(), first);
-        QCOMPARE(first->mainTab(), 0);
+        QCOMPARE(first->mainTab(), MainTab::Home);
     }
 };
 

@@ -10,8 +10,8 @@
 #include "engine/SystemProxy.h"
 #include "engine/WindowsSystemProxy.h"
 #include "engine/XrayEngine.h"
+#include "support/AppStateSeed.h"
 #include "support/TestSupport.h"
-#include "ui/home/ConnectGuard.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -120,7 +120,7 @@ class TestConnectionControl : public QObject {
     {
         const auto answer = await(m_state->connectOrDisconnect());
         QVERIFY2(!answer, qPrintable(answer.value_or(QString())));
-        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(m_state->lastStatus(), QStringLiteral("CONNECTED"));
     }
 
     // The node port the running core's configuration goes to.
@@ -204,11 +204,11 @@ private slots:
         });
         await(m_state->loadSettings());
         // A signed-in user outside the mainland with one node.
-        m_state->systemLocaleName = QStringLiteral("en_US");
-        m_state->homeCode = QStringLiteral("US");
-        m_state->subscription = usableSubscription();
-        m_state->nodeList = {kNode};
-        m_state->selectedNodeName = kNode.name;
+        test::seed(*m_state).systemLocaleName = QStringLiteral("en_US");
+        test::seed(*m_state).homeCode = QStringLiteral("US");
+        test::seed(*m_state).subscription = usableSubscription();
+        test::seed(*m_state).nodeList = {kNode};
+        test::seed(*m_state).selectedNodeName = kNode.name;
     }
 
     void cleanup()
@@ -216,9 +216,9 @@ private slots:
         Clock::instance().setNow({});
         Clock::instance().setTimeScale(kTimeScale);
         qunsetenv("TOVIRA_TEST_TRACE_ENDPOINT_1");
-        m_state->stopRequested = true;
+        test::seed(*m_state).stopRequested = true;
         await(engine().disconnect());
-        QTRY_VERIFY(!m_state->healthCheckBusy);
+        QTRY_VERIFY(!m_state->session().healthCheckBusy());
         verifyProxyOffWithoutCore();
         m_state.reset();
         setPlatformSystemProxy(nullptr);
@@ -245,12 +245,12 @@ private slots:
         QVERIFY(first > 0);
 
         killProcess(first);
-        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("DISCONNECTED"));
+        QTRY_COMPARE(m_state->lastStatus(), QStringLiteral("DISCONNECTED"));
         QCOMPARE(m_records.size(), 2);
         QVERIFY(!m_records.last().live());  // the session ended
 
         if (autoReconnect) {
-            QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+            QTRY_COMPARE(m_state->lastStatus(), QStringLiteral("CONNECTED"));
             QCOMPARE(startedCores().size(), 2);
             QVERIFY(corePid() != first);
             QVERIFY(m_records.last().live());  // a new session
@@ -285,10 +285,10 @@ private slots:
     void aPressWhileConnectingStops()
     {
         holdTheProxySet();
-        auto connecting = pressConnectControl(*m_state);
+        auto connecting = m_state->connectOrDisconnect();
         waitInTheProxySet();
         m_commands->release();
-        QCOMPARE(await(pressConnectControl(*m_state)), std::nullopt);
+        QCOMPARE(await(m_state->connectOrDisconnect()), std::nullopt);
         QCOMPARE(await(std::move(connecting)), std::nullopt);  // superseded, told to no one
         QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
         QVERIFY(!m_state->sessionRecord());
@@ -296,19 +296,23 @@ private slots:
     }
     void aPressDuringAStopConnectsAgain()
     {
+        // The panel saw no traffic of its own, so the closed session keeps its
+        // record however long the new connect takes.
+        m_panel->setAnswer(FakePanel::apiPath(QStringLiteral("/user/getSubscribe")),
+                           FakeAnswer::data(subscriptionAnswer(0, 0)));
         connectThroughToggle();
         if (QTest::currentTestFailed())
             return;
         const qint64 first = corePid();
         m_commands->takeCalls();
         m_commands->holdOn();  // the stop waits in its first system-proxy command
-        auto stopping = pressConnectControl(*m_state);
+        auto stopping = m_state->connectOrDisconnect();
         QTRY_VERIFY(!m_commands->calls().isEmpty());
         m_commands->release();
-        auto again = pressConnectControl(*m_state);
+        auto again = m_state->connectOrDisconnect();
         await(std::move(stopping));
         QCOMPARE(await(std::move(again)), std::nullopt);
-        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(m_state->lastStatus(), QStringLiteral("CONNECTED"));
         QVERIFY(!processRunsExecutable(first, xrayExePath()));
         QCOMPARE(runningCores(), 1);
         // The first session closed, a new one runs. The closed record may be
@@ -326,14 +330,14 @@ private slots:
     // connection ends on.
     void aNodePickedWhileConnectingIsTheNodeInUse()
     {
-        m_state->nodeList = {kNode, kJapan};
+        test::seed(*m_state).nodeList = {kNode, kJapan};
         holdTheProxySet();
         auto connecting = m_state->requestConnect();
         waitInTheProxySet();
         m_commands->release();
         await(m_state->selectNode(kJapan));
         QCOMPARE(await(std::move(connecting)), std::nullopt);
-        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(m_state->lastStatus(), QStringLiteral("CONNECTED"));
         QVERIFY(configGoesTo(kJapan));
         QCOMPARE(runningCores(), 1);
         QCOMPARE(m_state->sessionRecord()->nodeName(), kJapan.name);
@@ -355,7 +359,7 @@ private slots:
     {
         QFETCH(bool, nodes);
         QFETCH(bool, whileConnecting);
-        m_state->nodeList = {kNode, kJapan, kUs};
+        test::seed(*m_state).nodeList = {kNode, kJapan, kUs};
         connectThroughToggle();
         if (QTest::currentTestFailed())
             return;
@@ -376,7 +380,7 @@ private slots:
         }
         QCOMPARE(await(change(false)), std::nullopt);
         QCOMPARE(await(std::move(firstChange)), std::nullopt);
-        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(m_state->lastStatus(), QStringLiteral("CONNECTED"));
         QTRY_COMPARE(runningCores(), 1);
         if (nodes)
             QVERIFY(configGoesTo(kUs));
@@ -384,28 +388,28 @@ private slots:
             QVERIFY(readFile(coreConfigPath()).contains(QStringLiteral("geoip:cn")));
         for (const SessionRecord& record : std::as_const(m_records)) QVERIFY(record.live());
         QCOMPARE(m_state->sessionRecord()->nodeName(), nodes ? kUs.name : kNode.name);
-        QVERIFY(!m_state->restarting);
+        QVERIFY(!m_state->restarting());
     }
 
     void aMainlandNodeFailingTwiceSwitchesToItsAlternative()
     {
-        m_state->homeCode = QStringLiteral("CN");
-        m_state->mainlandAlternatives = {{kNode.name, kAlternative}};
+        test::seed(*m_state).homeCode = QStringLiteral("CN");
+        test::seed(*m_state).mainlandAlternatives = {{kNode.name, kAlternative}};
         connectThroughToggle();
         if (QTest::currentTestFailed())
             return;
         // The probe before connecting found neither route, so the node's own
         // link was used.
-        QCOMPARE(m_state->latencies.value(kNode.name), -1);
+        QCOMPARE(m_state->latencies().value(kNode.name), -1);
         QVERIFY(readFile(coreConfigPath()).contains(QStringLiteral("1080")));
 
         // The health probes fail (the speed-test service is a closed port):
         // the second failure in a row switches the route.
-        QTRY_VERIFY(m_state->alternativeEnabled.contains(kNode.name));
+        QTRY_VERIFY(m_state->alternativeEnabled().contains(kNode.name));
         QTRY_COMPARE(startedCores().size(), 2);
-        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(m_state->lastStatus(), QStringLiteral("CONNECTED"));
         QVERIFY(readFile(coreConfigPath()).contains(QStringLiteral("1081")));
-        QVERIFY(!m_state->restarting);
+        QVERIFY(!m_state->restarting());
 
         // The session ran on: no closed record, a new live one naming the node.
         QCOMPARE(m_records.size(), 2);
@@ -437,7 +441,7 @@ private slots:
         const auto answer = routeMode ? await(m_state->setRouteMode(RouteMode::global))
                                       : await(m_state->setFilterSettings(true, std::nullopt));
         QVERIFY2(!answer, qPrintable(answer.value_or(QString())));
-        QTRY_COMPARE(m_state->lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(m_state->lastStatus(), QStringLiteral("CONNECTED"));
         QCOMPARE(startedCores().size(), 2);
         QCOMPARE(readFile(coreConfigPath()).contains(mark), markAfter);
         QCOMPARE(m_records.size(), 2);  // the session went on
@@ -462,13 +466,13 @@ private slots:
         qunsetenv("TOVIRA_FAKE_CORE_FAIL_LINES");
         QVERIFY(answer.has_value());
         QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
-        QVERIFY(!m_state->restarting);
+        QVERIFY(!m_state->restarting());
         QCOMPARE(m_records.size(), 2);
         QVERIFY(m_records.first().live());
         QVERIFY(!m_records.last().live());
         QVERIFY(!m_state->sessionRecord()->live());
         QCOMPARE(m_records.last().nodeName(), kNode.name);
-        QVERIFY(!m_state->sessionStartedAt);
+        QVERIFY(!m_state->session().running());
     }
 
     void anExitRequestLeavesTheSystemProxyOff_data()
@@ -538,11 +542,11 @@ private slots:
         // The lookups ask the fake panel, which records them.
         const QString trace = QStringLiteral("/cdn-cgi/trace");
         qputenv("TOVIRA_TEST_TRACE_ENDPOINT_1", (m_panel->baseAddress() + trace).toUtf8());
-        m_state->nodeStatusTimer = std::make_unique<QTimer>();  // no periodic loads
-        m_state->autoReconnect = false;
+        test::seed(*m_state).nodeStatusTimer = std::make_unique<QTimer>();  // no periodic loads
+        test::seed(*m_state).autoReconnect = false;
         if (!withNodes)
-            m_state->nodeList.clear();
-        m_state->lastStatus = previous;
+            test::seed(*m_state).nodeList.clear();
+        test::seed(*m_state).lastStatus = previous;
         Clock::instance().setTimeScale(0.005);
         const ConnectionStatus status =
             now == QLatin1String("CONNECTED")    ? ConnectionStatus::connected(0, 0, 0)
@@ -553,7 +557,7 @@ private slots:
         // The same state again schedules nothing and tells no one.
         m_state->onEngineStatusChanged(status);
         QCOMPARE(notified.size(), 1);
-        QCOMPARE(m_state->connectedTicker != nullptr, now == QLatin1String("CONNECTED"));
+        QCOMPARE(m_state->connectedTicker() != nullptr, now == QLatin1String("CONNECTED"));
         // The refreshes are scheduled at the shrunk scale; the requests they make
         // run with their real time-outs, which a loaded machine could otherwise
         // outlast before a request is even sent.
@@ -600,12 +604,12 @@ private slots:
         QFETCH(std::optional<SubscriptionInfo>, subscription);
         QFETCH(bool, withNode);
         QFETCH(QString, answer);
-        m_state->subscription = subscription;
+        test::seed(*m_state).subscription = subscription;
         if (!withNode)
-            m_state->nodeList.clear();
-        m_state->stopRequested = true;
+            test::seed(*m_state).nodeList.clear();
+        test::seed(*m_state).stopRequested = true;
         QCOMPARE(await(m_state->requestConnect()), answer);
-        QVERIFY(m_state->stopRequested);  // only a passed check clears it
+        QVERIFY(m_state->stopRequested());  // only a passed check clears it
         QCOMPARE(engineState(), QStringLiteral("DISCONNECTED"));
         QVERIFY(startedCores().isEmpty());
     }
@@ -615,10 +619,10 @@ private slots:
     void failedAccountLoadRefusesWithItsError()
     {
         const QString failure = QStringLiteral("网络连接失败，请检查网络后重试");
-        m_state->subscription.reset();
-        m_state->loadError = failure;
+        test::seed(*m_state).subscription.reset();
+        test::seed(*m_state).loadError = failure;
         QCOMPARE(await(m_state->requestConnect()), failure);
-        m_state->accountLoading = true;
+        test::seed(*m_state).accountLoading = true;
         QCOMPARE(await(m_state->requestConnect()), QStringLiteral("正在加载账户信息，请稍候"));
         QVERIFY(startedCores().isEmpty());
     }
@@ -658,14 +662,14 @@ private slots:
 
         tick(0, 0, 0);           // the session starts: no sample yet
         tick(1000, 9999, 9999);  // the first sample adds nothing
-        QCOMPARE(m_state->sessionDownBytes, 0);
+        QCOMPARE(m_state->session().downBytes(), 0);
         tick(gapMs, downRate, upRate);
-        QCOMPARE(m_state->sessionDownBytes, downAdded);
-        QCOMPARE(m_state->sessionUpBytes, upAdded);
+        QCOMPARE(m_state->session().downBytes(), downAdded);
+        QCOMPARE(m_state->session().upBytes(), upAdded);
         // Whatever the gap, the next second counts again.
         tick(1000, 10, 20);
-        QCOMPARE(m_state->sessionDownBytes, downAdded + 10);
-        QCOMPARE(m_state->sessionUpBytes, upAdded + 20);
+        QCOMPARE(m_state->session().downBytes(), downAdded + 10);
+        QCOMPARE(m_state->session().upBytes(), upAdded + 20);
     }
 
     void theClosedRecordRisesToThePanelsTraffic_data()
@@ -687,9 +691,9 @@ private slots:
         QFETCH(qint64, downAfter);
         constexpr qint64 kUploadAtStart = 7'000'000;
         constexpr qint64 kDownloadAtStart = 9'000'000;
-        m_state->subscription->uploadBytes = kUploadAtStart;
-        m_state->subscription->downloadBytes = kDownloadAtStart;
-        m_state->autoReconnect = false;
+        test::seed(*m_state).subscription->uploadBytes = kUploadAtStart;
+        test::seed(*m_state).subscription->downloadBytes = kDownloadAtStart;
+        test::seed(*m_state).autoReconnect = false;
         m_panel->setAnswer(FakePanel::apiPath(QStringLiteral("/user/getSubscribe")),
                            FakeAnswer::data(subscriptionAnswer(kUploadAtStart + panelUp,
                                                                kDownloadAtStart + panelDown)));
@@ -709,7 +713,7 @@ private slots:
         QCOMPARE(closed.upBytes(), 1000);
         QCOMPARE(closed.downBytes(), 2000);
 
-        QTRY_COMPARE(m_state->subscription->uploadBytes, kUploadAtStart + panelUp);
+        QTRY_COMPARE(m_state->subscription()->uploadBytes, kUploadAtStart + panelUp);
         QCOMPARE(m_state->sessionRecord()->upBytes(), upAfter);
         QCOMPARE(m_state->sessionRecord()->downBytes(), downAfter);
         QCOMPARE(m_state->sessionRecord()->nodeName(), kNode.name);

@@ -19,7 +19,7 @@ Q_DECLARE_METATYPE(tovira::StartPage)
 
 namespace {
 
-StartPage shell(int tab, bool connect = false)
+StartPage shell(MainTab::Tab tab, bool connect = false)
 {
     StartPage page;
     page.kind = StartPageKind::MainShell;
@@ -30,7 +30,7 @@ StartPage shell(int tab, bool connect = false)
 
 StartPage unlock(std::optional<QString> node, bool freeUser)
 {
-    auto page = shell(1);
+    auto page = shell(MainTab::Nodes);
     page.shell.unlockOnStart = true;
     page.shell.unlockNodeName = node;
     page.setsFreeDemoUser = freeUser;
@@ -60,12 +60,12 @@ private slots:
         speed.kind = StartPageKind::SpeedTest;
         auto speedRun = speed;
         speedRun.autoRun = true;
-        auto siteAnim = shell(0, true);
+        auto siteAnim = shell(MainTab::Home, true);
         siteAnim.slowAnimations = true;
         siteAnim.shell.startDelay = 30s;
-        auto nodesFree = shell(1);
+        auto nodesFree = shell(MainTab::Nodes);
         nodesFree.setsFreeDemoUser = true;
-        auto dedicated = shell(2);
+        auto dedicated = shell(MainTab::Plans);
         dedicated.plansTab = 1;
         StartPage settings;
         settings.kind = StartPageKind::Settings;
@@ -75,9 +75,9 @@ private slots:
         QTest::newRow("/register") << "/register" << true << signIn(true);
         QTest::newRow("/speed") << "/speed" << false << speed;
         QTest::newRow("/speedrun") << "/speedrun" << false << speedRun;
-        QTest::newRow("/home") << "/home" << false << shell(0);
-        QTest::newRow("/connected") << "/connected" << false << shell(0, true);
-        QTest::newRow("/nodes") << "/nodes" << false << shell(1);
+        QTest::newRow("/home") << "/home" << false << shell(MainTab::Home);
+        QTest::newRow("/connected") << "/connected" << false << shell(MainTab::Home, true);
+        QTest::newRow("/nodes") << "/nodes" << false << shell(MainTab::Nodes);
         QTest::newRow("/site-anim") << "/site-anim" << false << siteAnim;
         QTest::newRow("/upgrade") << "/upgrade" << false << unlock(std::nullopt, false);
         QTest::newRow("/upgrade-free")
@@ -85,18 +85,18 @@ private slots:
         QTest::newRow("/upgrade-dx")
             << "/upgrade-dx" << false << unlock(QStringLiteral("独享 日本 东京 CN2"), true);
         QTest::newRow("/nodes-free") << "/nodes-free" << false << nodesFree;
-        QTest::newRow("/plans") << "/plans" << false << shell(2);
-        QTest::newRow("/invite") << "/invite" << false << shell(3);
+        QTest::newRow("/plans") << "/plans" << false << shell(MainTab::Plans);
+        QTest::newRow("/invite") << "/invite" << false << shell(MainTab::Rewards);
         QTest::newRow("/dedicated") << "/dedicated" << false << dedicated;
-        QTest::newRow("/me") << "/me" << false << shell(4);
+        QTest::newRow("/me") << "/me" << false << shell(MainTab::Me);
         QTest::newRow("/settings") << "/settings" << false << settings;
-        QTest::newRow("/desktop") << "/desktop" << false << shell(0);
-        QTest::newRow("/desktop-on") << "/desktop-on" << false << shell(0, true);
-        QTest::newRow("/desktop-nodes") << "/desktop-nodes" << false << shell(1);
-        QTest::newRow("unknown, signed in") << "/nowhere" << true << shell(0);
+        QTest::newRow("/desktop") << "/desktop" << false << shell(MainTab::Home);
+        QTest::newRow("/desktop-on") << "/desktop-on" << false << shell(MainTab::Home, true);
+        QTest::newRow("/desktop-nodes") << "/desktop-nodes" << false << shell(MainTab::Nodes);
+        QTest::newRow("unknown, signed in") << "/nowhere" << true << shell(MainTab::Home);
         QTest::newRow("unknown, signed out") << "/nowhere" << false << signIn();
         QTest::newRow("root, signed out") << "/" << false << signIn();
-        QTest::newRow("case matters") << "/NODES" << true << shell(0);
+        QTest::newRow("case matters") << "/NODES" << true << shell(MainTab::Home);
     }
     void startRouteTable()
     {
@@ -108,7 +108,7 @@ private slots:
 
     void withoutRouteTheSignInDecides()
     {
-        QCOMPARE(startPageForRoute(std::nullopt, true), shell(0));
+        QCOMPARE(startPageForRoute(std::nullopt, true), shell(MainTab::Home));
         QCOMPARE(startPageForRoute(std::nullopt, false), signIn());
     }
 
@@ -122,7 +122,7 @@ private slots:
         for (const char* route : {"/home", "/upgrade", "/speed", "/anything"})
             QVERIFY2(demoSignInFor(QString::fromLatin1(route)), route);
         QCOMPARE(startPageForRoute(hostRouteName(std::nullopt), false), signIn());
-        QCOMPARE(startPageForRoute(hostRouteName(std::nullopt), true), shell(0));
+        QCOMPARE(startPageForRoute(hostRouteName(std::nullopt), true), shell(MainTab::Home));
     }
 
     void startRouteEffects()
@@ -136,7 +136,7 @@ private slots:
         applyStartRouteEffects(startPageForRoute(QStringLiteral("/site-anim"), true));
         QCOMPARE(globalAnimationTimeFactor(), 15.0);
         QCOMPARE(demoTimeScale(), 15);
-        QVERIFY(AppState::instance().siteAnimation);
+        QVERIFY(AppState::instance().siteAnimation());
     }
 
     void languageFromLocaleCodes_data()

@@ -9,6 +9,7 @@
 #include "engine/SystemProxy.h"
 #include "engine/XrayEngine.h"
 #include "panel/PanelAddresses.h"
+#include "support/AppStateSeed.h"
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
@@ -99,19 +100,19 @@ class TestStoredSettings : public QObject {
     }
     static void compareRestored(const AppState& state, const Restored& expected)
     {
-        QCOMPARE(state.favoriteNames, expected.favorites);
-        QCOMPARE(state.autoConnect, expected.autoConnect);
-        QCOMPARE(state.selectedNodeName, expected.selectedNode);
-        QCOMPARE(state.homeCode, expected.homeCode);
-        QCOMPARE(state.routeMode, expected.routeMode);
+        QCOMPARE(state.favoriteNames(), expected.favorites);
+        QCOMPARE(state.autoConnect(), expected.autoConnect);
+        QCOMPARE(state.selectedNodeName(), expected.selectedNode);
+        QCOMPARE(state.homeCode(), expected.homeCode);
+        QCOMPARE(state.routeMode(), expected.routeMode);
         QCOMPARE(engineRouteMode(), expected.routeMode);
-        QCOMPARE(state.protocolFilter, expected.protocol);
-        QCOMPARE(state.autoReconnect, expected.autoReconnect);
-        QCOMPARE(state.couponCode, expected.coupon);
+        QCOMPARE(state.protocolFilter(), expected.protocol);
+        QCOMPARE(state.autoReconnect(), expected.autoReconnect);
+        QCOMPARE(state.couponCode(), expected.coupon);
         QCOMPARE(backupPanelAddress(), expected.backupPanel);
-        QCOMPARE(state.adBlock, expected.adBlock);
+        QCOMPARE(state.adBlock(), expected.adBlock);
         QCOMPARE(coreAdBlock(), expected.adBlock);
-        QCOMPARE(state.malwareBlock, expected.malwareBlock);
+        QCOMPARE(state.malwareBlock(), expected.malwareBlock);
         QCOMPARE(coreMalwareBlock(), expected.malwareBlock);
     }
 
@@ -179,7 +180,7 @@ private slots:
         writeSettingsFile(stored);
         const auto state = newState();
         load(*state);
-        QVERIFY(state->settingsLoaded);
+        QVERIFY(state->settingsLoaded());
         compareRestored(*state, expected);
     }
 
@@ -193,8 +194,8 @@ private slots:
         writeSettingsFile({{"auto_connect", true}, {"route_mode", "global"}});
         reopenStore();
         await(state->loadSettings());
-        QVERIFY(!state->autoConnect);
-        QCOMPARE(state->routeMode, RouteMode::smart);
+        QVERIFY(!state->autoConnect());
+        QCOMPARE(state->routeMode(), RouteMode::smart);
         QVERIFY(m_commands->takeCalls().isEmpty());
     }
 
@@ -276,14 +277,14 @@ private slots:
         };
         QVERIFY(await(failsWithRuntimeError(run())));
         // The field and its mirror changed before the write.
-        const bool changed[] = {state->routeMode == RouteMode::global,
-                                state->protocolFilter == QLatin1String("cdn"), state->autoConnect,
-                                state->adBlock && coreAdBlock()};
+        const bool changed[] = {state->routeMode() == RouteMode::global,
+                                state->protocolFilter() == QLatin1String("cdn"),
+                                state->autoConnect(), state->adBlock() && coreAdBlock()};
         QVERIFY(changed[setter]);
 
         // Only waited-for writes fail their setter.
         await(state->setAutoReconnect(false));
-        QVERIFY(!state->autoReconnect);
+        QVERIFY(!state->autoReconnect());
     }
 
     void aProtocolFilterKeepsTheSelectionInsideIt_data()
@@ -329,17 +330,17 @@ private slots:
         QFETCH(QString, selectedAfter);
         const auto state = newState();
         load(*state);
-        state->nodeList = nodes;
-        state->selectedNodeName = selected;
+        test::seed(*state).nodeList = nodes;
+        test::seed(*state).selectedNodeName = selected;
         for (qsizetype i = 0; i < nodes.size(); ++i) {
             if (latencies[i] != -2)
-                state->latencies.insert(nodes[i].name, latencies[i]);
+                test::seed(*state).latencies.insert(nodes[i].name, latencies[i]);
         }
 
         await(state->setProtocolPreference(filter));
-        QCOMPARE(state->protocolFilter, filter);
+        QCOMPARE(state->protocolFilter(), filter);
         QCOMPARE(settingsFile().value("protocol"), filter);
-        QCOMPARE(state->selectedNodeName, selectedAfter);
+        QCOMPARE(state->selectedNodeName(), selectedAfter);
         QCOMPARE(settingsFile().contains("selected_node"), selectedAfter != selected);
     }
 

@@ -75,8 +75,8 @@ struct ShellTestBed {
         QTRY_VERIFY2(view->item(QStringLiteral("mainShell")),
                      qPrintable(ShellRoutes::instance().page() + QLatin1Char(' ') +
                                 takeQmlWarnings().join(QLatin1Char('\n'))));
-        QTRY_VERIFY(AppState::instance().subscription.has_value());
-        QTRY_VERIFY(!AppState::instance().accountLoading);
+        QTRY_VERIFY(AppState::instance().subscription().has_value());
+        QTRY_VERIFY(!AppState::instance().accountLoading());
     }
 
     QString coreLog() const { return home.filePath(QStringLiteral("core.log")); }

@@ -284,7 +284,7 @@ QCoro::Task<> SignInViewModel::submitSignIn()
     } else if (mode == Register) {
         emit signedIn(kRegisteredStartTab, registeredStartMessage());
     } else {
-        emit signedIn(0, QString());
+        emit signedIn(MainTab::Home, QString());
     }
     // The page may have been taken down by the hand-off.
     if (self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainTab.h"
 #include "ui/account/SignInRules.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -51,7 +52,7 @@ public:
     Q_ENUM(Mode)
 
     // The main window's start after a registration.
-    static constexpr int kRegisteredStartTab = 1;
+    static constexpr MainTab::Tab kRegisteredStartTab = MainTab::Nodes;
     static QString registeredStartMessage();
 
     explicit SignInViewModel(QObject* parent = nullptr);
@@ -121,7 +122,7 @@ signals:
     void codeStateChanged();
     void windowChanged();
     // Signed in: the page gives way to the main window on that tab.
-    void signedIn(int startTab, const QString& startMessage);
+    void signedIn(tovira::MainTab::Tab startTab, const QString& startMessage);
 
 private:
     void setBusy(bool busy);

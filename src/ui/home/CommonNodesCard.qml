@@ -38,7 +38,7 @@ AppCard {
                 text: qsTr("全部节点 ›")
                 size: 12.5
                 color: "#FF7FB0FF"
-                onClicked: cards.openTab(1)
+                onClicked: cards.openTab(MainTab.Nodes)
             }
         }
 

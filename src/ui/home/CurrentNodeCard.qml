@@ -21,7 +21,7 @@ AppCard {
     topPadding: 14
     bottomPadding: 14
     tappable: true
-    onTapped: cards.openTab(1)
+    onTapped: cards.openTab(MainTab.Nodes)
 
     // The one model all home cards share.
     readonly property QtObject cards: HomeCards

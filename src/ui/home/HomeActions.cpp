@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Clock.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SheetOpeners.h"
 
@@ -75,7 +74,7 @@ QCoro::Task<> HomeActions::toggleConnection()
     QPointer<AppState> state = m_state;
     if (!state)
         co_return;
-    const auto text = co_await pressConnectControl(*state);
+    const auto text = co_await state->connectOrDisconnect();
     if (!self || !state || !text)
         co_return;
     showToast(*text);
@@ -84,9 +83,9 @@ QCoro::Task<> HomeActions::toggleConnection()
         state->refreshAccount();
         co_return;
     }
-    const bool usable = state->subscription && hasUsablePlan(*state->subscription);
+    const bool usable = state->subscription() && hasUsablePlan(*state->subscription());
     if (!usable)
-        state->setMainTab(2);
+        state->setMainTab(MainTab::Plans);
 }
 
 QCoro::Task<> HomeActions::selectRegion(RegionEntry entry)
@@ -146,7 +145,7 @@ QCoro::Task<> HomeActions::onSessionChanged()
         co_return;
     if (record->live() && carriesOnShownSession(*record))
         co_return;
-    if (record->live() && (m_overview || m_state->siteAnimation)) {
+    if (record->live() && (m_overview || m_state->siteAnimation())) {
         // No details here, but the connection is back: the summary of its
         // loss is over.
         const bool summaryOpen = m_sheetOpen && m_lastSessionRecord && !m_lastSessionRecord->live();
@@ -220,7 +219,7 @@ void HomeActions::tapCommonNode(const QString& nodeName)
 {
     if (!m_state)
         return;
-    if (const auto node = findNamed(m_state->nodeList, nodeName))
+    if (const auto node = findNamed(m_state->nodeList(), nodeName))
         toggleFromOverview(*node);
 }
 

@@ -59,9 +59,9 @@ QString planExpiryText(const SubscriptionInfo& subscription, const QDateTime& no
 PlanCardView buildPlanCard(const AppState& state, const QDateTime& now)
 {
     PlanCardView view;
-    if (!state.subscription)
+    if (!state.subscription())
         return view;
-    const SubscriptionInfo& subscription = *state.subscription;
+    const SubscriptionInfo& subscription = *state.subscription();
     if (!subscription.hasPlan) {
         view.kind = QStringLiteral("offer");
         return view;
@@ -95,9 +95,9 @@ PlanCardView buildPlanCard(const AppState& state, const QDateTime& now)
 TrafficCardView buildTrafficCard(const AppState& state)
 {
     TrafficCardView view;
-    if (!state.subscription || !state.subscription->hasPlan)
+    if (!state.subscription() || !state.subscription()->hasPlan)
         return view;
-    const SubscriptionInfo& subscription = *state.subscription;
+    const SubscriptionInfo& subscription = *state.subscription();
     view.showPlanCard = false;
     const bool free = isFreePlan(subscription);
     view.caption =
@@ -139,13 +139,13 @@ CurrentNodeView buildCurrentNode(const AppState& state)
     view.countryName = country.name();
     view.region = country.region();
     if (!node) {
-        view.title = state.accountLoading ? translate(QStringLiteral("加载中…"))
-                                          : translate(QStringLiteral("暂无可用节点"));
+        view.title = state.accountLoading() ? translate(QStringLiteral("加载中…"))
+                                            : translate(QStringLiteral("暂无可用节点"));
         return view;
     }
     view.hasNode = true;
     view.title = stripFlagEmoji(node->name);
-    if (const auto status = state.nodeStatuses.find(node->name)) {
+    if (const auto status = state.nodeStatuses().find(node->name)) {
         view.hasLoad = true;
         view.load = status->load;
     }
@@ -159,9 +159,9 @@ CurrentNodeView buildCurrentNode(const AppState& state)
 
 int commonNodeRank(const AppState& state, const NodeInfo& node)
 {
-    const auto latency = state.latencies.find(node.name);
-    int rank = latency == state.latencies.end() || *latency < 0 ? 50000 : *latency;
-    if (!state.favoriteNames.contains(node.name))
+    const auto latency = state.latencies().find(node.name);
+    int rank = latency == state.latencies().end() || *latency < 0 ? 50000 : *latency;
+    if (!state.favoriteNames().contains(node.name))
         rank += 100000;
     return rank;
 }
@@ -169,8 +169,9 @@ int commonNodeRank(const AppState& state, const NodeInfo& node)
 QList<NodeInfo> commonNodes(const AppState& state)
 {
     QList<std::pair<int, NodeInfo>> ranked;
-    ranked.reserve(state.nodeList.size());
-    for (const NodeInfo& node : state.nodeList) ranked.append({commonNodeRank(state, node), node});
+    ranked.reserve(state.nodeList().size());
+    for (const NodeInfo& node : state.nodeList())
+        ranked.append({commonNodeRank(state, node), node});
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<NodeInfo> result;
@@ -180,8 +181,8 @@ QList<NodeInfo> commonNodes(const AppState& state)
 
 QVariant latencyOf(const AppState& state, const QString& name)
 {
-    const auto latency = state.latencies.find(name);
-    return latency == state.latencies.end() ? QVariant() : QVariant(*latency);
+    const auto latency = state.latencies().find(name);
+    return latency == state.latencies().end() ? QVariant() : QVariant(*latency);
 }
 
 }  // namespace tovira

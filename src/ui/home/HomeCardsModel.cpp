@@ -21,14 +21,14 @@ CommonNodesModel::CommonNodesModel(QObject* parent) : KeyedListModel(commonNodeR
 
 void CommonNodesModel::rebuild(const AppState& state)
 {
-    const QString selected = state.selectedNodeName.value_or(QString());
+    const QString selected = state.selectedNodeName().value_or(QString());
     const bool mainlandUser = state.isMainlandUser();
     QList<Row> rows;
     for (const NodeInfo& node : commonNodes(state)) {
-        const auto status = state.nodeStatuses.find(node.name);
+        const auto status = state.nodeStatuses().find(node.name);
         const CountryInfo country = countryOfName(node.name);
-        const bool mainland = mainlandUser && state.mainlandAlternatives.contains(node.name) &&
-                              state.alternativeEnabled.contains(node.name);
+        const bool mainland = mainlandUser && state.mainlandAlternatives().contains(node.name) &&
+                              state.alternativeEnabled().contains(node.name);
         const QString services =
             status ? QStringList(status->unlock.mid(0, 2)).join(QStringLiteral(" · ")) : QString();
         rows.append({node.name,
@@ -55,12 +55,12 @@ HomeCardsModel::HomeCardsModel(AppState& state, QObject* parent) : QObject(paren
 HomeCardsModel::Inputs HomeCardsModel::currentInputs() const
 {
     const auto tier = m_state.currentPlanTier();
-    return {m_state.subscription,       tier ? tier->level : 0,
-            m_state.nodeList,           m_state.selectedNodeName,
-            m_state.accountLoading,     m_state.latencies,
-            m_state.nodeStatuses,       m_state.favoriteNames,
-            m_state.isMainlandUser(),   m_state.mainlandAlternatives,
-            m_state.alternativeEnabled, QDateTime::currentSecsSinceEpoch() / 3600};
+    return {m_state.subscription(),       tier ? tier->level : 0,
+            m_state.nodeList(),           m_state.selectedNodeName(),
+            m_state.accountLoading(),     m_state.latencies(),
+            m_state.nodeStatuses(),       m_state.favoriteNames(),
+            m_state.isMainlandUser(),     m_state.mainlandAlternatives(),
+            m_state.alternativeEnabled(), QDateTime::currentSecsSinceEpoch() / 3600};
 }
 
 void HomeCardsModel::refresh()
@@ -119,7 +119,7 @@ void HomeCardsModel::rebuild()
     m_commonNodes.rebuild(m_state);
 }
 
-void HomeCardsModel::openTab(int tab)
+void HomeCardsModel::openTab(MainTab::Tab tab)
 {
     m_state.setMainTab(tab);
 }

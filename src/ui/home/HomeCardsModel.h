@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainTab.h"
 #include "ui/home/HomeCards.h"
 #include "ui/kit/KeyedListModel.h"
 
@@ -45,7 +46,7 @@ public:
     CommonNodesModel* commonNodes() { return &m_commonNodes; }
 
     // The cards' taps: a tab of the main shell, the crowded-node hint's switch.
-    Q_INVOKABLE void openTab(int tab);
+    Q_INVOKABLE void openTab(tovira::MainTab::Tab tab);
     Q_INVOKABLE void switchToSuggestion();
 
     // Rebuilds when the inputs changed since the last build (only while live).

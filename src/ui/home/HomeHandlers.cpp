@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/base/Localisation.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SheetOpeners.h"
@@ -66,7 +65,7 @@ QCoro::Task<std::optional<QString>> reconnectFromSheet(AppState& state, QPointer
 {
     closeSheet(sheet);
     QPointer<AppState> guard(&state);
-    const auto error = co_await requestConnectOnce(state);
+    const auto error = co_await state.requestConnect();
     if (!guard || !error)
         co_return std::nullopt;
     showToast(*error);
@@ -78,8 +77,8 @@ QCoro::Task<> refreshAccountShowingFailure(AppState& state)
     QPointer<AppState> guard(&state);
     co_await state.refreshAccount();
     // An expired sign-in leaves the window for the sign-in page instead.
-    if (guard && state.loadError && state.subscription && !state.sessionExpired)
-        showToast(*state.loadError);
+    if (guard && state.loadError() && state.subscription() && !state.sessionExpired())
+        showToast(*state.loadError());
 }
 
 HomeHandlers* HomeHandlers::create(QQmlEngine*, QJSEngine*)

@@ -62,8 +62,8 @@ QList<ProtocolOption> protocolOptions(const AppState& state)
         option.badge = translate(QString::fromUtf16(row.badge));
         option.badgeGrey = option.badge == fallbackBadge;
         option.description = translate(QString::fromUtf16(row.description));
-        option.nodeCount = isAuto ? int(state.nodeList.size()) : counts.value(key);
-        option.selected = key == state.protocolFilter;
+        option.nodeCount = isAuto ? int(state.nodeList().size()) : counts.value(key);
+        option.selected = key == state.protocolFilter();
         options.append(option);
     }
     return options;
@@ -136,10 +136,11 @@ HomeViewModel::Values HomeViewModel::compute(const ConnectionStatus& status) con
         v.statusTitle = translate(QStringLiteral("正在断开…"));
     else
         v.statusTitle = translate(QStringLiteral("连接未受保护"));
-    v.ipLine = ipLineFor(s.currentIp);
+    v.ipLine = ipLineFor(s.currentIp());
     v.showBanner =
-        v.state == kStateDisconnected && s.currentIp && !s.currentIp->countryCode().isEmpty();
-    v.bannerMainland = v.showBanner && s.currentIp->countryCode().toUpper() == QLatin1String("CN");
+        v.state == kStateDisconnected && s.currentIp() && !s.currentIp()->countryCode().isEmpty();
+    v.bannerMainland =
+        v.showBanner && s.currentIp()->countryCode().toUpper() == QLatin1String("CN");
 
     if (v.connecting) {
         v.powerLabel = translate(QStringLiteral("正在连接…"));
@@ -157,10 +158,10 @@ HomeViewModel::Values HomeViewModel::compute(const ConnectionStatus& status) con
         v.powerLook = QStringLiteral("idle");
     }
 
-    if (s.homeCode)
-        v.userCode = *s.homeCode;
-    else if (!v.connected && s.currentIp)
-        v.userCode = s.currentIp->countryCode();
+    if (s.homeCode())
+        v.userCode = *s.homeCode();
+    else if (!v.connected && s.currentIp())
+        v.userCode = s.currentIp()->countryCode();
     v.userName = v.userCode.isEmpty() ? QString() : countryNameOf(v.userCode);
     if (const auto node = s.selectedNode()) {
         const CountryInfo country = countryOfName(node->name);
@@ -170,10 +171,10 @@ HomeViewModel::Values HomeViewModel::compute(const ConnectionStatus& status) con
 
     v.routeMode = s.routeModeName();
     v.showProtocolRow = s.transportCounts().size() >= 2;
-    v.protocolText = protocolLabel(s.protocolFilter);
+    v.protocolText = protocolLabel(s.protocolFilter());
     v.protocolOptions = protocolOptions(s);
-    v.showNotice = s.loadError && !s.subscription;
-    v.noticeText = v.showNotice ? translateServerMessage(*s.loadError) : QString();
+    v.showNotice = s.loadError() && !s.subscription();
+    v.noticeText = v.showNotice ? translateServerMessage(*s.loadError()) : QString();
     return v;
 }
 

@@ -32,7 +32,7 @@ Item {
         id: offerFace
 
         PlanOfferCard {
-            onOpenPlans: cards.openTab(2)
+            onOpenPlans: cards.openTab(MainTab.Plans)
         }
     }
 
@@ -79,7 +79,7 @@ Item {
                         text: root.view.actionText
                         size: 13
                         color: root.view.unusable ? "#FFFF8A65" : "#FF7FB0FF"
-                        onClicked: cards.openTab(2)
+                        onClicked: cards.openTab(MainTab.Plans)
                     }
                 }
 

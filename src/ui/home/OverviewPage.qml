@@ -121,7 +121,7 @@ Item {
 
                 AppCard {
                     width: column.width
-                    visible: AppState.loadError !== "" && !AppApi.subscription.valid
+                    visible: homeModel.showNotice
                     padding: 16
                     borderColor: "#55FF8A65"
                     tappable: true
@@ -129,7 +129,7 @@ Item {
 
                     AppText {
                         width: column.width - 32
-                        text: Tr.serverMessage(AppState.loadError)
+                        text: homeModel.noticeText
                         color: "#FFFFB199"
                         wrapMode: Text.Wrap
                     }

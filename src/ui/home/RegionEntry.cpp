@@ -25,7 +25,7 @@ struct CodeCounts {
 QList<RegionEntry> buildRegionEntries(const AppState& state)
 {
     CodeCounts available;
-    for (const NodeInfo& node : state.nodeList) {
+    for (const NodeInfo& node : state.nodeList()) {
         const QString code = countryOfName(node.name).code();
         if (!code.isEmpty())
             available.add(code);
@@ -68,7 +68,7 @@ RegionEntry regionEntryFrom(const QVariant& value)
 QList<NodeInfo> nodesInRegion(const AppState& state, const QString& code)
 {
     QList<NodeInfo> nodes;
-    for (const NodeInfo& node : state.nodeList) {
+    for (const NodeInfo& node : state.nodeList()) {
         if (countryOfName(node.name).code() == code)
             nodes.append(node);
     }
@@ -108,10 +108,10 @@ QVariantList regionNodeRows(const AppState& state, const QList<NodeInfo>& nodes)
         RegionNodeRow row;
         row.title = stripFlagEmoji(node.name);
         row.nodeName = node.name;
-        const auto latency = state.latencies.constFind(node.name);
-        row.hasLatency = latency != state.latencies.cend();
+        const auto latency = state.latencies().constFind(node.name);
+        row.hasLatency = latency != state.latencies().cend();
         row.latency = row.hasLatency ? latency.value() : 0;
-        row.selected = state.selectedNodeName == node.name;
+        row.selected = state.selectedNodeName() == node.name;
         rows.append(QVariant::fromValue(row));
     }
     return rows;

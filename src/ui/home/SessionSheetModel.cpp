@@ -64,25 +64,27 @@ void SessionSheetModel::update()
         const QString name = selected ? selected->name : m_record->nodeName().value_or(QString());
         const CountryInfo countryInfo = countryOfName(name);
         v.nodeTitle = stripFlagEmoji(name);
-        v.hasHomeAddress = s.homeIp.has_value();
-        v.homeAddress = v.hasHomeAddress ? s.homeIp->address() : QStringLiteral("—");
-        v.hasCurrentAddress = s.currentIp.has_value();
+        v.hasHomeAddress = s.homeIp().has_value();
+        v.homeAddress = v.hasHomeAddress ? s.homeIp()->address() : QStringLiteral("—");
+        v.hasCurrentAddress = s.currentIp().has_value();
         v.currentAddress =
-            v.hasCurrentAddress ? s.currentIp->address() : translate(QStringLiteral("正在获取…"));
+            v.hasCurrentAddress ? s.currentIp()->address() : translate(QStringLiteral("正在获取…"));
         v.elapsed = s.connectionEngine().status().elapsed();
-        v.country = localizeNodeText(s.currentIp ? s.currentIp->countryName() : countryInfo.name())
-                        .trimmed();
-        if (const auto status = s.nodeStatuses.find(name)) {
+        v.country =
+            localizeNodeText(s.currentIp() ? s.currentIp()->countryName() : countryInfo.name())
+                .trimmed();
+        if (const auto status = s.nodeStatuses().find(name)) {
             v.hasLoad = true;
             v.load = status->load;
             v.services = status->unlock;
         }
-        const auto latency = s.latencies.constFind(name);
-        v.hasLatency = latency != s.latencies.cend();
+        const auto latency = s.latencies().constFind(name);
+        v.hasLatency = latency != s.latencies().cend();
         v.latency = v.hasLatency ? latency.value() : 0;
         v.protocol = protocolLabel(selected ? transportOf(selected->link) : QStringLiteral("auto"));
-        v.routeModeText = s.routeMode == RouteMode::global ? translate(QStringLiteral("全局模式"))
-                                                           : translate(QStringLiteral("智能模式"));
+        v.routeModeText = s.routeMode() == RouteMode::global
+                              ? translate(QStringLiteral("全局模式"))
+                              : translate(QStringLiteral("智能模式"));
     } else {
         const SessionRecord record = shownRecord();
         v.durationText = formatSessionDuration(record.duration());
@@ -91,11 +93,11 @@ void SessionSheetModel::update()
         v.recordNode = stripFlagEmoji(record.nodeName().value_or(QString())).trimmed();
         v.hasAverageLatency = record.averageLatency().has_value();
         v.averageLatency = record.averageLatency().value_or(0);
-        v.hasCurrentAddress = s.currentIp.has_value();
-        v.currentAddress = v.hasCurrentAddress ? s.currentIp->address() : QStringLiteral("—");
-        const QString code = s.homeIp      ? s.homeIp->countryCode()
-                             : s.currentIp ? s.currentIp->countryCode()
-                                           : QString();
+        v.hasCurrentAddress = s.currentIp().has_value();
+        v.currentAddress = v.hasCurrentAddress ? s.currentIp()->address() : QStringLiteral("—");
+        const QString code = s.homeIp()      ? s.homeIp()->countryCode()
+                             : s.currentIp() ? s.currentIp()->countryCode()
+                                             : QString();
         v.mainland = code.toUpper() == QLatin1String("CN");
         v.warningText = v.mainland
                             ? translate(QStringLiteral("需要安全加密来保护您的安全。断开期间，你访"

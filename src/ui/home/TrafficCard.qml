@@ -36,7 +36,7 @@ Item {
             topPadding: 16
             bottomPadding: 16
             tappable: true
-            onTapped: cards.openTab(2)
+            onTapped: cards.openTab(MainTab.Plans)
 
             Column {
                 width: card.width - 36

@@ -1,6 +1,5 @@
 # The compact home page, its controls, actions, region pickers and result sheets.
 target_sources(tovira_core PRIVATE
-    ui/home/ConnectGuard.cpp ui/home/ConnectGuard.h
     ui/home/HomeActions.cpp ui/home/HomeActions.h
     ui/home/HomeFormat.cpp ui/home/HomeFormat.h
     ui/home/HomeHandlers.cpp ui/home/HomeHandlers.h

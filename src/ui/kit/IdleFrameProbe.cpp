@@ -139,7 +139,7 @@ private:
             return;
         }
         ++m_step;
-        state.setMainTab((m_firstTab + m_step) % 5);
+        state.setMainTab(MainTab::Tab((m_firstTab + m_step) % MainTab::count));
         m_waiting = false;
         m_window->update();
     }
@@ -184,7 +184,7 @@ void reportIdleFramesIfAsked(QQmlApplicationEngine& engine)
         if (engineObject->status().state() != kStateConnected)
             return;
         QObject::disconnect(*showTab);
-        AppState::instance().setMainTab(tab);
+        AppState::instance().setMainTab(MainTab::Tab(tab));
         probe->start();
     };
     *showTab = QObject::connect(engineObject, &ConnectionEngine::statusChanged, probe, check);

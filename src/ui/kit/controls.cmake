@@ -1,6 +1,5 @@
-# The QML bridge, the text element and the shared controls.
+# The text element and the shared controls.
 target_sources(tovira_core PRIVATE
-    ui/kit/AppApi.cpp ui/kit/AppApi.h
     ui/kit/CursorBlink.cpp ui/kit/CursorBlink.h
     ui/kit/KeyAction.cpp ui/kit/KeyAction.h
     ui/kit/KeyedListModel.cpp ui/kit/KeyedListModel.h
@@ -10,7 +9,6 @@ target_sources(tovira_core PRIVATE
     ui/kit/KitFonts.cpp ui/kit/KitFonts.h
     ui/kit/KitQml.cpp ui/kit/KitQml.h
     ui/kit/ProtocolLabels.cpp ui/kit/ProtocolLabels.h
-    ui/kit/Records.cpp ui/kit/Records.h
     ui/kit/SheetHost.cpp ui/kit/SheetHost.h
     ui/kit/SheetOpeners.cpp ui/kit/SheetOpeners.h
     ui/kit/ToastCenter.cpp ui/kit/ToastCenter.h

@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/base/Localisation.h"
 #include "engine/ConnectionStatus.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeHandlers.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SheetOpeners.h"
@@ -15,10 +14,6 @@
 
 namespace tovira {
 namespace {
-
-constexpr int kMainTabHome = 0;
-constexpr int kMainTabNodes = 1;
-constexpr int kMainTabPlans = 2;
 
 bool engineConnected(const AppState& state)
 {
@@ -43,10 +38,10 @@ QString uniqueKey(QSet<QString>& used, const QString& key)
 
 QString emptyStateTextOf(const AppState& state)
 {
-    if (!state.subscription)
-        return state.loadError ? translateServerMessage(*state.loadError)
-                               : translate(QStringLiteral("加载中…"));
-    const SubscriptionInfo& subscription = *state.subscription;
+    if (!state.subscription())
+        return state.loadError() ? translateServerMessage(*state.loadError())
+                                 : translate(QStringLiteral("加载中…"));
+    const SubscriptionInfo& subscription = *state.subscription();
     if (!subscription.hasPlan)
         return translate(QStringLiteral("购买套餐后即可使用节点"));
     if (isSubscriptionExpired(subscription))
@@ -69,7 +64,7 @@ QString noMatchTextFor(const QString& filter)
 // The node the page recommends: the least loaded, once there is a choice.
 std::optional<QString> recommendedNodeName(const AppState& state)
 {
-    if (state.nodeList.size() < 2)
+    if (state.nodeList().size() < 2)
         return std::nullopt;
     if (const auto least = state.leastLoadedNode())
         return least->name;
@@ -109,10 +104,10 @@ void describeEmptyList(NodesPageView& view, const AppState& state, const QString
 {
     if (view.hasNodes && view.shownCount == 0)
         view.noMatchText = noMatchTextFor(filter);
-    view.showEmptyState = !view.hasNodes && !state.accountLoading;
+    view.showEmptyState = !view.hasNodes && !state.accountLoading();
     if (view.showEmptyState) {
         view.emptyStateText = emptyStateTextOf(state);
-        view.showPlansButton = state.subscription && !hasUsablePlan(*state.subscription);
+        view.showPlansButton = state.subscription() && !hasUsablePlan(*state.subscription());
     }
 }
 
@@ -126,7 +121,7 @@ void describePlan(NodesPageView& view, const AppState& state, int lockedCount)
     view.hasTier = true;
     view.tierStyle = tovira::tierStyle(tier->level);
     const QString plan = localizeNodeText(tier->plan.name);
-    const int available = int(state.nodeList.size());
+    const int available = int(state.nodeList().size());
     view.tierCaption = lockedCount == 0
                            ? translate(QStringLiteral("{0} · {1} 个节点"), {plan, available})
                            : translate(QStringLiteral("{0} · 可用 {1}/{2}"),
@@ -224,7 +219,7 @@ const QString& NodesPageState::displayNameOf(const QString& name)
 
 std::optional<NodeInfo> NodesPageState::nodeNamed(const QString& name) const
 {
-    for (const NodeInfo& node : m_state.nodeList) {
+    for (const NodeInfo& node : m_state.nodeList()) {
         if (node.name == name)
             return node;
     }
@@ -245,8 +240,8 @@ void NodesPageState::rebuild()
         return;
     const NodeSearch search(m_searchText);
     NodesPageView view;
-    view.hasNodes = !m_state.nodeList.isEmpty();
-    view.pingingAll = m_state.pingingAll;
+    view.hasNodes = !m_state.nodeList().isEmpty();
+    view.pingingAll = m_state.pingingAll();
 
     RegionGroups groups = groupShownNodes(search, view);
     m_nodes->setNodeRows(regionRows(std::move(groups), view.shownCount));
@@ -267,15 +262,15 @@ NodesPageState::RegionGroups NodesPageState::groupShownNodes(const NodeSearch& s
                                                              NodesPageView& view)
 {
     const AppState& state = m_state;
-    const RowMarks marks{QSet<QString>(state.favoriteNames.cbegin(), state.favoriteNames.cend()),
-                         state.selectedNodeName.value_or(QString()), recommendedNodeName(state)};
+    const RowMarks marks{QSet<QString>(state.favoriteNames().cbegin(), state.favoriteNames().cend()),
+                         state.selectedNodeName().value_or(QString()), recommendedNodeName(state)};
     RegionGroups groups;
     QSet<QString> keys;
     for (const NodeInfo& node : state.nodesForProtocol()) {
         const CountryInfo& country = countryOf(node.name);
-        const auto status = state.nodeStatuses.find(node.name);
+        const auto status = state.nodeStatuses().find(node.name);
         if (!search.matches(node.name, country, status) ||
-            !matchesNodeFilter(m_filter, node.name, status, state.favoriteNames))
+            !matchesNodeFilter(m_filter, node.name, status, state.favoriteNames()))
             continue;
         NodeListRow row = nodeRow(node, country, status, marks);
         row.key = uniqueKey(keys, QStringLiteral("n:") + node.name);
@@ -299,13 +294,13 @@ NodeListRow NodesPageState::nodeRow(const NodeInfo& node, const CountryInfo& cou
     row.recommended = !row.current && marks.recommended == node.name;
     row.free = status && status->free;
     row.mainlandRoute =
-        m_state.mainlandAlternatives.contains(node.name) && m_state.hasMainlandRoute(node);
+        m_state.mainlandAlternatives().contains(node.name) && m_state.hasMainlandRoute(node);
     if (status) {
         row.services = status->unlock;
         row.load = status->load;
     }
-    if (const auto latency = m_state.latencies.constFind(node.name);
-        latency != m_state.latencies.cend())
+    if (const auto latency = m_state.latencies().constFind(node.name);
+        latency != m_state.latencies().cend())
         row.latency = *latency;
     return row;
 }
@@ -348,7 +343,7 @@ QList<LockedNodeRow> NodesPageState::lockedRows(const QList<LockedNode>& locked,
     bool allExclusive = true;
     for (const LockedNode& node : locked) {
         const CountryInfo& country = countryOf(node.name);
-        if (!search.matches(node.name, country, m_state.nodeStatuses.find(node.name)))
+        if (!search.matches(node.name, country, m_state.nodeStatuses().find(node.name)))
             continue;
         LockedNodeRow row = lockedRowOf(node, country, displayNameOf(node.name));
         row.key = uniqueKey(keys, node.name);
@@ -371,10 +366,10 @@ QList<NodeInfo> NodesPageState::shownNodesOf(const QString& region) const
     QList<NodeInfo> nodes;
     for (const NodeInfo& node : m_state.nodesForProtocol()) {
         const CountryInfo country = m_countries.value(node.name, countryOfName(node.name));
-        const auto status = m_state.nodeStatuses.find(node.name);
+        const auto status = m_state.nodeStatuses().find(node.name);
         if (regionOrder()[regionSlot(country.region())] == region &&
             search.matches(node.name, country, status) &&
-            matchesNodeFilter(m_filter, node.name, status, m_state.favoriteNames))
+            matchesNodeFilter(m_filter, node.name, status, m_state.favoriteNames()))
             nodes.append(node);
     }
     return nodes;
@@ -404,7 +399,7 @@ void NodesPageState::toggleFavoriteWithToast(const QString& name)
     const auto node = nodeNamed(name);
     if (!node)
         return;
-    const bool wasFavorite = m_state.favoriteNames.contains(name);
+    const bool wasFavorite = m_state.favoriteNames().contains(name);
     m_state.toggleFavoriteNode(*node);
     showToast(wasFavorite ? translate(QStringLiteral("已取消收藏"))
                           : translate(QStringLiteral("已收藏")));
@@ -413,7 +408,7 @@ void NodesPageState::toggleFavoriteWithToast(const QString& name)
 void NodesPageState::connectFastest(const QString& region)
 {
     // The card and the headers take no taps during a sweep.
-    if (m_state.pingingAll)
+    if (m_state.pingingAll())
         return;
     if (region.isEmpty())
         connectFastestNode(std::nullopt);
@@ -423,7 +418,7 @@ void NodesPageState::connectFastest(const QString& region)
 
 void NodesPageState::testLatencies()
 {
-    if (!m_state.pingingAll)
+    if (!m_state.pingingAll())
         testNodeLatencies();
 }
 
@@ -434,7 +429,7 @@ void NodesPageState::refresh()
 
 void NodesPageState::openPlans()
 {
-    m_state.setMainTab(kMainTabPlans);
+    m_state.setMainTab(MainTab::Plans);
 }
 
 void NodesPageState::openSupport()
@@ -446,7 +441,7 @@ QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> 
 {
     // Another connect is under way (from any page): this one does nothing,
     // not even choose another node under it.
-    if (connectInFlight())
+    if (m_state.connectInFlight())
         co_return;
     const QPointer<NodesPageState> self(this);
     AppState& state = m_state;
@@ -458,13 +453,13 @@ QCoro::Task<> NodesPageState::connectFastestNode(std::optional<QList<NodeInfo>> 
     if (!self)
         co_return;
     if (!engineConnected(state)) {
-        const std::optional<QString> error = co_await requestConnectOnce(state);
+        const std::optional<QString> error = co_await state.requestConnect();
         if (!self)
             co_return;
         if (error)
             showToast(*error);
     }
-    state.setMainTab(kMainTabHome);
+    state.setMainTab(MainTab::Home);
 }
 
 QCoro::Task<> NodesPageState::testNodeLatencies()
@@ -492,8 +487,8 @@ QCoro::Task<> NodesPageState::refreshAccount()
 void NodesPageState::pingNodesOnTab()
 {
     const AppState& state = m_state;
-    if (state.mainTab() == kMainTabNodes && state.latencies.isEmpty() &&
-        !state.nodeList.isEmpty() && !engineConnected(state) && !state.pingingAll)
+    if (state.mainTab() == MainTab::Nodes && state.latencies().isEmpty() &&
+        !state.nodeList().isEmpty() && !engineConnected(state) && !state.pingingAll())
         m_state.pingAllNodes();
 }
 

@@ -13,7 +13,6 @@
 namespace tovira {
 namespace {
 
-constexpr int kMainTabPlans = 2;
 constexpr int kPlansTabMember = 0;
 constexpr int kPlansTabExclusive = 1;
 
@@ -66,7 +65,7 @@ QList<PlanTier> upgradeTiers(const AppState& state)
 {
     const int level = state.currentPlanLevel();
     QList<PlanTier> tiers;
-    for (const PlanTier& tier : state.memberPlans) {
+    for (const PlanTier& tier : state.memberPlans()) {
         if (tier.level > level)
             tiers.append(tier);
     }
@@ -164,7 +163,7 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
     const std::optional<qsizetype> best = bestValueTier(tiers);
     QList<UnlockOption> options;
     for (qsizetype i = 0; i < tiers.size(); ++i) {
-        UnlockOption option = memberOption(tiers[i], state.currencySymbol);
+        UnlockOption option = memberOption(tiers[i], state.currencySymbol());
         option.includesNode = including.contains(tiers[i].plan.id);
         const QStringList& tags = tiers[i].plan.tags;
         if (best == i && tiers.size() >= 2)
@@ -174,8 +173,8 @@ QList<UnlockOption> buildUnlockOptions(const AppState& state, const LockedNode& 
         options.append(std::move(option));
     }
 
-    if (!state.exclusivePlans.isEmpty() || node.exclusive)
-        options.append(exclusiveOption(state.exclusivePlans, state.currencySymbol));
+    if (!state.exclusivePlans().isEmpty() || node.exclusive)
+        options.append(exclusiveOption(state.exclusivePlans(), state.currencySymbol()));
     return options;
 }
 
@@ -226,10 +225,10 @@ void openPlansForUnlock(AppState& state, const UnlockOption& option)
         state.setPlansTab(kPlansTabExclusive);
     } else {
         state.setPlansTab(kPlansTabMember);
-        state.preselectedPlanId = option.planId;
+        state.preselectPlan(option.planId);
     }
-    state.setMainTab(kMainTabPlans);
-    // Its notification is where the plans page takes the preselected plan.
+    state.setMainTab(MainTab::Plans);
+    // A plans page that opens only now takes the plan at this notification.
     state.reloadCatalog();
 }
 

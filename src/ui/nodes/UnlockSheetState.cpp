@@ -17,8 +17,8 @@ LockedNode lockedNodeNamed(const AppState& state, const QString& name)
     LockedNode node;
     node.name = name;
     node.exclusive = name.contains(QStringLiteral("独享"));
-    if (!state.memberPlans.isEmpty())
-        node.tier = node.exclusive ? state.memberPlans.last() : state.memberPlans.first();
+    if (!state.memberPlans().isEmpty())
+        node.tier = node.exclusive ? state.memberPlans().last() : state.memberPlans().first();
     return node;
 }
 
@@ -64,7 +64,7 @@ QVariantList UnlockSheetState::optionViews() const
 {
     QVariantList views;
     for (const UnlockOption& option : m_options)
-        views.append(QVariant::fromValue(UnlockOptionView(option, m_state.currencySymbol)));
+        views.append(QVariant::fromValue(UnlockOptionView(option, m_state.currencySymbol())));
     return views;
 }
 

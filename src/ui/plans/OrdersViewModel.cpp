@@ -15,7 +15,7 @@ namespace tovira {
 OrdersViewModel::OrdersViewModel(QObject* parent)
     : QObject(parent)
     // The symbol the application state holds when the page is built.
-    , m_currencySymbol(AppState::instance().currencySymbol)
+    , m_currencySymbol(AppState::instance().currencySymbol())
     , m_rows({"rowKey", "tradeNo", "title", "detail", "amount", "statusLabel", "statusColor"},
              "rowKey")
 {

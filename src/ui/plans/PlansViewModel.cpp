@@ -81,23 +81,22 @@ int PlansViewModel::plansTab() const
 
 bool PlansViewModel::accountLoading() const
 {
-    return m_state && m_state->accountLoading;
+    return m_state && m_state->accountLoading();
 }
 
 void PlansViewModel::applyPreselectedPlan()
 {
-    if (!m_state || !m_state->preselectedPlanId)
+    if (!m_state || !m_state->preselectedPlanId())
         return;
-    m_selectedPlanId = m_state->preselectedPlanId;
-    // Cleared without a notification: the page takes it exactly once.
-    m_state->preselectedPlanId.reset();
+    // Taken without a notification: the page takes it exactly once.
+    m_selectedPlanId = m_state->takePreselectedPlanId();
 }
 
 void PlansViewModel::rebuild()
 {
     if (!m_state)
         return;
-    m_tiers = m_state->memberPlans;
+    m_tiers = m_state->memberPlans();
     m_periodKeys = availablePeriodKeys(m_tiers);
     if (!m_periodKeys.isEmpty() && !m_periodKeys.contains(m_selectedPeriod))
         m_selectedPeriod = m_periodKeys.first();
@@ -109,7 +108,7 @@ void PlansViewModel::rebuild()
     }
     if (!m_shown)
         m_shown = defaultPlanSelection(m_tiers, m_current);
-    m_method = shownPaymentMethod(m_state->paymentMethods, m_selectedMethodId);
+    m_method = shownPaymentMethod(m_state->paymentMethods(), m_selectedMethodId);
 
     QList<QVariantHash> periodRows;
     for (const QString& key : m_periodKeys)
@@ -120,9 +119,9 @@ void PlansViewModel::rebuild()
              {QStringLiteral("selected"), key == m_selectedPeriod}});
     m_periodRows.setRows(periodRows);
     m_tierRows.setRows(tierRows(m_current));
-    m_methodRows.setRows(paymentMethodRows(m_state->paymentMethods, m_method));
-    m_exclusive.setData(m_state->exclusivePlans, m_state->paymentMethods, m_state->currencySymbol,
-                        busy());
+    m_methodRows.setRows(paymentMethodRows(m_state->paymentMethods(), m_method));
+    m_exclusive.setData(m_state->exclusivePlans(), m_state->paymentMethods(),
+                        m_state->currencySymbol(), busy());
     emit changed();
 }
 
@@ -178,7 +177,7 @@ QList<QVariantHash> PlansViewModel::tierRows(const std::optional<PlanTier>& curr
 QString PlansViewModel::formatPrice(double cents) const
 {
     return formatPlanPrice(qint64(std::llround(cents)),
-                           m_state ? m_state->currencySymbol : QStringLiteral("$"));
+                           m_state ? m_state->currencySymbol() : QStringLiteral("$"));
 }
 
 QString PlansViewModel::buyLabel() const

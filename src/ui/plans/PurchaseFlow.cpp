@@ -99,7 +99,7 @@ QCoro::Task<> PurchaseFlow::purchasePlan(qint64 planId, QString priceKey, qint64
     setBusy(true);
     const QPointer<PurchaseFlow> self(this);
     const QPointer<AppState> state = m_state;
-    const std::optional<QString> coupon = state->couponCode;
+    const std::optional<QString> coupon = state->couponCode();
 
     const PurchaseStep<QString> order = co_await placeOrder(planId, priceKey, coupon);
     PurchaseStep<CheckoutResult> checkout;
@@ -157,7 +157,7 @@ QCoro::Task<> PurchaseFlow::finishPaidPurchase()
         co_return;
     co_await state->refreshAccount();
     if (state)
-        state->setMainTab(0);
+        state->setMainTab(MainTab::Home);
 }
 
 }  // namespace tovira

@@ -14,7 +14,6 @@
 namespace tovira {
 namespace {
 
-constexpr int kMainTabRewards = 3;
 
 QCoro::Task<std::optional<RewardsInfo>> fetchRewardsOrNone()
 {
@@ -109,7 +108,7 @@ void RewardsPageState::start()
 
 void RewardsPageState::reloadRewardsOnTab()
 {
-    if (m_state.mainTab() == kMainTabRewards && !m_loading)
+    if (m_state.mainTab() == MainTab::Rewards && !m_loading)
         loadRewardsPage();
 }
 
@@ -147,7 +146,7 @@ void RewardsPageState::rebuild()
         fillInviteView(view, *m_inviteInfo);
     if (m_rewards)
         fillRewardsView(view, *m_rewards, m_inviteInfo ? m_inviteInfo->commissionRate : 0);
-    const QString coupon = m_state.couponCode.value_or(QString());
+    const QString coupon = m_state.couponCode().value_or(QString());
     if (!coupon.isEmpty())
         view.savedCouponText =
             translate(QStringLiteral("已保存优惠码 {0}，购买套餐时自动使用"), {coupon});

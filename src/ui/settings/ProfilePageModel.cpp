@@ -26,33 +26,34 @@ ProfilePageModel::ProfilePageModel(AppState& state, QObject* parent)
 
 QString ProfilePageModel::avatarLetter() const
 {
-    return tovira::avatarLetter(m_state.subscription ? m_state.subscription->email : QString());
+    return tovira::avatarLetter(m_state.subscription() ? m_state.subscription()->email : QString());
 }
 
 QString ProfilePageModel::accountTitle() const
 {
-    return tovira::accountTitle(m_state.subscription ? m_state.subscription->email : QString());
+    return tovira::accountTitle(m_state.subscription() ? m_state.subscription()->email : QString());
 }
 
 QString ProfilePageModel::membershipText() const
 {
-    return membershipLine(m_state.subscription, m_state.currentPlanTier()).text;
+    return membershipLine(m_state.subscription(), m_state.currentPlanTier()).text;
 }
 
 QString ProfilePageModel::membershipIcon() const
 {
-    return membershipLine(m_state.subscription, m_state.currentPlanTier()).icon;
+    return membershipLine(m_state.subscription(), m_state.currentPlanTier()).icon;
 }
 
 QColor ProfilePageModel::membershipColor() const
 {
-    return membershipLine(m_state.subscription, m_state.currentPlanTier()).color;
+    return membershipLine(m_state.subscription(), m_state.currentPlanTier()).color;
 }
 
 QVariantList ProfilePageModel::tiles() const
 {
     QVariantList list;
-    for (const ProfileStatTile& tile : quotaTiles(m_state.subscription, Clock::instance().now())) {
+    for (const ProfileStatTile& tile :
+         quotaTiles(m_state.subscription(), Clock::instance().now())) {
         list.append(QVariantMap{{QStringLiteral("value"), tile.value},
                                 {QStringLiteral("unit"), tile.unit},
                                 {QStringLiteral("caption"), tile.caption}});
@@ -72,7 +73,7 @@ void ProfilePageModel::refresh()
 
 void ProfilePageModel::openPlansTab()
 {
-    m_state.setMainTab(2);
+    m_state.setMainTab(MainTab::Plans);
 }
 
 void ProfilePageModel::signOut()

@@ -71,22 +71,22 @@ SettingsPageModel::SettingsPageModel(AppState& state, QObject* parent)
 
 bool SettingsPageModel::malwareBlock() const
 {
-    return m_state.malwareBlock;
+    return m_state.malwareBlock();
 }
 
 bool SettingsPageModel::adBlock() const
 {
-    return m_state.adBlock;
+    return m_state.adBlock();
 }
 
 bool SettingsPageModel::autoConnect() const
 {
-    return m_state.autoConnect;
+    return m_state.autoConnect();
 }
 
 bool SettingsPageModel::autoReconnect() const
 {
-    return m_state.autoReconnect;
+    return m_state.autoReconnect();
 }
 
 bool SettingsPageModel::showProtocolRow() const
@@ -96,13 +96,13 @@ bool SettingsPageModel::showProtocolRow() const
 
 QString SettingsPageModel::protocolText() const
 {
-    return protocolLabel(m_state.protocolFilter);
+    return protocolLabel(m_state.protocolFilter());
 }
 
 QString SettingsPageModel::routeModeText() const
 {
-    return m_state.routeMode == RouteMode::global ? translate(QStringLiteral("全局模式"))
-                                                  : translate(QStringLiteral("智能模式"));
+    return m_state.routeMode() == RouteMode::global ? translate(QStringLiteral("全局模式"))
+                                                    : translate(QStringLiteral("智能模式"));
 }
 
 QString SettingsPageModel::backupAddress() const
@@ -168,7 +168,7 @@ QCoro::Task<std::optional<QString>> SettingsPageModel::toggleFilterSetting(
 QCoro::Task<std::optional<QString>> SettingsPageModel::pickRouteModeFromSettings()
 {
     const RouteMode chosen =
-        m_state.routeMode == RouteMode::global ? RouteMode::smart : RouteMode::global;
+        m_state.routeMode() == RouteMode::global ? RouteMode::smart : RouteMode::global;
     QPointer<SettingsPageModel> self(this);
     std::optional<QString> error;
     try {
@@ -193,8 +193,7 @@ bool SettingsPageModel::saveBackupPanel(const QString& typed)
         return false;
     // The address serves this run even when it could not be stored; the toast
     // says it will not be there next time.
-    setBackupPanelAddress(*address);
-    m_state.notify();
+    m_state.useBackupPanelAddress(*address);
     if (!SettingsStore::instance().setText(kBackupPanel, *address))
         showToast(translate(QStringLiteral("设置保存失败，请重试")));
     return true;

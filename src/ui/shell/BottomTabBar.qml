@@ -27,19 +27,24 @@ Rectangle {
         Repeater {
             model: [{
                     "label": qsTr("首页"),
-                    "icon": "home"
+                    "icon": "home",
+                    "tab": MainTab.Home
                 }, {
                     "label": qsTr("节点"),
-                    "icon": "globe"
+                    "icon": "globe",
+                    "tab": MainTab.Nodes
                 }, {
                     "label": qsTr("套餐"),
-                    "icon": "gem"
+                    "icon": "gem",
+                    "tab": MainTab.Plans
                 }, {
                     "label": qsTr("福利"),
-                    "icon": "gift"
+                    "icon": "gift",
+                    "tab": MainTab.Rewards
                 }, {
                     "label": qsTr("我的"),
-                    "icon": "user"
+                    "icon": "user",
+                    "tab": MainTab.Me
                 }]
 
             BottomTabItem {
@@ -50,9 +55,9 @@ Rectangle {
                 height: bar.height
                 label: modelData.label
                 icon: modelData.icon
-                selected: bar.index === index
+                selected: bar.index === modelData.tab
                 objectName: "bottomTab" + index
-                onTapped: bar.select(index)
+                onTapped: bar.select(modelData.tab)
             }
         }
     }

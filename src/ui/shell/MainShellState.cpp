@@ -4,7 +4,6 @@
 #include "app/base/Clock.h"
 #include "app/base/QuietFailure.h"
 #include "panel/UpdateCheck.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SheetOpeners.h"
 #include "ui/shell/ShellRoutes.h"
@@ -110,25 +109,25 @@ void MainShellState::onAppLifecycleChange(Qt::ApplicationState state)
 
 void MainShellState::redirectOnSessionExpiry()
 {
-    if (!m_state || !m_state->sessionExpired || !isShown())
+    if (!m_state || !m_state->sessionExpired() || !isShown())
         return;
-    m_state->sessionExpired = false;
+    m_state->clearSessionExpiry();
     disposeMainShellState();
     ShellRoutes::instance().buildSignInRoute();
 }
 
-void MainShellState::selectTabFromBar(int index)
+void MainShellState::selectTabFromBar(MainTab::Tab tab)
 {
-    if (!m_state || index == m_state->mainTab())
+    if (!m_state || tab == m_state->mainTab())
         return;
     // The selection click is a no-op on a desktop without haptics.
-    m_state->setMainTab(index);
+    m_state->setMainTab(tab);
 }
 
-void MainShellState::selectTabFromSideBar(int index)
+void MainShellState::selectTabFromSideBar(MainTab::Tab tab)
 {
     if (m_state)
-        m_state->setMainTab(index);
+        m_state->setMainTab(tab);
 }
 
 QCoro::Task<> MainShellState::startShell()
@@ -154,9 +153,9 @@ QCoro::Task<> MainShellState::startShell()
             if (!slept || !self || !state || !isShown())
                 co_return;
         }
-        if (options.connectOnStart || state->autoConnect) {
+        if (options.connectOnStart || state->autoConnect()) {
             if (state->connectionEngine().status().state() != kStateConnected) {
-                const auto refusal = co_await requestConnectOnce(*state);
+                const auto refusal = co_await state->requestConnect();
                 // A refusal of the setting's own connect stays silent.
                 if (refusal && !options.connectOnStart)
                     ignoreQuietFailure(QuietFailure::connectAtStart);

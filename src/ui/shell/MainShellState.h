@@ -36,7 +36,7 @@ class MainShellState : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(int startTab READ startTab CONSTANT)
+    Q_PROPERTY(tovira::MainTab::Tab startTab READ startTab CONSTANT)
 
 public:
     // The options of the route that shows the shell.
@@ -44,7 +44,7 @@ public:
     MainShellState(AppState& state, MainShellOptions options, QObject* parent = nullptr);
     ~MainShellState() override;
 
-    int startTab() const { return m_options.startTab; }
+    MainTab::Tab startTab() const { return m_options.startTab; }
     const MainShellOptions& options() const { return m_options; }
 
     // Sets the start tab, starts listening and runs startShell once.
@@ -67,8 +67,8 @@ public:
         return constrainedPageWidth(available);
     }
     // Tab choices: the bottom bar's plays a selection click when the tab changes.
-    Q_INVOKABLE void selectTabFromBar(int index);
-    Q_INVOKABLE void selectTabFromSideBar(int index);
+    Q_INVOKABLE void selectTabFromBar(tovira::MainTab::Tab tab);
+    Q_INVOKABLE void selectTabFromSideBar(tovira::MainTab::Tab tab);
 
 signals:
     void startShellFinished();

@@ -58,10 +58,10 @@ void ShellRoutes::start(const StartPage& first)
     }
 }
 
-void ShellRoutes::showMainShell(int startTab, const QString& startMessage)
+void ShellRoutes::showMainShell(MainTab::Tab startTab, const QString& startMessage)
 {
     MainShellOptions options;
-    options.startTab = std::clamp(startTab, 0, 4);
+    options.startTab = startTab;
     if (!startMessage.isEmpty())
         options.startMessage = startMessage;
     showMainShell(options);

@@ -41,7 +41,8 @@ public:
     // The first page, from the start routes.
     void start(const StartPage& first);
     // The main shell after a sign-in: on `startTab`, with an optional message.
-    Q_INVOKABLE void showMainShell(int startTab = 0, const QString& startMessage = QString());
+    Q_INVOKABLE void showMainShell(tovira::MainTab::Tab startTab = MainTab::Home,
+                                   const QString& startMessage = QString());
     void showMainShell(const MainShellOptions& options);
     // The sign-in page in login mode in place of everything else; also the
     // profile page's sign-out.

@@ -92,19 +92,24 @@ Rectangle {
         Repeater {
             model: [{
                     "label": qsTr("连接"),
-                    "icon": "bolt"
+                    "icon": "bolt",
+                    "tab": MainTab.Home
                 }, {
                     "label": qsTr("节点"),
-                    "icon": "globe"
+                    "icon": "globe",
+                    "tab": MainTab.Nodes
                 }, {
                     "label": qsTr("套餐"),
-                    "icon": "gem"
+                    "icon": "gem",
+                    "tab": MainTab.Plans
                 }, {
                     "label": qsTr("福利"),
-                    "icon": "gift"
+                    "icon": "gift",
+                    "tab": MainTab.Rewards
                 }, {
                     "label": qsTr("我的"),
-                    "icon": "user"
+                    "icon": "user",
+                    "tab": MainTab.Me
                 }]
 
             SideBarItem {
@@ -114,9 +119,9 @@ Rectangle {
                 width: tabColumn.width
                 label: modelData.label
                 icon: modelData.icon
-                selected: bar.index === index
+                selected: bar.index === modelData.tab
                 objectName: "sideBarItem" + index
-                onTapped: bar.select(index)
+                onTapped: bar.select(modelData.tab)
             }
         }
     }
@@ -130,6 +135,6 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        onTapped: bar.select(4)
+        onTapped: bar.select(MainTab.Me)
     }
 }

@@ -28,7 +28,7 @@ void SideBarAccount::update()
 {
     if (!m_state)
         return;
-    const auto& subscription = m_state->subscription;
+    const auto& subscription = m_state->subscription();
     bool visible = subscription.has_value();
     QString avatar, email, planLine;
     if (subscription) {

@@ -137,7 +137,7 @@ private slots:
         m_view->key(Qt::Key_Return);
         QTRY_COMPARE(routedPage(), QStringLiteral("mainShell"));
         QCOMPARE(m_signedIn->size(), 1);
-        QCOMPARE(m_signedIn->first().at(0).toInt(), 0);
+        QCOMPARE(m_signedIn->first().at(0).value<MainTab::Tab>(), MainTab::Home);
         QCOMPARE(m_signedIn->first().at(1).toString(), QString());
         QCOMPARE(panelClient().authToken().value_or(QString()), QStringLiteral("fake-auth-data-1"));
         const FakeRequest request = panel().requests(apiAt("/passport/auth/login")).first();
@@ -189,7 +189,7 @@ private slots:
         clickVisible(QStringLiteral("submitButton"));
         QTRY_COMPARE(routedPage(), QStringLiteral("mainShell"));
         QCOMPARE(m_signedIn->size(), 1);
-        QCOMPARE(m_signedIn->first().at(0).toInt(), 1);
+        QCOMPARE(m_signedIn->first().at(0).value<MainTab::Tab>(), MainTab::Nodes);
         QCOMPARE(m_signedIn->first().at(1).toString(),
                  QStringLiteral("注册成功！去「节点」页就能连接使用"));
         const FakeRequest request = panel().requests(apiAt("/passport/auth/register")).first();

@@ -185,7 +185,7 @@ private slots:
         QSignalSpy signedIn(vm.get(), &SignInViewModel::signedIn);
         await(vm->submitSignIn());
         QCOMPARE(signedIn.size(), 1);
-        QCOMPARE(signedIn.first().at(0).toInt(), 0);
+        QCOMPARE(signedIn.first().at(0).value<MainTab::Tab>(), MainTab::Home);
         QCOMPARE(signedIn.first().at(1).toString(), QString());
         QCOMPARE(panelClient().authToken().value_or(QString()), QStringLiteral("fake-auth-data-1"));
         const FakeRequest request = panel().requests(apiAt("/passport/auth/login")).first();
@@ -204,7 +204,7 @@ private slots:
         QSignalSpy signedIn(vm.get(), &SignInViewModel::signedIn);
         await(vm->submitSignIn());
         QCOMPARE(signedIn.size(), 1);
-        QCOMPARE(signedIn.first().at(0).toInt(), 1);
+        QCOMPARE(signedIn.first().at(0).value<MainTab::Tab>(), MainTab::Nodes);
         QCOMPARE(signedIn.first().at(1).toString(),
                  QStringLiteral("注册成功！去「节点」页就能连接使用"));
         const FakeRequest request = panel().requests(apiAt("/passport/auth/register")).first();

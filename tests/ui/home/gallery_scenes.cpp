@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(view.errors()));
         return 1;
     }
-    if (!test::waitFor([] { return AppState::instance().subscription.has_value(); }, 10000))
+    if (!test::waitFor([] { return AppState::instance().subscription().has_value(); }, 10000))
         std::fprintf(stderr, "the demo account did not load\n");
     QTest::qWait(800);
     if (!openScene(scene, view)) {

@@ -5,10 +5,10 @@
 #include "app/base/Clock.h"
 #include "app/base/Localisation.h"
 #include "panel/PanelEndpoints.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeHandlers.h"
 #include "ui/home/RegionEntry.h"
@@ -96,8 +96,8 @@ private slots:
         auto engine = std::make_unique<ScriptedEngine>();
         m_engine = engine.get();
         m_state = std::make_unique<AppState>(std::move(engine));
-        state().systemLocaleName = QStringLiteral("en_US");
-        state().homeCode = QStringLiteral("US");
+        test::seed(state()).systemLocaleName = QStringLiteral("en_US");
+        test::seed(state()).homeCode = QStringLiteral("US");
         m_toasts.clear();
         m_unlocks.clear();
     }
@@ -122,11 +122,11 @@ private slots:
         QFETCH(bool, withSubscription);
         QFETCH(QString, toast);
         if (withSubscription)
-            state().subscription = SubscriptionInfo{};
+            test::seed(state()).subscription = SubscriptionInfo{};
         HomeActions actions(state());
         await(actions.toggleConnection());
         QCOMPARE(m_toasts.texts(), QStringList{toast});
-        QCOMPARE(state().mainTab(), 2);
+        QCOMPARE(state().mainTab(), MainTab::Plans);
     }
 
     // A failed account load is no reason to sell a plan: the press says what
@@ -139,15 +139,15 @@ private slots:
         const QString subscribe = test::FakePanel::apiPath(endpoint::getSubscribe);
         panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
         await(state().refreshAccount());
-        QCOMPARE(state().loadError, std::optional<QString>(QStringLiteral("维护中")));
+        QCOMPARE(state().loadError(), std::optional<QString>(QStringLiteral("维护中")));
         QCOMPARE(panel.requestCount(subscribe), 1);
 
         HomeActions actions(state());
         await(actions.toggleConnection());
         QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("维护中")});
-        QCOMPARE(state().mainTab(), 0);
+        QCOMPARE(state().mainTab(), MainTab::Home);
         QTRY_COMPARE(panel.requestCount(subscribe), 2);
-        QTRY_VERIFY(!state().accountLoading);
+        QTRY_VERIFY(!state().accountLoading());
     }
 
     // A pull whose load fails after an earlier success keeps the loaded data;
@@ -165,16 +165,16 @@ private slots:
         panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
         await(refreshAccountShowingFailure(state()));
         QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("维护中")});
-        QCOMPARE(state().subscription->email, QStringLiteral("a@b.c"));
+        QCOMPARE(state().subscription()->email, QStringLiteral("a@b.c"));
     }
 
     void refusalWithUsablePlanKeepsTab()
     {
-        state().subscription = usablePlan();
+        test::seed(state()).subscription = usablePlan();
         HomeActions actions(state());
         await(actions.toggleConnection());
         QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("没有可用节点，请下拉刷新")});
-        QCOMPARE(state().mainTab(), 0);
+        QCOMPARE(state().mainTab(), MainTab::Home);
     }
 
     // Every press is answered, also while a connect is still being prepared:
@@ -182,22 +182,26 @@ private slots:
     // tells no one; one session comes up.
     void everyPressWhilePreparingIsAnswered()
     {
-        state().subscription = usablePlan();
-        state().nodeList = {node(QStringLiteral("香港 01"))};
-        state().selectedNodeName = QStringLiteral("香港 01");
+        test::seed(state()).subscription = usablePlan();
+        test::seed(state()).nodeList = {node(QStringLiteral("香港 01"))};
+        test::seed(state()).selectedNodeName = QStringLiteral("香港 01");
         m_engine->holdConnects = true;
         HomeActions home(state());
         HomeActions overview(state());
         home.toggle();
         QCOMPARE(engineState(), QString(kStateDisconnected));  // nothing published yet
-        QVERIFY(connectInFlight());
+        QVERIFY(state().connectInFlight());
+        // A connect request from anywhere else meanwhile does nothing.
+        auto elsewhere = state().requestConnect();
+        QVERIFY(elsewhere.isReady());
+        QCOMPARE(m_engine->connects.size(), 1);
         home.toggle();
         QCOMPARE(m_engine->disconnects, 1);
         overview.toggle();
         QCOMPARE(m_engine->connects.size(), 2);
         m_engine->release();
         QTRY_COMPARE(engineState(), QString(kStateConnected));
-        QVERIFY(!connectInFlight());
+        QVERIFY(!state().connectInFlight());
         QVERIFY(m_toasts.texts().isEmpty());
         // Once up, the button disconnects.
         home.toggle();
@@ -208,8 +212,9 @@ private slots:
 
     void regionEntriesListAvailableThenLocked()
     {
-        state().nodeList = {node(QStringLiteral("日本 01")), node(QStringLiteral("香港 01")),
-                            node(QStringLiteral("日本 02")), node(QStringLiteral("无名站"))};
+        test::seed(state()).nodeList = {
+            node(QStringLiteral("日本 01")), node(QStringLiteral("香港 01")),
+            node(QStringLiteral("日本 02")), node(QStringLiteral("无名站"))};
         const auto entries = buildRegionEntries(state());
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries[0].code, QStringLiteral("JP"));
@@ -221,24 +226,25 @@ private slots:
 
     void singleNodeRegionWhileIdleConnects()
     {
-        state().subscription = usablePlan();
-        state().nodeList = {node(QStringLiteral("香港 01")), node(QStringLiteral("日本 01"))};
-        state().selectedNodeName = QStringLiteral("香港 01");
+        test::seed(state()).subscription = usablePlan();
+        test::seed(state()).nodeList = {node(QStringLiteral("香港 01")),
+                                        node(QStringLiteral("日本 01"))};
+        test::seed(state()).selectedNodeName = QStringLiteral("香港 01");
         HomeActions actions(state());
         await(actions.selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 1, false}));
-        QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("日本 01")));
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(QStringLiteral("日本 01")));
         QCOMPARE(m_engine->connects, QStringList{node(QStringLiteral("日本 01")).link});
     }
 
     void regionChoiceWhileConnectingNeverToggles()
     {
-        state().subscription = usablePlan();
-        state().nodeList = {node(QStringLiteral("香港 01")), node(QStringLiteral("日本 01"))};
-        state().selectedNodeName = QStringLiteral("香港 01");
+        test::seed(state()).subscription = usablePlan();
+        test::seed(state()).nodeList = {node(QStringLiteral("香港 01")), node(QStringLiteral("日本 01"))};
+        test::seed(state()).selectedNodeName = QStringLiteral("香港 01");
         m_engine->publish(ConnectionStatus::connecting());
         HomeActions actions(state());
         await(actions.selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 1, false}));
-        QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("日本 01")));
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(QStringLiteral("日本 01")));
         // The choice's own restart, once: the connection ends on the node chosen.
         QCOMPARE(m_engine->disconnects, 1);
         QCOMPARE(m_engine->connects, QStringList{node(QStringLiteral("日本 01")).link});
@@ -247,10 +253,11 @@ private slots:
 
     void severalNodesAskFirst()
     {
-        state().subscription = usablePlan();
-        state().nodeList = {node(QStringLiteral("日本 01")), node(QStringLiteral("🇯🇵 日本 02"))};
-        state().selectedNodeName = QStringLiteral("日本 01");
-        state().latencies.insert(QStringLiteral("日本 01"), 80);
+        test::seed(state()).subscription = usablePlan();
+        test::seed(state()).nodeList = {node(QStringLiteral("日本 01")),
+                                        node(QStringLiteral("🇯🇵 日本 02"))};
+        test::seed(state()).selectedNodeName = QStringLiteral("日本 01");
+        test::seed(state()).latencies.insert(QStringLiteral("日本 01"), 80);
         HomeActions actions(state());
         QSignalSpy asked(&actions, &HomeActions::nodePickerRequested);
         await(actions.selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 2, false}));
@@ -267,13 +274,13 @@ private slots:
 
         actions.pickNode(QStringLiteral("🇯🇵 日本 02"));
         QTRY_COMPARE(m_engine->connects.size(), 1);
-        QCOMPARE(state().selectedNodeName, std::optional<QString>(QStringLiteral("🇯🇵 日本 02")));
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(QStringLiteral("🇯🇵 日本 02")));
     }
 
     void countryWithAvailableAndLockedNodesIsListedOnce()
     {
-        state().nodeList = {node(QStringLiteral("日本 01"))};
-        state().memberPlans = {premiumWith(
+        test::seed(state()).nodeList = {node(QStringLiteral("日本 01"))};
+        test::seed(state()).memberPlans = {premiumWith(
             {QStringLiteral("日本 09"), QStringLiteral("美国 01"), QStringLiteral("美国 02")})};
         const auto entries = buildRegionEntries(state());
         QCOMPARE(entries.size(), 2);
@@ -287,13 +294,13 @@ private slots:
 
     void lockedRegionOpensUnlockSheet()
     {
-        state().memberPlans = {premiumWith({QStringLiteral("美国 01")})};
+        test::seed(state()).memberPlans = {premiumWith({QStringLiteral("美国 01")})};
         HomeActions actions(state());
         const RegionEntry us{QStringLiteral("US"), QStringLiteral("美国"), {}, 1, true};
         await(actions.selectRegion(us));
         QCOMPARE(m_unlocks, QStringList{QStringLiteral("美国 01")});
         // Its nodes vanished before the tap: nothing opens.
-        state().memberPlans.clear();
+        test::seed(state()).memberPlans.clear();
         await(actions.selectRegion(us));
         QCOMPARE(m_unlocks.size(), 1);
     }
@@ -339,7 +346,7 @@ private slots:
 
     void siteAnimationOpensNoDetails()
     {
-        state().siteAnimation = true;
+        test::seed(state()).siteAnimation = true;
         HomeActions home(state());
         QSignalSpy opened(&home, &HomeActions::sessionSheetRequested);
         state().setSessionRecord(record(true, QStringLiteral("香港 01"), 0ms));
@@ -428,7 +435,7 @@ private slots:
         const auto global = await(pickRouteModeFromHome(state(), RouteMode::global));
         QCOMPARE(global,
                  std::optional<QString>(QStringLiteral("已切换到全局模式：所有访问都走代理")));
-        QCOMPARE(state().routeMode, RouteMode::global);
+        QCOMPARE(state().routeMode(), RouteMode::global);
         // Already in force: the same confirmation.
         const auto again = await(pickRouteModeFromOverview(state(), RouteMode::global));
         QCOMPARE(again, global);
@@ -439,7 +446,7 @@ private slots:
     {
         auto* handle = new SheetHandleStub;
         await(pickProtocol(state(), QStringLiteral("cdn"), handle));
-        QCOMPARE(state().protocolFilter, QStringLiteral("cdn"));
+        QCOMPARE(state().protocolFilter(), QStringLiteral("cdn"));
         QCOMPARE(handle->closes, 1);
         delete handle;
     }

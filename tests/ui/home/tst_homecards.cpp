@@ -3,6 +3,7 @@
 #include "app/base/Localisation.h"
 #include "app/models/PlanTier.h"
 #include "engine/ConnectionStatus.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "ui/home/HomeCards.h"
@@ -50,7 +51,7 @@ private slots:
         auto engine = std::make_unique<ScriptedEngine>();
         m_engine = engine.get();
         m_state = std::make_unique<AppState>(std::move(engine));
-        state().systemLocaleName = QStringLiteral("en_US");
+        test::seed(state()).systemLocaleName = QStringLiteral("en_US");
     }
 
     void cleanup() { m_state.reset(); }
@@ -91,7 +92,7 @@ private slots:
         QFETCH(bool, barFull);
         QFETCH(QString, usedText);
         QFETCH(QString, actionText);
-        state().subscription = subscription;
+        test::seed(state()).subscription = subscription;
         const PlanCardView view = buildPlanCard(state());
         QCOMPARE(view.kind, kind);
         if (view.kind != QLatin1String("plan"))
@@ -133,13 +134,13 @@ private slots:
         info.expiryUnknown = daysAhead == INT_MAX;
         if (daysAhead != 0 && !info.expiryUnknown)
             info.expiresAt = now.addSecs(daysAhead * 86400 - (daysAhead > 0 ? 60 : 0));
-        state().subscription = info;
+        test::seed(state()).subscription = info;
         QCOMPARE(buildPlanCard(state(), now).expiryText, text);
     }
 
     void trafficCard()
     {
-        state().subscription = planWith(GB, 10 * GB);
+        test::seed(state()).subscription = planWith(GB, 10 * GB);
         TrafficCardView view = buildTrafficCard(state());
         QVERIFY(!view.showPlanCard);
         QCOMPARE(view.caption, QStringLiteral("本月流量"));
@@ -149,14 +150,14 @@ private slots:
         QVERIFY(!view.nearlyUsed);
         QCOMPARE(view.expiryText, QStringLiteral("长期有效"));
 
-        state().subscription = planWith(19 * GB / 2, 10 * GB);
+        test::seed(state()).subscription = planWith(19 * GB / 2, 10 * GB);
         QVERIFY(buildTrafficCard(state()).nearlyUsed);
     }
 
     // A plan without a traffic limit says "不限", not "0 B 剩余 / 0 B".
     void trafficCardWithoutLimitSaysUnlimited()
     {
-        state().subscription = planWith(2 * GB, 0);
+        test::seed(state()).subscription = planWith(2 * GB, 0);
         const TrafficCardView view = buildTrafficCard(state());
         QVERIFY(view.unlimited);
         QCOMPARE(view.remainingNumber, QStringLiteral("不限"));
@@ -168,11 +169,11 @@ private slots:
     // Favourites first, each group by latency, unmeasured last within its group.
     void commonNodesOrder()
     {
-        state().nodeList = {{QStringLiteral("A"), QStringLiteral("a")},
-                            {QStringLiteral("B"), QStringLiteral("b")},
-                            {QStringLiteral("C"), QStringLiteral("c")}};
-        state().favoriteNames = {QStringLiteral("A"), QStringLiteral("B")};
-        state().latencies = {{QStringLiteral("B"), 300}, {QStringLiteral("C"), 20}};
+        test::seed(state()).nodeList = {{QStringLiteral("A"), QStringLiteral("a")},
+                                        {QStringLiteral("B"), QStringLiteral("b")},
+                                        {QStringLiteral("C"), QStringLiteral("c")}};
+        test::seed(state()).favoriteNames = {QStringLiteral("A"), QStringLiteral("B")};
+        test::seed(state()).latencies = {{QStringLiteral("B"), 300}, {QStringLiteral("C"), 20}};
         QStringList names;
         for (const NodeInfo& node : commonNodes(state())) names.append(node.name);
         QCOMPARE(names, (QStringList{"B", "A", "C"}));
@@ -181,8 +182,10 @@ private slots:
     void commonNodesKeepsSixAndReportsOnlyChangedRows()
     {
         for (int i = 0; i < 8; ++i)
-            state().nodeList.append({QStringLiteral("🇯🇵 日本 %1").arg(i), QStringLiteral("l")});
-        for (int i = 0; i < 8; ++i) state().latencies.insert(state().nodeList[i].name, 10 + i);
+            test::seed(state()).nodeList.append(
+                {QStringLiteral("🇯🇵 日本 %1").arg(i), QStringLiteral("l")});
+        for (int i = 0; i < 8; ++i)
+            test::seed(state()).latencies.insert(test::seed(state()).nodeList[i].name, 10 + i);
         HomeCardsModel cards(state());
         CommonNodesModel& rows = *cards.commonNodes();
         QCOMPARE(rows.count(), 6);
@@ -192,8 +195,9 @@ private slots:
 
         QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
-        state().latencies[state().nodeList[2].name] = 13;  // same rank order
-        state().notify();
+        test::seed(state()).latencies[test::seed(state()).nodeList[2].name] =
+            13;  // same rank order
+        test::notify(state());
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed[0][0].toModelIndex().row(), 2);
         QCOMPARE(reset.size(), 0);
@@ -203,29 +207,29 @@ private slots:
     // starting, the route mode, the coupon); only their own inputs rebuild them.
     void cardsRebuildOnlyWhenTheirInputsChange()
     {
-        state().nodeList = {{QStringLiteral("日本 01"), QStringLiteral("a")},
-                            {QStringLiteral("美国 01"), QStringLiteral("b")}};
-        state().selectedNodeName = QStringLiteral("日本 01");
+        test::seed(state()).nodeList = {{QStringLiteral("日本 01"), QStringLiteral("a")},
+                                        {QStringLiteral("美国 01"), QStringLiteral("b")}};
+        test::seed(state()).selectedNodeName = QStringLiteral("日本 01");
         HomeCardsModel cards(state());
         const int built = cards.rebuildCount();
 
-        state().pingingAll = true;
-        state().notify();
-        state().couponCode = QStringLiteral("SAVE");
-        state().routeMode = RouteMode::global;
-        state().notify();
-        state().notify();
+        test::seed(state()).pingingAll = true;
+        test::notify(state());
+        test::seed(state()).couponCode = QStringLiteral("SAVE");
+        test::seed(state()).routeMode = RouteMode::global;
+        test::notify(state());
+        test::notify(state());
         QCOMPARE(cards.rebuildCount(), built);
 
-        state().latencies.insert(QStringLiteral("美国 01"), 90);
-        state().notify();
+        test::seed(state()).latencies.insert(QStringLiteral("美国 01"), 90);
+        test::notify(state());
         QCOMPARE(cards.rebuildCount(), built + 1);
         // The measured node now ranks first.
         QCOMPARE(cards.commonNodes()->valueAt(0, QStringLiteral("name")).toString(),
                  QStringLiteral("美国 01"));
         QCOMPARE(cards.commonNodes()->valueAt(0, QStringLiteral("latency")).toInt(), 90);
-        state().selectedNodeName = QStringLiteral("美国 01");
-        state().notify();
+        test::seed(state()).selectedNodeName = QStringLiteral("美国 01");
+        test::notify(state());
         QCOMPARE(cards.rebuildCount(), built + 2);
         QCOMPARE(cards.currentNode().latency.toInt(), 90);
         setAppLanguage(AppLang::en);
@@ -239,10 +243,11 @@ private slots:
     // once, reporting only the row that changed.
     void theCardsOfHiddenPagesHoldTheirValuesUntilShown()
     {
-        state().nodeList = {{QStringLiteral("日本 01"), QStringLiteral("a")},
-                            {QStringLiteral("美国 01"), QStringLiteral("b")}};
-        state().latencies = {{QStringLiteral("日本 01"), 50}, {QStringLiteral("美国 01"), 90}};
-        state().selectedNodeName = QStringLiteral("日本 01");
+        test::seed(state()).nodeList = {{QStringLiteral("日本 01"), QStringLiteral("a")},
+                                        {QStringLiteral("美国 01"), QStringLiteral("b")}};
+        test::seed(state()).latencies = {{QStringLiteral("日本 01"), 50},
+                                         {QStringLiteral("美国 01"), 90}};
+        test::seed(state()).selectedNodeName = QStringLiteral("日本 01");
         HomeCardsModel cards(state());
         QObject home;
         QObject overview;
@@ -252,8 +257,8 @@ private slots:
         QSignalSpy currentNode(&cards, &HomeCardsModel::currentNodeChanged);
         QSignalSpy rows(cards.commonNodes(), &QAbstractItemModel::dataChanged);
 
-        state().latencies.insert(QStringLiteral("日本 01"), 60);
-        state().notify();
+        test::seed(state()).latencies.insert(QStringLiteral("日本 01"), 60);
+        test::notify(state());
         QCOMPARE(cards.rebuildCount(), built);
         QCOMPARE(currentNode.size(), 0);
         QCOMPARE(rows.size(), 0);
@@ -274,8 +279,8 @@ private slots:
         // Both hidden, then gone: with no page left the cards follow the state.
         cards.setPageShown(&overview, false);
         setAppLanguage(AppLang::en);
-        state().latencies.insert(QStringLiteral("日本 01"), 70);
-        state().notify();
+        test::seed(state()).latencies.insert(QStringLiteral("日本 01"), 70);
+        test::notify(state());
         QCOMPARE(cards.rebuildCount(), built + 1);
         QCOMPARE(cards.currentNode().latency.toInt(), 60);
         cards.forgetPage(&home);
@@ -291,15 +296,15 @@ private slots:
 
     void currentNodeSuggestsAQuieterNode()
     {
-        state().nodeList = {{QStringLiteral("busy"), QStringLiteral("a")},
-                            {QStringLiteral("quiet"), QStringLiteral("b")}};
-        state().selectedNodeName = QStringLiteral("busy");
+        test::seed(state()).nodeList = {{QStringLiteral("busy"), QStringLiteral("a")},
+                                        {QStringLiteral("quiet"), QStringLiteral("b")}};
+        test::seed(state()).selectedNodeName = QStringLiteral("busy");
         NodeStatus busy;
         busy.load = 90;
         NodeStatus quiet;
         quiet.load = 20;
-        state().nodeStatuses.insert(QStringLiteral("busy"), busy);
-        state().nodeStatuses.insert(QStringLiteral("quiet"), quiet);
+        test::seed(state()).nodeStatuses.insert(QStringLiteral("busy"), busy);
+        test::seed(state()).nodeStatuses.insert(QStringLiteral("quiet"), quiet);
         const CurrentNodeView view = buildCurrentNode(state());
         QVERIFY(view.hasNode);
         QVERIFY(view.hasLoad);
@@ -307,11 +312,11 @@ private slots:
         QVERIFY(!view.latency.isValid());
         QCOMPARE(view.suggestionName, QStringLiteral("quiet"));
 
-        state().selectedNodeName.reset();
-        state().nodeList.clear();
-        state().accountLoading = true;
+        test::seed(state()).selectedNodeName.reset();
+        test::seed(state()).nodeList.clear();
+        test::seed(state()).accountLoading = true;
         QCOMPARE(buildCurrentNode(state()).title, QStringLiteral("加载中…"));
-        state().accountLoading = false;
+        test::seed(state()).accountLoading = false;
         QCOMPARE(buildCurrentNode(state()).title, QStringLiteral("暂无可用节点"));
     }
 

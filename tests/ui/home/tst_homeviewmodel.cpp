@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "ui/home/HomeViewModel.h"
@@ -76,15 +77,15 @@ private slots:
     void connectControlAfterAFailedLoad()
     {
         HomeViewModel model(state());
-        state().loadError = QStringLiteral("网络连接失败，请检查网络后重试");
-        state().notify();
+        test::seed(state()).loadError = QStringLiteral("网络连接失败，请检查网络后重试");
+        test::notify(state());
         QCOMPARE(model.powerLabel(), QStringLiteral("重新加载"));
-        state().accountLoading = true;
-        state().notify();
+        test::seed(state()).accountLoading = true;
+        test::notify(state());
         QCOMPARE(model.powerLabel(), QStringLiteral("连接"));
-        state().accountLoading = false;
-        state().subscription = SubscriptionInfo{};
-        state().notify();
+        test::seed(state()).accountLoading = false;
+        test::seed(state()).subscription = SubscriptionInfo{};
+        test::notify(state());
         QCOMPARE(model.powerLabel(), QStringLiteral("连接"));
     }
 
@@ -130,9 +131,9 @@ private slots:
         HomeViewModel model(state());
         QCOMPARE(model.ipLine(), QStringLiteral("正在获取 IP…"));
         QVERIFY(!model.showBanner());
-        state().currentIp =
+        test::seed(state()).currentIp =
             IpLocation(QStringLiteral("1.2.3.4"), QStringLiteral("中国"), QStringLiteral("cn"));
-        state().notify();
+        test::notify(state());
         QCOMPARE(model.ipLine(), QStringLiteral(" 中国 · 1.2.3.4"));
         QVERIFY(model.showBanner());
         QVERIFY(model.bannerMainland());
@@ -142,14 +143,14 @@ private slots:
 
     void userCountryFollowsConnection()
     {
-        state().currentIp =
+        test::seed(state()).currentIp =
             IpLocation(QStringLiteral("1.2.3.4"), QStringLiteral("日本"), QStringLiteral("JP"));
         HomeViewModel model(state());
         QCOMPARE(model.userCode(), QStringLiteral("JP"));
         m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         QCOMPARE(model.userCode(), QString());  // the exit IP is the node's, not the user's
-        state().homeCode = QStringLiteral("DE");
-        state().notify();
+        test::seed(state()).homeCode = QStringLiteral("DE");
+        test::notify(state());
         QCOMPARE(model.userCode(), QStringLiteral("DE"));
     }
 
@@ -168,8 +169,9 @@ private slots:
         QFETCH(AppLang, lang);
         QFETCH(QString, name);
         setAppLanguage(lang);
-        state().nodeList.append(node(QStringLiteral("日本 东京 01"), QStringLiteral("tls")));
-        state().selectedNodeName = QStringLiteral("日本 东京 01");
+        test::seed(state()).nodeList.append(
+            node(QStringLiteral("日本 东京 01"), QStringLiteral("tls")));
+        test::seed(state()).selectedNodeName = QStringLiteral("日本 东京 01");
         HomeViewModel model(state());
         const QString shown = model.nodeName();
         setAppLanguage(AppLang::hans);
@@ -178,13 +180,13 @@ private slots:
 
     void protocolRowNeedsTwoTransports()
     {
-        state().nodeList = {node(QStringLiteral("日本 01"), QStringLiteral("reality")),
-                            node(QStringLiteral("日本 02"), QStringLiteral("reality"))};
+        test::seed(state()).nodeList = {node(QStringLiteral("日本 01"), QStringLiteral("reality")),
+                                        node(QStringLiteral("日本 02"), QStringLiteral("reality"))};
         HomeViewModel model(state());
         QVERIFY(!model.showProtocolRow());
-        state().nodeList.append(node(QStringLiteral("日本 03"), QStringLiteral("tls")));
-        state().protocolFilter = QStringLiteral("odd");
-        state().notify();
+        test::seed(state()).nodeList.append(node(QStringLiteral("日本 03"), QStringLiteral("tls")));
+        test::seed(state()).protocolFilter = QStringLiteral("odd");
+        test::notify(state());
         QVERIFY(model.showProtocolRow());
         QCOMPARE(model.protocolText(), QStringLiteral("odd"));
 
@@ -205,7 +207,7 @@ private slots:
     void linksAreParsedOnlyWhenTheNodesChange()
     {
         for (int i = 0; i < 40; ++i)
-            state().nodeList.append(
+            test::seed(state()).nodeList.append(
                 node(QStringLiteral("日本 %1").arg(i),
                      i % 2 ? QStringLiteral("reality") : QStringLiteral("tls")));
         HomeViewModel model(state());
@@ -213,13 +215,13 @@ private slots:
         const quint64 before = transportParseCount();
         for (int second = 2; second < 12; ++second)
             m_engine->publish(ConnectionStatus::connected(second, 10, 20));
-        state().latencies.insert(QStringLiteral("日本 1"), 80);
-        state().notify();
+        test::seed(state()).latencies.insert(QStringLiteral("日本 1"), 80);
+        test::notify(state());
         QCOMPARE(transportParseCount(), before);
         QVERIFY(model.showProtocolRow());
 
-        state().nodeList.append(node(QStringLiteral("日本 40"), QStringLiteral("tls")));
-        state().notify();
+        test::seed(state()).nodeList.append(node(QStringLiteral("日本 40"), QStringLiteral("tls")));
+        test::notify(state());
         QCOMPARE(model.protocolOptionList().size(), 3);
         QCOMPARE(protocolOptions(state())[2].nodeCount, 21);
         // The new list is read once, not once per reader.
@@ -228,11 +230,11 @@ private slots:
 
     void noticeOnlyWithoutSubscription()
     {
-        state().loadError = QStringLiteral("网络错误");
+        test::seed(state()).loadError = QStringLiteral("网络错误");
         HomeViewModel model(state());
         QVERIFY(model.showNotice());
-        state().subscription = SubscriptionInfo{};
-        state().notify();
+        test::seed(state()).subscription = SubscriptionInfo{};
+        test::notify(state());
         QVERIFY(!model.showNotice());
     }
 
@@ -266,8 +268,9 @@ private slots:
     {
         QFETCH(QString, homeCode);
         QFETCH(bool, mainland);
-        state().homeIp = IpLocation(QStringLiteral("1.2.3.4"), QString(), homeCode);
-        state().currentIp = IpLocation(QStringLiteral("5.6.7.8"), QString(), QStringLiteral("CN"));
+        test::seed(state()).homeIp = IpLocation(QStringLiteral("1.2.3.4"), QString(), homeCode);
+        test::seed(state()).currentIp =
+            IpLocation(QStringLiteral("5.6.7.8"), QString(), QStringLiteral("CN"));
         SessionSheetModel sheet(state(), SessionRecord::make({}));
         QCOMPARE(sheet.mainland(), mainland);
         QVERIFY(sheet.warningText().startsWith(mainland ? QStringLiteral("需要")
@@ -276,8 +279,8 @@ private slots:
 
     void connectedDetails()
     {
-        state().nodeList = {node(QStringLiteral("香港 01"), QStringLiteral("reality"))};
-        state().selectedNodeName = QStringLiteral("香港 01");
+        test::seed(state()).nodeList = {node(QStringLiteral("香港 01"), QStringLiteral("reality"))};
+        test::seed(state()).selectedNodeName = QStringLiteral("香港 01");
         m_engine->publish(ConnectionStatus::connected(5, 0, 0));
         SessionRecord::Fields fields;
         fields.live = true;
@@ -290,8 +293,8 @@ private slots:
         QCOMPARE(sheet.routeModeText(), QStringLiteral("智能模式"));
         QVERIFY(!sheet.hasLatency());
         QCOMPARE(sheet.elapsed(), QStringLiteral("00:00:05"));
-        state().latencies.insert(QStringLiteral("香港 01"), 90);
-        state().notify();
+        test::seed(state()).latencies.insert(QStringLiteral("香港 01"), 90);
+        test::notify(state());
         QVERIFY(sheet.hasLatency());
     }
 };

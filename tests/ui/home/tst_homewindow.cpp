@@ -6,10 +6,11 @@
 #include "app/base/Localisation.h"
 #include "engine/ConnectionEngine.h"
 #include "engine/FakeCommands.h"
+#include "panel/PanelClient.h"
+#include "support/AppStateSeed.h"
 #include "support/QmlWindow.h"
 #include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeCardsModel.h"
 #include "ui/home/RegionEntry.h"
@@ -196,7 +197,7 @@ private slots:
         // From the smallest size, a pull past the threshold refreshes once.
         drag(sheetTop(), sheetTop() + QPoint(0, 90));
         QTRY_COMPARE(m_bed.panel.requestCount(kSubscribe), before + 1);
-        QTRY_VERIFY(!state().accountLoading);
+        QTRY_VERIFY(!state().accountLoading());
         QTest::qWait(200);
         QCOMPARE(m_bed.panel.requestCount(kSubscribe), before + 1);
         QCOMPARE(sheetHeight(), 0.18 * page);
@@ -250,15 +251,15 @@ private slots:
         QFETCH(bool, oneRow);
         open({width, 780});
         // The selected node is crowded and another one is quiet.
-        const QList<NodeInfo> nodes = state().nodeList;
+        const QList<NodeInfo> nodes = state().nodeList();
         QVERIFY(nodes.size() >= 2);
         QVERIFY(state().selectedNode());
         const QString current = state().selectedNode()->name;
         for (const NodeInfo& node : nodes)
-            state().nodeStatuses.insert(
+            test::seed(state()).nodeStatuses.insert(
                 node.name, {.load = node.name == current ? 90 : 10,
                             .unlock = {QStringLiteral("Netflix"), QStringLiteral("ChatGPT")}});
-        state().notify();
+        test::notify(state());
 
         QQuickItem* suggestion = nullptr;
         QTRY_VERIFY((suggestion = shownItem(QStringLiteral("crowdedNodeName"))));
@@ -307,16 +308,17 @@ private slots:
         const QString current = state().selectedNode()->name;
         // The longest the card gets: a measured, crowded node with a quieter
         // one of a long name to suggest.
-        NodeInfo quiet = state().nodeList.constFirst();
+        NodeInfo quiet = state().nodeList().constFirst();
         quiet.name = QStringLiteral("美国 洛杉矶 专线 05");
-        state().nodeList.append(quiet);
-        for (const NodeInfo& node : state().nodeList) {
-            state().latencies.insert(node.name, 186);
-            state().nodeStatuses.insert(node.name, {.load = node.name == current      ? 90
-                                                            : node.name == quiet.name ? 5
-                                                                                      : 50});
+        test::seed(state()).nodeList.append(quiet);
+        for (const NodeInfo& node : state().nodeList()) {
+            test::seed(state()).latencies.insert(node.name, 186);
+            test::seed(state()).nodeStatuses.insert(node.name,
+                                                    {.load = node.name == current      ? 90
+                                                             : node.name == quiet.name ? 5
+                                                                                       : 50});
         }
-        state().notify();
+        test::notify(state());
         const bool wide = width >= 900;
         QQuickItem* card =
             item(wide ? QStringLiteral("overviewNodeCard") : QStringLiteral("homeNodeCard"));
@@ -338,9 +340,9 @@ private slots:
             QVERIFY2(cut.isEmpty(), qPrintable(QString::number(connected) + QLatin1Char(' ') +
                                                cut.join(QStringLiteral(" | "))));
         }
-        state().latencies.clear();
-        state().nodeStatuses.clear();
-        state().nodeList.removeLast();
+        test::seed(state()).latencies.clear();
+        test::seed(state()).nodeStatuses.clear();
+        test::seed(state()).nodeList.removeLast();
     }
 
     // English, longer than Chinese, keeps its whole texts in the default window.
@@ -370,8 +372,8 @@ private slots:
 
         if (narrow) {
             // The connected sheet: its IP text reveals, × closes it.
-            state().homeIp = IpLocation(QStringLiteral("203.0.113.7"), QStringLiteral("美国"),
-                                        QStringLiteral("US"));
+            test::seed(state()).homeIp = IpLocation(QStringLiteral("203.0.113.7"),
+                                                    QStringLiteral("美国"), QStringLiteral("US"));
             QVERIFY(showSheet(liveRecord(), QStringLiteral("connectedSheet")));
             clickControl(QStringLiteral("maskedIp"));
             QTRY_VERIFY(item(QStringLiteral("maskedIp"))->property("revealed").toBool());
@@ -405,8 +407,8 @@ private slots:
         QVERIFY(showSheet(endedRecord(), QStringLiteral("disconnectedSheet")));
         clickControl(QStringLiteral("reconnectButton"));
         QTRY_VERIFY(!item(QStringLiteral("disconnectedSheet")));
-        QTRY_VERIFY(!connectInFlight());
-        state().stopRequested = true;
+        QTRY_VERIFY(!state().connectInFlight());
+        test::seed(state()).stopRequested = true;
         test::await(state().connectionEngine().disconnect());
     }
 
@@ -456,16 +458,16 @@ private slots:
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
 
         // A second node in Japan: the country asks which one.
-        NodeInfo second = state().nodeList.constFirst();
+        NodeInfo second = state().nodeList().constFirst();
         second.name = QStringLiteral("日本 东京 09");
-        state().nodeList.append(second);
+        test::seed(state()).nodeList.append(second);
         test::await(actions->selectRegion({QStringLiteral("JP"), QStringLiteral("日本"), {}, 2}));
         QTRY_VERIFY((row = item(QStringLiteral("nodeRow1"))));
         QCOMPARE(row->property("title").toString(), QStringLiteral("日本 东京 09"));
         QVERIFY(item(QStringLiteral("nodeRow0")));
         m_view->key(Qt::Key_Escape);
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
-        state().nodeList.removeLast();
+        test::seed(state()).nodeList.removeLast();
     }
 
     // While another tab is shown, a new latency of the selected node (as each
@@ -480,34 +482,35 @@ private slots:
         QVERIFY(state().selectedNode());
         const QString node = state().selectedNode()->name;
         // Every node measured: the nodes tab starts no sweep.
-        for (const NodeInfo& each : state().nodeList) state().latencies.insert(each.name, 80);
-        state().notify();
+        for (const NodeInfo& each : state().nodeList())
+            test::seed(state()).latencies.insert(each.name, 80);
+        test::notify(state());
         QQuickItem* badge = item(QStringLiteral("currentNodeLatency"));
         QVERIFY(badge);
         QTRY_COMPARE(badge->property("latency").toInt(), 80);
-        state().setMainTab(1);
+        state().setMainTab(MainTab::Nodes);
         QQuickItem* row = nullptr;
         QTRY_VERIFY((row = item(QStringLiteral("nodeRow_") + node)) && row->isVisible());
         QCOMPARE(row->property("latency").toInt(), 80);
-        state().setMainTab(2);
+        state().setMainTab(MainTab::Plans);
         QTRY_VERIFY(!row->isVisible() && !badge->isVisible());
         QVERIFY(m_view->waitUntilStill());
 
         const int frames = m_view->frameCount();
-        state().latencies.insert(node, 123);
-        state().notify();
+        test::seed(state()).latencies.insert(node, 123);
+        test::notify(state());
         QTest::qWait(400);
         QCOMPARE(m_view->frameCount(), frames);
         QCOMPARE(badge->property("latency").toInt(), 80);
         QCOMPARE(row->property("latency").toInt(), 80);
 
-        state().setMainTab(0);
+        state().setMainTab(MainTab::Home);
         QCOMPARE(badge->property("latency").toInt(), 123);
         QCOMPARE(row->property("latency").toInt(), 80);
-        state().setMainTab(1);
+        state().setMainTab(MainTab::Nodes);
         QCOMPARE(row->property("latency").toInt(), 123);
-        state().latencies.clear();
-        state().setMainTab(0);
+        test::seed(state()).latencies.clear();
+        state().setMainTab(MainTab::Home);
     }
 };
 

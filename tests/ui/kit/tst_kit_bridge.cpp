@@ -1,15 +1,8 @@
-#include "app/AppState.h"
-#include "engine/DemoEngine.h"
 #include "support/TestSupport.h"
-#include "ui/kit/AppApi.h"
 #include "ui/kit/KeyedListModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QtTest>
-
-#include <memory>
 
 using namespace tovira;
 
@@ -72,39 +65,15 @@ private:
     QStringList m_keys;
 };
 
-// A QML object over an AppApi of `state`, which it reaches as the singleton
-// Api of the module `uri` (one module per test: a registration stays).
-std::unique_ptr<QObject> makeProbe(QQmlEngine& engine, AppState& state, const char* uri,
-                                   const char* body)
-{
-    qmlRegisterSingletonInstance(uri, 1, 0, "Api", new AppApi(state));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport " + QByteArray(uri) + '\n' + body,
-                      QUrl(QStringLiteral("qrc:/%1.qml").arg(QLatin1String(uri))));
-    std::unique_ptr<QObject> probe(component.create());
-    if (!probe)
-        qWarning().noquote() << component.errorString();
-    return probe;
-}
-
 }  // namespace
 
 class TestKitBridge : public QObject {
     Q_OBJECT
 
-    test::TempSettings m_settings;
-    std::unique_ptr<AppState> m_state;
-
 private slots:
     void initTestCase() { test::installQmlWarningTrap(); }
 
-    void init() { m_state = std::make_unique<AppState>(std::make_unique<DemoEngine>()); }
-
-    void cleanup()
-    {
-        m_state.reset();
-        TOVIRA_VERIFY_NO_QML_WARNINGS();
-    }
+    void cleanup() { TOVIRA_VERIFY_NO_QML_WARNINGS(); }
 
     void keyedModelReportsOnlyWhatChanged_data()
     {
@@ -181,100 +150,6 @@ private slots:
         QCOMPARE(model.valueAt(1, QStringLiteral("value")).toString(), QStringLiteral("7"));
         QCOMPARE(model.data(model.index(0), Qt::UserRole + 1).toString(), QStringLiteral("A"));
         QVERIFY(!model.valueAt(5, QStringLiteral("value")).isValid());
-    }
-
-    void recordsFollowTheState()
-    {
-        AppApi api(*m_state);
-        QVERIFY(!api.subscription().valid);
-        QVERIFY(!api.selectedNode().valid);
-        QVERIFY(!api.sessionRecord().valid);
-
-        SubscriptionInfo info;
-        info.planName = QStringLiteral("标准会员");
-        info.hasPlan = true;
-        info.transferEnable = 100;
-        info.usedBytes = 40;
-        info.expiresAt = QDateTime::currentDateTime().addDays(3);
-        m_state->subscription = info;
-        m_state->nodeList = {{QStringLiteral("🇯🇵 日本 01"), QStringLiteral("vless://x")}};
-        m_state->selectedNodeName = QStringLiteral("🇯🇵 日本 01");
-        m_state->currentIp =
-            IpLocation(QStringLiteral("203.0.113.9"), QStringLiteral("日本"), QStringLiteral("JP"));
-        QSignalSpy changed(&api, &AppApi::changed);
-        m_state->notify();
-        QCOMPARE(changed.count(), 1);
-
-        const SubscriptionRecord subscription = api.subscription();
-        QVERIFY(subscription.valid && subscription.usable && !subscription.expired);
-        QCOMPARE(subscription.planName, QStringLiteral("标准会员"));
-        QCOMPARE(subscription.deviceLimit, -1.0);
-        const NodeRecord node = api.selectedNode();
-        QVERIFY(node.valid);
-        QCOMPARE(node.displayName, QStringLiteral("日本 01"));
-        QCOMPARE(node.countryCode, QStringLiteral("JP"));
-        QVERIFY(api.hasCurrentIp() && !api.hasHomeIp());
-        QCOMPARE(api.currentIp().countryCode(), QStringLiteral("JP"));
-        QCOMPARE(api.latencyOf(QStringLiteral("🇯🇵 日本 01")), -2);
-
-        QSignalSpy session(&api, &AppApi::sessionRecordChanged);
-        m_state->setSessionRecord(
-            SessionRecord::make({.live = true, .nodeName = QStringLiteral("日本 01")}));
-        QCOMPARE(session.count(), 1);
-        QVERIFY(api.sessionRecord().live);
-        QCOMPARE(api.sessionRecord().averageLatency, -1);
-    }
-
-    void qmlReadsRecordsAndAwaitsOperations()
-    {
-        m_state->nodeList = {{QStringLiteral("香港 01"), QStringLiteral("vless://a")},
-                             {QStringLiteral("日本 02"), QStringLiteral("vless://b")}};
-        QQmlEngine engine;
-        const std::unique_ptr<QObject> probe = makeProbe(engine, *m_state, "BridgeTest", R"(
-            QtObject {
-                property string favoriteAnswer: "pending"
-                property string unknownAnswer: "pending"
-                property int favorites: Api.favoriteNames.length
-                property string region: Api.countryOf("日本 02").region
-                property bool hasSubscription: Api.subscription.valid
-                function run() {
-                    Api.toggleFavorite("日本 02").then(answer => favoriteAnswer = answer)
-                    Api.selectNode("没有这个").then(answer => unknownAnswer = answer)
-                }
-            })");
-        QVERIFY(probe);
-        QCOMPARE(probe->property("region").toString(), QStringLiteral("亚洲"));
-        QCOMPARE(probe->property("hasSubscription").toBool(), false);
-        QVERIFY(QMetaObject::invokeMethod(probe.get(), "run"));
-        QTRY_COMPARE(probe->property("favoriteAnswer").toString(), QString());
-        QCOMPARE(m_state->favoriteNames, QStringList{QStringLiteral("日本 02")});
-        QCOMPARE(probe->property("favorites").toInt(), 1);
-        QTRY_COMPARE(probe->property("unknownAnswer").toString(), QStringLiteral("找不到该节点"));
-        QCOMPARE(m_state->selectedNodeName, std::nullopt);
-    }
-
-    // A setting that cannot be stored answers in the user's words, never with
-    // the store's own text naming the key.
-    void aFailedStoreAnswersAUserText()
-    {
-        // A folder where the file belongs: every write of a setting fails.
-        QFile::remove(m_settings.settingsFile());
-        QVERIFY(QDir().mkpath(m_settings.settingsFile()));
-        QQmlEngine engine;
-        const std::unique_ptr<QObject> probe = makeProbe(engine, *m_state, "BridgeStoreTest", R"(
-            QtObject {
-                property var answers: []
-                function run() {
-                    Api.setAdBlock(true).then(answer => answers = answers.concat([answer]))
-                    Api.setAutoConnect(true).then(answer => answers = answers.concat([answer]))
-                }
-            })");
-        QVERIFY(probe);
-        QVERIFY(QMetaObject::invokeMethod(probe.get(), "run"));
-        QTRY_COMPARE(probe->property("answers").toStringList().size(), 2);
-        const QStringList answers = probe->property("answers").toStringList();
-        QCOMPARE(answers, QStringList(2, QStringLiteral("操作失败，请稍后重试")));
-        QVERIFY(QDir(m_settings.settingsFile()).removeRecursively());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "engine/FakeCommands.h"
 #include "engine/ProxyHttpOverrides.h"
 #include "panel/PanelClient.h"
+#include "support/AppStateSeed.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
@@ -166,14 +167,14 @@ private slots:
 
         answerNodeList();
         await(panelClient().setAuthToken(QStringLiteral("token-1")));
-        state().systemLocaleName = QStringLiteral("en_US");
-        state().homeCode = QStringLiteral("US");
+        test::seed(state()).systemLocaleName = QStringLiteral("en_US");
+        test::seed(state()).homeCode = QStringLiteral("US");
         await(state().loadSettings());
         await(state().refreshAccount());
-        QVERIFY2(!state().loadError, qPrintable(state().loadError.value_or(QString())));
-        QCOMPARE(state().nodeList.size(), 5);
-        QTRY_VERIFY(!state().nodeStatuses.isEmpty());
-        state().setMainTab(1);
+        QVERIFY2(!state().loadError(), qPrintable(state().loadError().value_or(QString())));
+        QCOMPARE(state().nodeList().size(), 5);
+        QTRY_VERIFY(!state().nodeStatuses().isEmpty());
+        state().setMainTab(MainTab::Nodes);
     }
 
     void init()
@@ -181,8 +182,8 @@ private slots:
         m_view = std::make_unique<test::QmlWindow>(QSize(1100, 900));
         QVERIFY2(m_view->loadData(kPage), qPrintable(m_view->errors()));
         // Opening the tab with untested nodes runs the latency sweep.
-        QTRY_VERIFY(!state().latencies.isEmpty());
-        QTRY_VERIFY(!state().pingingAll);
+        QTRY_VERIFY(!state().latencies().isEmpty());
+        QTRY_VERIFY(!state().pingingAll());
     }
 
     void cleanup()
@@ -194,14 +195,14 @@ private slots:
 
     void cleanupTestCase()
     {
-        state().stopRequested = true;
+        test::seed(state()).stopRequested = true;
         await(state().connectionEngine().disconnect());
     }
 
     void firstTabShowsTheSweptList()
     {
         QCOMPARE(shownRows(), (QStringList{kTokyo, kHongKong, kSingapore, kUs, kMarkup}));
-        QCOMPARE(state().latencies.value(kMarkup), -1);
+        QCOMPARE(state().latencies().value(kMarkup), -1);
         QVERIFY(item(QStringLiteral("timeoutHelp"))->property("anyTimeout").toBool());
         // A name holding markup is shown as typed.
         QQuickItem* row = item(QStringLiteral("nodeRow_") + kMarkup);
@@ -230,15 +231,15 @@ private slots:
         QFETCH(bool, loadAfter);
         if (loadAfter) {
             m_view.reset();
-            const QList<NodeInfo> nodes = state().nodeList;
-            state().nodeList.clear();
-            state().notify();
+            const QList<NodeInfo> nodes = state().nodeList();
+            test::seed(state()).nodeList.clear();
+            test::notify(state());
             m_view = std::make_unique<test::QmlWindow>(QSize(1280, 860));
             QVERIFY2(m_view->loadData(kPage), qPrintable(m_view->errors()));
             QTest::qWait(100);
             await(state().refreshAccount());
-            QCOMPARE(state().nodeList.size(), nodes.size());
-            QTRY_VERIFY(!state().pingingAll);
+            QCOMPARE(state().nodeList().size(), nodes.size());
+            QTRY_VERIFY(!state().pingingAll());
         }
         QQuickItem* list = item(QStringLiteral("nodeList"));
         QTest::qWait(300);
@@ -316,8 +317,8 @@ private slots:
         QFETCH(int, chip);
         QFETCH(QStringList, rows);
         QFETCH(bool, locked);
-        state().favoriteNames.clear();
-        state().notify();
+        test::seed(state()).favoriteNames.clear();
+        test::notify(state());
         m_view->click(item(QStringLiteral("filterChip") + QString::number(chip)));
         QTRY_COMPARE(shownRows(), rows);
         QCOMPARE(item(QStringLiteral("unlockAllLink"))->isVisible(), locked);
@@ -346,13 +347,13 @@ private slots:
         QQuickItem* row = item(QStringLiteral("nodeRow_") + kSingapore);
         QQuickItem* star = row->findChild<QQuickItem*>(QStringLiteral("favoriteStar"));
         m_view->click(star);
-        QTRY_COMPARE(state().favoriteNames, QStringList{kSingapore});
+        QTRY_COMPARE(state().favoriteNames(), QStringList{kSingapore});
         QCOMPARE(toastText(), QString());
 
         // Long press on another row: the favourite with its toast.
         QQuickItem* us = item(QStringLiteral("nodeRow_") + kUs);
         m_view->press(us, QPointF(60, us->height() / 2));
-        QTRY_COMPARE(state().favoriteNames, (QStringList{kSingapore, kUs}));
+        QTRY_COMPARE(state().favoriteNames(), (QStringList{kSingapore, kUs}));
         m_view->release(us, QPointF(60, us->height() / 2));
         QTRY_COMPARE(toastText(), QStringLiteral("已收藏"));
 
@@ -363,15 +364,15 @@ private slots:
             std::make_unique<SettingsStore>(file, std::make_unique<MemoryCredentialStore>()));
         const auto stored = AppState::readFavorites(SettingsStore::instance());
         QVERIFY(stored);
-        state().favoriteNames = *stored;
-        state().notify();
+        test::seed(state()).favoriteNames = *stored;
+        test::notify(state());
         m_view = std::make_unique<test::QmlWindow>(QSize(1100, 900));
         QVERIFY2(m_view->loadData(kPage), qPrintable(m_view->errors()));
         m_view->click(item(QStringLiteral("filterChip4")));
         QTRY_COMPARE(shownRows(), (QStringList{kSingapore, kUs}));
         m_view->click(item(QStringLiteral("filterChip0")));
-        state().favoriteNames.clear();
-        state().notify();
+        test::seed(state()).favoriteNames.clear();
+        test::notify(state());
     }
 
     void lockedNodeSheetLandsOnThePlansTab()
@@ -392,11 +393,11 @@ private slots:
 
         m_view->click(item(QStringLiteral("unlockAction")));
         QTRY_VERIFY(!item(QStringLiteral("unlockSheet")));
-        QCOMPARE(state().mainTab(), 2);
+        QCOMPARE(state().mainTab(), MainTab::Plans);
         QCOMPARE(state().plansTab(), 0);
-        QCOMPARE(state().preselectedPlanId, 3);
-        state().preselectedPlanId.reset();
-        state().setMainTab(1);
+        QCOMPARE(state().preselectedPlanId(), 3);
+        test::seed(state()).preselectedPlanId.reset();
+        state().setMainTab(MainTab::Nodes);
     }
 
     void exclusiveChoiceLandsOnTheExclusiveTab()
@@ -409,9 +410,9 @@ private slots:
                      QStringLiteral("查看独享线路"));
         m_view->click(item(QStringLiteral("unlockAction")));
         QTRY_COMPARE(state().plansTab(), 1);
-        QCOMPARE(state().mainTab(), 2);
-        QVERIFY(!state().preselectedPlanId);
-        state().setMainTab(1);
+        QCOMPARE(state().mainTab(), MainTab::Plans);
+        QVERIFY(!state().preselectedPlanId());
+        state().setMainTab(MainTab::Nodes);
     }
 
     void laterClosesWithoutChange()
@@ -421,7 +422,7 @@ private slots:
         waitForSheet();
         m_view->click(item(QStringLiteral("unlockLater")));
         QTRY_VERIFY(!item(QStringLiteral("unlockSheet")));
-        QCOMPARE(state().mainTab(), 1);
+        QCOMPARE(state().mainTab(), MainTab::Nodes);
         QVERIFY(state().connectionEngine().status().state() != QLatin1String("CONNECTED"));
     }
 
@@ -429,15 +430,15 @@ private slots:
     // restarts the connection once, within the same session.
     void whileConnected()
     {
-        state().selectedNodeName = kTokyo;
+        test::seed(state()).selectedNodeName = kTokyo;
         QVERIFY(!await(state().requestConnect()));
-        QTRY_COMPARE(state().lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(state().lastStatus(), QStringLiteral("CONNECTED"));
         QTRY_VERIFY(state().sessionRecord() && state().sessionRecord()->live());
-        const auto probes = state().latencies;
+        const auto probes = state().latencies();
 
         m_view->click(item(QStringLiteral("latencyTestButton")));
         QTRY_COMPARE(toastText(), QStringLiteral("请先断开连接再测速"));
-        QVERIFY(!state().pingingAll);
+        QVERIFY(!state().pingingAll());
 
         QList<SessionRecord> records;
         connect(&state(), &AppState::sessionRecordChanged, this, [&] {
@@ -446,18 +447,18 @@ private slots:
         });
         QQuickItem* us = item(QStringLiteral("nodeRow_") + kUs);
         m_view->click(us, QPointF(60, us->height() / 2));
-        QCOMPARE(state().selectedNodeName, kUs);
+        QCOMPARE(state().selectedNodeName(), kUs);
         QTRY_COMPARE(records.size(), 1);
         QVERIFY(records.first().live());
         QCOMPARE(records.first().nodeName(), kUs);
-        QTRY_COMPARE(state().lastStatus, QStringLiteral("CONNECTED"));
+        QTRY_COMPARE(state().lastStatus(), QStringLiteral("CONNECTED"));
         QTest::qWait(300);
         QCOMPARE(records.size(), 1);
         disconnect(&state(), &AppState::sessionRecordChanged, this, nullptr);
 
-        state().stopRequested = true;
+        test::seed(state()).stopRequested = true;
         await(state().connectionEngine().disconnect());
-        QTRY_COMPARE(state().lastStatus, QStringLiteral("DISCONNECTED"));
+        QTRY_COMPARE(state().lastStatus(), QStringLiteral("DISCONNECTED"));
     }
 
     // With the account loaded, a refresh the panel refuses says so, as home's
@@ -478,9 +479,9 @@ private slots:
         QVERIFY(page);
         page->refresh();
         QTRY_VERIFY(!page->isRefreshing());
-        QVERIFY(state().loadError.has_value());
-        QTRY_COMPARE(toasts.texts(), QStringList{*state().loadError});
-        QCOMPARE(state().nodeList.size(), 5);
+        QVERIFY(state().loadError().has_value());
+        QTRY_COMPARE(toasts.texts(), QStringList{*state().loadError()});
+        QCOMPARE(state().nodeList().size(), 5);
     }
 };
 

@@ -2,10 +2,10 @@
 // folding leave, how a latency result reaches one row, and the page's actions.
 #include "app/AppState.h"
 #include "app/base/Localisation.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
-#include "ui/home/ConnectGuard.h"
 #include "ui/kit/SheetOpeners.h"
 #include "ui/kit/TierStyle.h"
 #include "ui/nodes/NodesPageState.h"
@@ -82,17 +82,17 @@ class TestNodesPageState : public QObject {
     void fill()
     {
         AppState& state = *m_state;
-        state.subscription = subscription(QStringLiteral("标准 VIP"));
-        state.nodeList = {node(kJapan), node(kHongKong), node(kSingapore), node(kUs),
-                          node(kExclusive)};
-        state.nodeStatuses.insert(kJapan, status(72, {"Netflix", "ChatGPT"}));
-        state.nodeStatuses.insert(kHongKong, status(91, {"Netflix"}, true));
-        state.nodeStatuses.insert(kSingapore, status(46, {"ChatGPT"}));
-        state.memberPlans = {tier(1, QStringLiteral("轻量 VIP"), 0),
-                             tier(2, QStringLiteral("标准 VIP"), 1),
-                             tier(3, QStringLiteral("重度 VIP"), 2, {kLockedJapan})};
-        state.selectedNodeName = kJapan;
-        state.notify();
+        test::seed(state).subscription = subscription(QStringLiteral("标准 VIP"));
+        test::seed(state).nodeList = {node(kJapan), node(kHongKong), node(kSingapore), node(kUs),
+                                      node(kExclusive)};
+        test::seed(state).nodeStatuses.insert(kJapan, status(72, {"Netflix", "ChatGPT"}));
+        test::seed(state).nodeStatuses.insert(kHongKong, status(91, {"Netflix"}, true));
+        test::seed(state).nodeStatuses.insert(kSingapore, status(46, {"ChatGPT"}));
+        test::seed(state).memberPlans = {tier(1, QStringLiteral("轻量 VIP"), 0),
+                                         tier(2, QStringLiteral("标准 VIP"), 1),
+                                         tier(3, QStringLiteral("重度 VIP"), 2, {kLockedJapan})};
+        test::seed(state).selectedNodeName = kJapan;
+        test::notify(state);
     }
 
 private slots:
@@ -223,8 +223,8 @@ private slots:
         QFETCH(QStringList, nodes);
         QFETCH(QString, noMatch);
         QFETCH(bool, locked);
-        m_state->favoriteNames = favorites;
-        m_state->notify();
+        test::seed(*m_state).favoriteNames = favorites;
+        test::notify(*m_state);
         NodesPageState page(*m_state);
         QCOMPARE(page.filterKeys(), (QStringList{"全部", "免费", "流媒体", "独享", "收藏"}));
         page.setFilter(filter);
@@ -253,8 +253,8 @@ private slots:
     {
         QFETCH(QString, filter);
         QFETCH(QString, text);
-        m_state->nodeStatuses.clear();
-        m_state->notify();
+        test::seed(*m_state).nodeStatuses.clear();
+        test::notify(*m_state);
         NodesPageState page(*m_state);
         page.setFilter(filter);
         QCOMPARE(page.noMatchText(), text);
@@ -281,8 +281,8 @@ private slots:
         QCOMPARE(inserted.size(), 0);
 
         changed.clear();
-        m_state->latencies.insert(kUs, 88);
-        m_state->notify();
+        test::seed(*m_state).latencies.insert(kUs, 88);
+        test::notify(*m_state);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
         QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
@@ -290,13 +290,13 @@ private slots:
         QCOMPARE(model.data(model.index(2), NodeListModel::LatencyRole).toInt(), 88);
 
         changed.clear();
-        m_state->nodeStatuses.insert(kUs, status(10));
-        m_state->notify();
+        test::seed(*m_state).nodeStatuses.insert(kUs, status(10));
+        test::notify(*m_state);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(model.data(model.index(2), NodeListModel::LoadRole).toInt(), 10);
 
         changed.clear();
-        m_state->notify();
+        test::notify(*m_state);
         QCOMPARE(changed.size(), 0);
 
         page.toggleRegion(QStringLiteral("亚洲"));
@@ -316,8 +316,9 @@ private slots:
         page.setLive(false);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy viewChanged(&page, &NodesPageState::viewChanged);
-        m_state->latencies.insert(kUs, -1);  // a timeout also changes the page's help text
-        m_state->notify();
+        test::seed(*m_state).latencies.insert(kUs,
+                                              -1);  // a timeout also changes the page's help text
+        test::notify(*m_state);
         QCOMPARE(changed.size(), 0);
         QCOMPARE(viewChanged.size(), 0);
         QVERIFY(!model.data(model.index(us), NodeListModel::LatencyRole).isValid());
@@ -350,9 +351,9 @@ private slots:
 
     void rowTags()
     {
-        m_state->nodeStatuses.insert(kUs, status(5));
-        m_state->favoriteNames = {kSingapore};
-        m_state->notify();
+        test::seed(*m_state).nodeStatuses.insert(kUs, status(5));
+        test::seed(*m_state).favoriteNames = {kSingapore};
+        test::notify(*m_state);
         NodesPageState page(*m_state);
         QHash<QString, NodeListRow> byName;
         for (const NodeListRow& row : page.nodes()->nodeRows()) byName.insert(row.name, row);
@@ -365,13 +366,13 @@ private slots:
         QCOMPARE(byName[kJapan].services, (QStringList{"Netflix", "ChatGPT"}));
 
         // The least loaded node is current: nobody else is recommended.
-        m_state->selectedNodeName = kUs;
-        m_state->notify();
+        test::seed(*m_state).selectedNodeName = kUs;
+        test::notify(*m_state);
         for (const NodeListRow& row : page.nodes()->nodeRows()) QVERIFY(!row.recommended);
 
-        m_state->nodeList = {node(kUs)};
-        m_state->selectedNodeName = kJapan;
-        m_state->notify();
+        test::seed(*m_state).nodeList = {node(kUs)};
+        test::seed(*m_state).selectedNodeName = kJapan;
+        test::notify(*m_state);
         QVERIFY(!page.nodes()->nodeRows().last().recommended);
     }
 
@@ -379,11 +380,11 @@ private slots:
     {
         NodesPageState page(*m_state);
         QVERIFY(!page.anyTimeout());
-        m_state->latencies.insert(kUs, 120);
-        m_state->notify();
+        test::seed(*m_state).latencies.insert(kUs, 120);
+        test::notify(*m_state);
         QVERIFY(!page.anyTimeout());
-        m_state->latencies.insert(kExclusive, -1);
-        m_state->notify();
+        test::seed(*m_state).latencies.insert(kExclusive, -1);
+        test::notify(*m_state);
         QVERIFY(page.anyTimeout());
         // Only shown nodes count.
         page.setSearchText(QStringLiteral("美国"));
@@ -400,13 +401,13 @@ private slots:
         QCOMPARE(page.unlockLinkText(), QStringLiteral("解锁 1 个 ›"));
         QCOMPARE(page.firstLockedName(), kLockedJapan);
 
-        m_state->memberPlans.last().featuredNodes.clear();
-        m_state->notify();
+        test::seed(*m_state).memberPlans.last().featuredNodes.clear();
+        test::notify(*m_state);
         QCOMPARE(page.tierCaption(), QStringLiteral("标准 VIP · 5 个节点"));
         QVERIFY(!page.showLocked());
 
-        m_state->subscription = subscription(QStringLiteral("别的套餐"));
-        m_state->notify();
+        test::seed(*m_state).subscription = subscription(QStringLiteral("别的套餐"));
+        test::notify(*m_state);
         QVERIFY(!page.hasTier());
     }
 
@@ -415,8 +416,8 @@ private slots:
         NodeStatus locked = status(0);
         locked.locked = true;
         locked.plan = QStringLiteral("独享 香港 标准型");
-        m_state->nodeStatuses.insert(QStringLiteral("独享 日本 东京 CN2"), locked);
-        m_state->notify();
+        test::seed(*m_state).nodeStatuses.insert(QStringLiteral("独享 日本 东京 CN2"), locked);
+        test::notify(*m_state);
         NodesPageState page(*m_state);
         const auto& rows = page.lockedNodes()->lockedRows();
         QCOMPARE(rows.size(), 2);
@@ -453,36 +454,37 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, plansButton);
         AppState& state = *m_state;
-        state.nodeList.clear();
-        state.subscription = subscription(QStringLiteral("标准 VIP"));
+        test::seed(state).nodeList.clear();
+        test::seed(state).subscription = subscription(QStringLiteral("标准 VIP"));
         switch (shape) {
             case 0:
-                state.subscription.reset();
+                test::seed(state).subscription.reset();
                 break;
             case 1:
-                state.subscription.reset();
-                state.loadError = QStringLiteral("网络错误");
+                test::seed(state).subscription.reset();
+                test::seed(state).loadError = QStringLiteral("网络错误");
                 break;
             case 2:
-                state.subscription->expiresAt = QDateTime::currentDateTime().addDays(-1);
+                test::seed(state).subscription->expiresAt =
+                    QDateTime::currentDateTime().addDays(-1);
                 break;
             case 3:
-                state.subscription->usedBytes = 5;
+                test::seed(state).subscription->usedBytes = 5;
                 break;
             case 4:
-                state.subscription->transferEnable = 10;
-                state.subscription->usedBytes = 10;
+                test::seed(state).subscription->transferEnable = 10;
+                test::seed(state).subscription->usedBytes = 10;
                 break;
             case 5:
-                state.subscription->hasPlan = false;
+                test::seed(state).subscription->hasPlan = false;
                 break;
             case 6:
-                state.subscription.reset();
-                state.loadError = QStringLiteral("今天已经签到过了");
+                test::seed(state).subscription.reset();
+                test::seed(state).loadError = QStringLiteral("今天已经签到过了");
                 setAppLanguage(AppLang::en);
                 break;
         }
-        state.notify();
+        test::notify(state);
         NodesPageState page(state);
         QVERIFY(!page.hasNodes());
         QVERIFY(page.showEmptyState());
@@ -490,13 +492,13 @@ private slots:
         QCOMPARE(page.showPlansButton(), plansButton);
         QCOMPARE(page.nodes()->rowCount(), 0);
 
-        state.accountLoading = true;
-        state.notify();
+        test::seed(state).accountLoading = true;
+        test::notify(state);
         QVERIFY(!page.showEmptyState());
 
         setAppLanguage(AppLang::hans);
         page.openPlans();
-        QCOMPARE(state.mainTab(), 2);
+        QCOMPARE(state.mainTab(), MainTab::Plans);
     }
 
     void translatedFilterKeysStayKeys()
@@ -516,12 +518,12 @@ private slots:
         NodesPageState page(*m_state);
         test::ToastRecorder toasts;
         page.toggleFavorite(kUs);
-        QCOMPARE(m_state->favoriteNames, QStringList{kUs});
+        QCOMPARE(m_state->favoriteNames(), QStringList{kUs});
         QVERIFY(toasts.texts().isEmpty());
         page.toggleFavoriteWithToast(kUs);
-        QVERIFY(m_state->favoriteNames.isEmpty());
+        QVERIFY(m_state->favoriteNames().isEmpty());
         page.toggleFavoriteWithToast(kJapan);
-        QCOMPARE(m_state->favoriteNames, QStringList{kJapan});
+        QCOMPARE(m_state->favoriteNames(), QStringList{kJapan});
         QCOMPARE(toasts.texts(),
                  (QStringList{QStringLiteral("已取消收藏"), QStringLiteral("已收藏")}));
     }
@@ -549,7 +551,7 @@ private slots:
         m_engine->latencyOf.insert(node(kUs).link, 70);
         await(page.testNodeLatencies());
         QCOMPARE(m_engine->probed.size(), 5);
-        QCOMPARE(m_state->latencies.value(kUs), 70);
+        QCOMPARE(m_state->latencies().value(kUs), 70);
         QCOMPARE(toasts.texts().size(), 1);
     }
 
@@ -572,13 +574,13 @@ private slots:
         if (connected)
             m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         if (measured)
-            m_state->latencies.insert(kUs, 50);
-        m_state->setMainTab(1);
+            test::seed(*m_state).latencies.insert(kUs, 50);
+        m_state->setMainTab(MainTab::Nodes);
         QTRY_COMPARE(m_engine->probed.size(), pings ? 5 : 0);
-        QVERIFY(!m_state->pingingAll);
+        QVERIFY(!m_state->pingingAll());
         // Away and back: the results are there now.
-        m_state->setMainTab(0);
-        m_state->setMainTab(1);
+        m_state->setMainTab(MainTab::Home);
+        m_state->setMainTab(MainTab::Nodes);
         QCOMPARE(m_engine->probed.size(), pings ? 5 : 0);
     }
 
@@ -595,36 +597,36 @@ private slots:
         page.toggleRegion(QStringLiteral("亚洲"));
         await(page.connectFastestNode(page.shownNodesOf(QStringLiteral("亚洲"))));
         // Hong Kong is the faster of the two shown, but busy (load 91).
-        QCOMPARE(m_state->selectedNodeName, kJapan);
+        QCOMPARE(m_state->selectedNodeName(), kJapan);
         QCOMPARE(m_engine->connects, QStringList{node(kJapan).link});
-        QCOMPARE(m_state->mainTab(), 0);
+        QCOMPARE(m_state->mainTab(), MainTab::Home);
     }
 
     void smartConnectShowsARefusal()
     {
         m_engine->latencyOf = {{node(kUs).link, 20}};
         m_engine->connectError = QStringLiteral("核心启动失败");
-        m_state->setMainTab(1);
+        m_state->setMainTab(MainTab::Nodes);
         NodesPageState page(*m_state);
         test::ToastRecorder toasts;
         await(page.connectFastestNode(std::nullopt));
-        QCOMPARE(m_state->selectedNodeName, kUs);
+        QCOMPARE(m_state->selectedNodeName(), kUs);
         QCOMPARE(toasts.texts(), QStringList{QStringLiteral("核心启动失败")});
-        QCOMPARE(m_state->mainTab(), 0);
+        QCOMPARE(m_state->mainTab(), MainTab::Home);
     }
 
     void smartConnectWaitsForTheConnectUnderWay()
     {
         m_engine->latencyOf = {{node(kUs).link, 20}, {node(kJapan).link, 200}};
         m_engine->holdConnects = true;
-        m_state->selectedNodeName = kJapan;
-        QCoro::Task<std::optional<QString>> first = requestConnectOnce(*m_state);
+        test::seed(*m_state).selectedNodeName = kJapan;
+        QCoro::Task<std::optional<QString>> first = m_state->requestConnect();
         QTRY_COMPARE(m_engine->connects.size(), 1);
-        QVERIFY(connectInFlight());
+        QVERIFY(m_state->connectInFlight());
         // A smart connect meanwhile neither picks another node nor connects.
         NodesPageState page(*m_state);
         await(page.connectFastestNode(std::nullopt));
-        QCOMPARE(m_state->selectedNodeName, kJapan);
+        QCOMPARE(m_state->selectedNodeName(), kJapan);
         QCOMPARE(m_engine->connects.size(), 1);
         QVERIFY(m_engine->probed.isEmpty());
         m_engine->release();
@@ -634,12 +636,12 @@ private slots:
     void smartConnectWhileConnectedSwitchesOnce()
     {
         m_engine->latencyOf = {{node(kUs).link, 20}, {node(kJapan).link, 200}};
-        m_state->latencies = {
+        test::seed(*m_state).latencies = {
             {kJapan, 200}, {kHongKong, -1}, {kSingapore, -1}, {kUs, 20}, {kExclusive, -1}};
         m_engine->publish(ConnectionStatus::connected(1, 0, 0));
         NodesPageState page(*m_state);
         await(page.connectFastestNode(std::nullopt));
-        QCOMPARE(m_state->selectedNodeName, kUs);
+        QCOMPARE(m_state->selectedNodeName(), kUs);
         QCOMPARE(m_engine->disconnects, 1);
         QCOMPARE(m_engine->connects, QStringList{node(kUs).link});
         QVERIFY(m_engine->probed.isEmpty());

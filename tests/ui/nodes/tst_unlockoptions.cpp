@@ -1,10 +1,12 @@
 // The unlock sheet's options, prices, best-value mark, default choice and the
 // hand-off to the plans tab, without a window.
 #include "app/AppState.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "ui/nodes/UnlockOptions.h"
 #include "ui/nodes/UnlockSheetState.h"
+#include "ui/plans/PlansViewModel.h"
 
 #include <QtTest>
 
@@ -79,7 +81,7 @@ class TestUnlockOptions : public QObject {
         SubscriptionInfo subscription;
         subscription.planName = name;
         subscription.hasPlan = true;
-        m_state->subscription = subscription;
+        test::seed(*m_state).subscription = subscription;
     }
 
     LockedNode lockedNode(const QString& name) const
@@ -96,8 +98,8 @@ private slots:
     {
         m_settings = std::make_unique<test::TempSettings>();
         m_state = std::make_unique<AppState>(std::make_unique<test::ScriptedEngine>());
-        m_state->currencySymbol = QStringLiteral("$");
-        m_state->memberPlans = {
+        test::seed(*m_state).currencySymbol = QStringLiteral("$");
+        test::seed(*m_state).memberPlans = {
             tier(plan(1, QStringLiteral("轻量"), {{kMonth, 1000}}, 100), 0),
             tier(plan(2, QStringLiteral("标准"), {{kMonth, 1500}}, 300, {QStringLiteral("热门")}),
                  1, {kMemberNode}),
@@ -106,7 +108,7 @@ private slots:
         NodeStatus locked;
         locked.locked = true;
         locked.plan = QStringLiteral("独享 香港 标准型");
-        m_state->nodeStatuses.insert(kExclusiveNode, locked);
+        test::seed(*m_state).nodeStatuses.insert(kExclusiveNode, locked);
     }
 
     void cleanup() { m_state.reset(); }
@@ -201,7 +203,7 @@ private slots:
 
     void memberNodeOptions()
     {
-        m_state->notify();
+        test::notify(*m_state);
         const LockedNode node = lockedNode(kMemberNode);
         QCOMPARE(node.name, kMemberNode);
         const QList<UnlockOption> options = buildUnlockOptions(*m_state, node);
@@ -225,7 +227,7 @@ private slots:
 
     void bestValueEvenWhenPopular()
     {
-        m_state->memberPlans[2].plan.tags = {QStringLiteral("推荐")};
+        test::seed(*m_state).memberPlans[2].plan.tags = {QStringLiteral("推荐")};
         const QList<UnlockOption> options = buildUnlockOptions(*m_state, lockedNode(kMemberNode));
         QCOMPARE(options[2].badge, QStringLiteral("最划算"));
     }
@@ -233,8 +235,8 @@ private slots:
     void oneCandidateHasNoBestValue()
     {
         setPlan(QStringLiteral("标准"));
-        m_state->memberPlans[1].featuredNodes.clear();
-        m_state->memberPlans[2].featuredNodes = {kMemberNode};
+        test::seed(*m_state).memberPlans[1].featuredNodes.clear();
+        test::seed(*m_state).memberPlans[2].featuredNodes = {kMemberNode};
         const QList<UnlockOption> options = buildUnlockOptions(*m_state, lockedNode(kMemberNode));
         QCOMPARE(namesOf(options), QStringList{"重度"});
         QVERIFY(!options[0].badge);
@@ -246,7 +248,7 @@ private slots:
         setPlan(QStringLiteral("重度"));
         LockedNode node;
         node.name = kMemberNode;
-        node.tier = m_state->memberPlans[1];
+        node.tier = test::seed(*m_state).memberPlans[1];
         QVERIFY(buildUnlockOptions(*m_state, node).isEmpty());
 
         UnlockSheetState sheet(*m_state);
@@ -258,7 +260,7 @@ private slots:
 
     void exclusiveOptionPricedFromCheapestPlan()
     {
-        m_state->exclusivePlans = {
+        test::seed(*m_state).exclusivePlans = {
             plan(10, QStringLiteral("独享 香港 标准型"), {{kMonth, 5000}}, 200),
             plan(11, QStringLiteral("独享 美国 标准型"), {{kMonth, 4000}}, 100),
             plan(12, QStringLiteral("独享 日本 标准型"), {{kMonth, 4000}}, 50)};
@@ -279,8 +281,8 @@ private slots:
 
     void exclusiveNodeWithoutPricedPlan()
     {
-        m_state->exclusivePlans = {plan(10, QStringLiteral("独享 香港"), {}, 200)};
-        m_state->notify();
+        test::seed(*m_state).exclusivePlans = {plan(10, QStringLiteral("独享 香港"), {}, 200)};
+        test::notify(*m_state);
         UnlockSheetState sheet(*m_state);
         sheet.setNodeName(kExclusiveNode);
         QVERIFY(sheet.exclusiveNode());
@@ -304,13 +306,13 @@ private slots:
 
         sheet.openPlans();
         QCOMPARE(m_state->plansTab(), 1);
-        QCOMPARE(m_state->mainTab(), 2);
-        QVERIFY(!m_state->preselectedPlanId);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
+        QVERIFY(!m_state->preselectedPlanId());
     }
 
     void handOffPreselectsThePlan()
     {
-        m_state->notify();
+        test::notify(*m_state);
         UnlockSheetState sheet(*m_state);
         sheet.setNodeName(kMemberNode);
         QCOMPARE(sheet.title(), QStringLiteral("解锁「日本 大阪 VIP」"));
@@ -321,22 +323,38 @@ private slots:
         m_state->setPlansTab(1);
         sheet.openPlans();
         QCOMPARE(m_state->plansTab(), 0);
-        QCOMPARE(m_state->preselectedPlanId, 3);
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->preselectedPlanId(), 3);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
+    }
+
+    // A plans page already open takes the chosen plan at once, not only when
+    // the catalogue's reload answers.
+    void anOpenPlansPageTakesThePlanAtOnce()
+    {
+        test::notify(*m_state);
+        PlansViewModel plans(m_state.get(), nullptr);
+        UnlockSheetState sheet(*m_state);
+        sheet.setNodeName(kMemberNode);
+        sheet.choose(2);
+        sheet.openPlans();
+        QVERIFY(plans.shownPlan());
+        QCOMPARE(plans.shownPlan()->plan.id, 3);
+        QVERIFY(!m_state->preselectedPlanId());
     }
 
     void optionsStayWhileOpen()
     {
         UnlockSheetState sheet(*m_state);
         sheet.setNodeName(kMemberNode);
-        m_state->memberPlans.removeLast();
-        m_state->notify();
+        test::seed(*m_state).memberPlans.removeLast();
+        test::notify(*m_state);
         QCOMPARE(sheet.options().size(), 3);
     }
 
     void tileLooks()
     {
-        m_state->exclusivePlans = {plan(10, QStringLiteral("独享 香港"), {{kMonth, 5000}}, 200)};
+        test::seed(*m_state).exclusivePlans = {
+            plan(10, QStringLiteral("独享 香港"), {{kMonth, 5000}}, 200)};
         UnlockSheetState sheet(*m_state);
         sheet.setNodeName(kMemberNode);
         const QVariantList views = sheet.optionViews();

@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/models/PlanTier.h"
+#include "engine/ConnectionEngine.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 
 #include <memory>
@@ -43,7 +45,7 @@ inline void setCurrentPlan(AppState& state, const QString& planName)
     SubscriptionInfo subscription;
     subscription.planName = planName;
     subscription.hasPlan = true;
-    state.subscription = subscription;
+    test::seed(state).subscription = subscription;
 }
 
 }  // namespace tovira::test

@@ -6,6 +6,7 @@
 #include "app/models/PlanTier.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
+#include "support/AppStateSeed.h"
 #include "support/QmlWindow.h"
 #include "support/ToastRecorder.h"
 #include "ui/kit/Kit.h"
@@ -148,12 +149,12 @@ private slots:
             return FakeAnswer::data(subscriptionAfter(panel().orders()));
         });
         await(panelClient().setAuthToken(QStringLiteral("fake-auth-data-1")));
-        state().couponCode.reset();
+        test::seed(state()).couponCode.reset();
         await(state().reloadCatalog());
         await(state().refreshAccount());
         QVERIFY(!state().currentPlanTier());
         state().setPlansTab(0);
-        state().setMainTab(2);
+        state().setMainTab(MainTab::Plans);
         m_opened.clear();
         m_toasts.clear();
     }
@@ -203,10 +204,10 @@ private slots:
         QFETCH(QString, prefix);
         state().setPlansTab(tab);
         open();
-        QVERIFY(state().paymentMethods.size() >= 3);
+        QVERIFY(state().paymentMethods().size() >= 3);
         // Reading order: line by line, left to right within a line.
         std::pair<int, qreal> previous{-1, -1};
-        for (const PaymentMethod& method : state().paymentMethods) {
+        for (const PaymentMethod& method : state().paymentMethods()) {
             QQuickItem* tile = nullptr;
             QTRY_VERIFY((tile = item(prefix + QString::number(method.id))));
             QTRY_VERIFY(tile->isVisible() && tile->width() > 0);
@@ -231,8 +232,8 @@ private slots:
             plan.prices = {{QStringLiteral("month_price"), 100 + i}};
             plans.append(plan);
         }
-        state().memberPlans = buildPlanTiers(plans);
-        state().notify();
+        test::seed(state()).memberPlans = buildPlanTiers(plans);
+        test::notify(state());
         open();
         QTRY_VERIFY(item("planCard_1000"));
         QVERIFY(itemsNamed(m_view->window()->contentItem(), QStringLiteral("planCard_")) < 40);
@@ -244,7 +245,7 @@ private slots:
     {
         open();
         buyWith(kPaidMethod);
-        QTRY_COMPARE(state().mainTab(), 0);
+        QTRY_COMPARE(state().mainTab(), MainTab::Home);
         QVERIFY(m_toasts.texts().contains(QStringLiteral("开通成功")));
         QVERIFY(!dialog());
         // The bought plan is the current one now.
@@ -275,7 +276,7 @@ private slots:
         panel().setOrderStatus(tradeNo, 3);
         clickVisible(QStringLiteral("paymentPaidButton"));
         QTRY_VERIFY(!dialog());
-        QTRY_COMPARE(state().mainTab(), 0);
+        QTRY_COMPARE(state().mainTab(), MainTab::Home);
         QVERIFY(m_toasts.texts().contains(QStringLiteral("支付成功，套餐已开通")));
         QCOMPARE(state().currentPlanTier()->plan.id, 2);
     }
@@ -295,7 +296,7 @@ private slots:
         QTRY_COMPARE(m_opened.size(), 2);
         clickVisible(QStringLiteral("paymentPaidButton"));
         QTRY_VERIFY(!dialog());
-        QTRY_COMPARE(state().mainTab(), 0);
+        QTRY_COMPARE(state().mainTab(), MainTab::Home);
         QVERIFY(m_toasts.texts().contains(QStringLiteral("支付成功，套餐已开通")));
     }
 
@@ -312,7 +313,7 @@ private slots:
         clickVisible(QStringLiteral("paymentLaterButton"));
         QTRY_VERIFY(!dialog());
         QTest::qWait(50);
-        QCOMPARE(state().mainTab(), 2);
+        QCOMPARE(state().mainTab(), MainTab::Plans);
         QCOMPARE(m_toasts.texts().size(), toasts);
         QVERIFY(!vm()->busy());
         QVERIFY(item("buyButton")->isEnabled());
@@ -333,7 +334,7 @@ private slots:
         QTRY_COMPARE(item("exclusivePrice")->property("text").toString(), QStringLiteral("¥99.00"));
         clickVisible(QStringLiteral("exclusiveMethod_%1").arg(kPaidMethod));
         clickVisible(QStringLiteral("exclusiveConfirm"));
-        QTRY_COMPARE(state().mainTab(), 0);
+        QTRY_COMPARE(state().mainTab(), MainTab::Home);
         const FakeRequest save = panel().requests(apiAt("/user/order/save")).last();
         QCOMPARE(save.field(QStringLiteral("plan_id")), QStringLiteral("4"));
         QCOMPARE(save.field(QStringLiteral("period")), QStringLiteral("month_price"));
@@ -396,7 +397,7 @@ private slots:
         clickVisible(QStringLiteral("method_%1").arg(kPaidMethod));
         clickVisible(QStringLiteral("buyButton"));
         clickVisible(QStringLiteral("buyButton"));
-        QTRY_COMPARE(state().mainTab(), 0);
+        QTRY_COMPARE(state().mainTab(), MainTab::Home);
         QCOMPARE(panel().requestCount(apiAt("/user/order/save")), 1);
     }
 
@@ -411,7 +412,7 @@ private slots:
         m_view.reset();
         QTRY_VERIFY(answered.size() >= 1);
         QTest::qWait(100);
-        QCOMPARE(state().mainTab(), 2);
+        QCOMPARE(state().mainTab(), MainTab::Plans);
     }
 
     void ordersStates()

@@ -2,6 +2,7 @@
 // application state filled by hand.
 #include "app/base/Localisation.h"
 #include "panel/DemoData.h"
+#include "support/AppStateSeed.h"
 #include "ui/plans/ExclusiveLinesViewModel.h"
 #include "ui/plans/PlansViewModel.h"
 
@@ -55,10 +56,10 @@ private:
     AppState& state() { return *m_state; }
     void fill(QList<PlanTier> tiers, QList<PaymentMethod> paymentMethods = methods())
     {
-        state().memberPlans = std::move(tiers);
-        state().paymentMethods = std::move(paymentMethods);
-        state().currencySymbol = QStringLiteral("$");
-        state().notify();
+        test::seed(state()).memberPlans = std::move(tiers);
+        test::seed(state()).paymentMethods = std::move(paymentMethods);
+        test::seed(state()).currencySymbol = QStringLiteral("$");
+        test::notify(state());
     }
 
 private slots:
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(vm.buyLabel(), QStringLiteral("开通Plan 2 · $7.99"));
 
         setCurrentPlan(state(), QStringLiteral("Plan 2"));
-        state().notify();
+        test::notify(state());
         QCOMPARE(vm.shownPlan()->plan.id, 3);
         QVERIFY(vm.buyLabel().startsWith(QStringLiteral("升级到Plan 3")));
         QVERIFY(vm.buyPremium());
@@ -161,28 +162,28 @@ private slots:
         PlansViewModel vm(&state(), nullptr);
         QVERIFY(!vm.hasPlans());
         QVERIFY(!vm.showBuyButton());
-        state().accountLoading = true;
-        state().notify();
+        test::seed(state()).accountLoading = true;
+        test::notify(state());
         QVERIFY(vm.accountLoading());
     }
 
     void preselectionAtTheNextNotification()
     {
         fill(threeTiers());
-        state().preselectedPlanId = 1;  // before the page exists
+        test::seed(state()).preselectedPlanId = 1;  // before the page exists
         PlansViewModel vm(&state(), nullptr);
         QCOMPARE(vm.shownPlan()->plan.id, 2);
         QSignalSpy notified(&state(), &AppState::changed);
-        state().notify();
+        test::notify(state());
         QCOMPARE(vm.shownPlan()->plan.id, 1);
-        QVERIFY(!state().preselectedPlanId);
+        QVERIFY(!state().preselectedPlanId());
         QCOMPARE(notified.size(), 1);  // cleared without a notification of its own
     }
 
     void exclusiveDemoPlans()
     {
         PlansViewModel vm(&state(), nullptr);
-        state().exclusivePlans = demoExclusivePlans();
+        test::seed(state()).exclusivePlans = demoExclusivePlans();
         fill({});
         ExclusiveLinesViewModel* tab = vm.exclusive();
         QVERIFY(!tab->comingSoon());
@@ -234,8 +235,9 @@ private slots:
     void exclusiveSameNameTwice()
     {
         PlansViewModel vm(&state(), nullptr);
-        state().exclusivePlans = {plan(21, QStringLiteral("独享 日本 高速"), {{kMonth, 1000}}),
-                                  plan(22, QStringLiteral("独享 日本 高速"), {{kMonth, 2000}})};
+        test::seed(state()).exclusivePlans = {
+            plan(21, QStringLiteral("独享 日本 高速"), {{kMonth, 1000}}),
+            plan(22, QStringLiteral("独享 日本 高速"), {{kMonth, 2000}})};
         fill({});
         ExclusiveLinesViewModel* tab = vm.exclusive();
         QCOMPARE(tab->products()->count(), 2);
@@ -250,7 +252,7 @@ private slots:
     void exclusiveWithoutPricedDuration()
     {
         PlansViewModel vm(&state(), nullptr);
-        state().exclusivePlans = {
+        test::seed(state()).exclusivePlans = {
             plan(31, QStringLiteral("独享 韩国"), {{QStringLiteral("onetime_price"), 5000}})};
         fill({});
         ExclusiveLinesViewModel* tab = vm.exclusive();
@@ -268,7 +270,7 @@ private slots:
     {
         PlansViewModel vm(&state(), nullptr);
         QVERIFY(vm.exclusive()->comingSoon());
-        state().exclusivePlans = demoExclusivePlans();
+        test::seed(state()).exclusivePlans = demoExclusivePlans();
         fill({}, {});
         QCOMPARE(vm.exclusive()->confirmLabel(), QStringLiteral("暂未开通支付方式"));
         QVERIFY(!vm.exclusive()->confirmEnabled());
@@ -277,14 +279,14 @@ private slots:
     void leavingTheTabForgetsTheChoices()
     {
         PlansViewModel vm(&state(), nullptr);
-        state().exclusivePlans = demoExclusivePlans();
+        test::seed(state()).exclusivePlans = demoExclusivePlans();
         fill({});
         vm.switchPlanKind(1);
         QCOMPARE(vm.plansTab(), 1);
         vm.exclusive()->selectRegion(QStringLiteral("香港"));
         vm.exclusive()->selectDuration(kQuarter);
         // A catalogue reload keeps them.
-        state().notify();
+        test::notify(state());
         QCOMPARE(selectedRow(vm.exclusive()->regions()), 2);
         vm.switchPlanKind(0);
         vm.switchPlanKind(1);

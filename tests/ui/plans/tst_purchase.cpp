@@ -4,6 +4,7 @@
 #include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
+#include "support/AppStateSeed.h"
 #include "support/ToastRecorder.h"
 #include "ui/plans/OrdersViewModel.h"
 #include "ui/plans/PaymentWaitViewModel.h"
@@ -92,7 +93,7 @@ private slots:
         m_browser = std::make_unique<BrowserRecorder>();
         flow().setUrlOpener([this](const QUrl& url) { return m_browser->open(url); });
         m_toasts.clear();
-        m_state->setMainTab(2);
+        m_state->setMainTab(MainTab::Plans);
     }
 
     void cleanup()
@@ -106,8 +107,8 @@ private slots:
     {
         QVERIFY(!buyToDialog(kPaidMethod));
         QCOMPARE(toasts(), QStringList{QStringLiteral("开通成功")});
-        QTRY_COMPARE(m_state->mainTab(), 0);
-        QVERIFY(m_state->subscription.has_value());
+        QTRY_COMPARE(m_state->mainTab(), MainTab::Home);
+        QVERIFY(m_state->subscription().has_value());
         QVERIFY(!flow().busy());
     }
 
@@ -131,7 +132,7 @@ private slots:
             QCOMPARE(dialog->statusMessage(), message);
             QVERIFY(!dialog->checking());
         }
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
 
         panel().setOrderStatus(dialog->tradeNo(), 3);
         QSignalSpy answered(dialog, &PaymentWaitViewModel::answered);
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(answered.size(), 1);
         QVERIFY(answered.first().first().toBool());
         QVERIFY(!flow().waitDialog());
-        QTRY_COMPARE(m_state->mainTab(), 0);
+        QTRY_COMPARE(m_state->mainTab(), MainTab::Home);
         QCOMPARE(toasts(), QStringList{QStringLiteral("支付成功，套餐已开通")});
     }
 
@@ -167,7 +168,7 @@ private slots:
         dialog->reopenPaymentPage();
         QCOMPARE(m_browser->opened.size(), 2);
         await(dialog->checkPaymentNow());
-        QTRY_COMPARE(m_state->mainTab(), 0);
+        QTRY_COMPARE(m_state->mainTab(), MainTab::Home);
     }
 
     void addressThatIsNotWeb()
@@ -188,7 +189,7 @@ private slots:
         dialog->dismiss();
         QVERIFY(!flow().waitDialog());
         QVERIFY(toasts().isEmpty());
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
         QVERIFY(!flow().busy());
         // The order stays; the next purchase cancels it.
         QCOMPARE(panel().orders().last().status, 0);
@@ -209,7 +210,7 @@ private slots:
     void refusedCouponIsDroppedForTheOrder()
     {
         panel().setValidCoupons({QStringLiteral("GOOD")});
-        m_state->couponCode = QStringLiteral("EXPIRED");
+        test::seed(*m_state).couponCode = QStringLiteral("EXPIRED");
         buyToDialog(kTextMethod);
         QCOMPARE(saves(), 2);
         QCOMPARE(panel()
@@ -218,7 +219,7 @@ private slots:
                      .field(QStringLiteral("coupon_code")),
                  QStringLiteral("EXPIRED"));
         QVERIFY(!lastSave().hasField(QStringLiteral("coupon_code")));
-        QVERIFY(!m_state->couponCode);
+        QVERIFY(!m_state->couponCode());
         QVERIFY(toasts().isEmpty());
     }
 
@@ -229,7 +230,7 @@ private slots:
         buyToDialog(kTextMethod);
         QCOMPARE(saves(), 1);
         QCOMPARE(lastSave().field(QStringLiteral("coupon_code")), QStringLiteral("GOOD"));
-        QVERIFY(!m_state->couponCode);
+        QVERIFY(!m_state->couponCode());
         QVERIFY(!SettingsStore::instance().text(QStringLiteral("coupon")));
     }
 
@@ -237,7 +238,7 @@ private slots:
     // once more without it; when that fails too, the coupon stays.
     void transportFailureRetriesWithoutTheCoupon()
     {
-        m_state->couponCode = QStringLiteral("GOOD");
+        test::seed(*m_state).couponCode = QStringLiteral("GOOD");
         // Every connection is dropped (the network stack may try a dropped one again).
         panel().setAnswer(apiAt("/user/order/save"), FakeAnswer::dropped());
         QVERIFY(!buyToDialog(kTextMethod));
@@ -245,7 +246,7 @@ private slots:
         QVERIFY(sent.size() >= 2);
         QCOMPARE(sent.first().field(QStringLiteral("coupon_code")), QStringLiteral("GOOD"));
         QVERIFY(!sent.last().hasField(QStringLiteral("coupon_code")));
-        QCOMPARE(m_state->couponCode.value_or(QString()), QStringLiteral("GOOD"));
+        QCOMPARE(m_state->couponCode().value_or(QString()), QStringLiteral("GOOD"));
         QCOMPARE(toasts(), QStringList{QStringLiteral("网络连接失败，请检查网络后重试")});
         QVERIFY(!flow().busy());
     }
@@ -253,13 +254,13 @@ private slots:
     void serverFaultRetriesWithoutTheCoupon()
     {
         panel().setValidCoupons({QStringLiteral("GOOD")});
-        m_state->couponCode = QStringLiteral("GOOD");
+        test::seed(*m_state).couponCode = QStringLiteral("GOOD");
         panel().queueAnswer(apiAt("/user/order/save"),
                             FakeAnswer::fail(QStringLiteral("服务器繁忙"), 502));
         QVERIFY(buyToDialog(kTextMethod));
         QCOMPARE(saves(), 2);
         QVERIFY(!lastSave().hasField(QStringLiteral("coupon_code")));
-        QVERIFY(!m_state->couponCode);
+        QVERIFY(!m_state->couponCode());
         QVERIFY(toasts().isEmpty());
         QVERIFY(!flow().busy());
     }
@@ -267,7 +268,7 @@ private slots:
     void failedRetryKeepsTheCoupon()
     {
         panel().setValidCoupons({QStringLiteral("GOOD")});
-        m_state->couponCode = QStringLiteral("EXPIRED");
+        test::seed(*m_state).couponCode = QStringLiteral("EXPIRED");
         panel().queueAnswer(apiAt("/user/order/save"),
                             FakeAnswer::fail(QStringLiteral("优惠券无效"), 400));
         panel().queueAnswer(apiAt("/user/order/save"),
@@ -275,12 +276,12 @@ private slots:
         QVERIFY(!buyToDialog(kTextMethod));
         QCOMPARE(saves(), 2);
         QCOMPARE(toasts(), QStringList{QStringLiteral("该订阅周期无法进行购买")});
-        QCOMPARE(m_state->couponCode.value_or(QString()), QStringLiteral("EXPIRED"));
+        QCOMPARE(m_state->couponCode().value_or(QString()), QStringLiteral("EXPIRED"));
     }
 
     void failedCouponWriteKeepsTheOrder()
     {
-        m_state->couponCode = QStringLiteral("GOOD");
+        test::seed(*m_state).couponCode = QStringLiteral("GOOD");
         // A store whose folder is a file: every write fails.
         QTemporaryFile blocker;
         QVERIFY(blocker.open());
@@ -291,7 +292,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(saves(), 1);
         QCOMPARE(panel().requestCount(apiAt("/user/order/checkout")), 1);
-        QVERIFY(!m_state->couponCode);
+        QVERIFY(!m_state->couponCode());
         QVERIFY(toasts().isEmpty());
     }
 
@@ -301,7 +302,7 @@ private slots:
         QVERIFY(!buyToDialog(kTextMethod));
         QCOMPARE(toasts(), QStringList{QStringLiteral("发起支付失败")});
         QVERIFY(!flow().busy());
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
     }
 
     void doublePressPlacesOneOrder()
@@ -327,7 +328,7 @@ private slots:
             flow().purchasePlan(kStandardPlan, QStringLiteral("month_price"), kPaidMethod);
         m_page.reset();
         await(std::move(purchase));
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
         QVERIFY(toasts().isEmpty());
     }
 
@@ -341,7 +342,7 @@ private slots:
         m_toasts.clear();
         m_page.reset();
         await(std::move(check));
-        QCOMPARE(m_state->mainTab(), 2);
+        QCOMPARE(m_state->mainTab(), MainTab::Plans);
         QVERIFY(toasts().isEmpty());
     }
 
@@ -359,8 +360,8 @@ private slots:
         m_state = makeState();
         await(m_state->refreshAccount());
         QCOMPARE(panel().requestCount(apiAt("/user/getSubscribe")), 2);
-        QVERIFY(m_state->subscription.has_value());
-        QVERIFY(!m_state->accountLoading);
+        QVERIFY(m_state->subscription().has_value());
+        QVERIFY(!m_state->accountLoading());
     }
 
     void exclusiveConfirmBuysTheChosenPlan()
@@ -370,7 +371,7 @@ private slots:
         QVERIFY(!tab->comingSoon());
         tab->selectMethod(kPaidMethod);
         tab->confirm();
-        QTRY_COMPARE(m_state->mainTab(), 0);
+        QTRY_COMPARE(m_state->mainTab(), MainTab::Home);
         QCOMPARE(lastSave().field(QStringLiteral("plan_id")), QStringLiteral("4"));
         QCOMPARE(lastSave().field(QStringLiteral("period")), QStringLiteral("month_price"));
     }

@@ -204,19 +204,19 @@ private slots:
     void entersTheTabReloadsUnlessALoadRuns()
     {
         auto page = loadedPage();
-        m_state->setMainTab(3);
+        m_state->setMainTab(MainTab::Rewards);
         QTRY_VERIFY(!page->loading());
         QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 2);
-        m_state->setMainTab(1);
+        m_state->setMainTab(MainTab::Nodes);
         QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 2);
 
         m_panel.queueAnswer(
             path(endpoint::toviraInvite),
             FakeRewardsBook::unorderedMilestonesInvite(1, m_panel.baseAddress()).after(300));
-        m_state->setMainTab(3);
+        m_state->setMainTab(MainTab::Rewards);
         QVERIFY(page->loading());
-        m_state->setMainTab(0);
-        m_state->setMainTab(3);
+        m_state->setMainTab(MainTab::Home);
+        m_state->setMainTab(MainTab::Rewards);
         QTRY_VERIFY(!page->loading());
         QCOMPARE(m_panel.requestCount(path(endpoint::toviraInvite)), 3);
     }
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(finished.size(), page->redeemText().isEmpty() ? 1 : 0);
         if (m_panel.requestCount(path(endpoint::redeem)) == 1)
             QCOMPARE(m_panel.requests(path(endpoint::redeem))[0].field("code"), typed.trimmed());
-        QCOMPARE(m_state->couponCode.value_or(QString()), couponAfter);
+        QCOMPARE(m_state->couponCode().value_or(QString()), couponAfter);
         QCOMPARE(page->savedCouponText(),
                  couponAfter.isEmpty()
                      ? QString()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "support/AppStateSeed.h"
 #include "app/models/PanelRecords.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
@@ -18,9 +19,9 @@ inline NodeInfo configNode(const QString& name = QStringLiteral("🇯🇵 日本
 // a test counts only what follows.
 inline void connectToConfigNode(AppState& state, ScriptedEngine& engine)
 {
-    state.nodeList = {configNode()};
-    state.selectedNodeName = state.nodeList.first().name;
-    await(engine.connect(state.nodeList.first().link));
+    test::seed(state).nodeList = {configNode()};
+    test::seed(state).selectedNodeName = state.nodeList().first().name;
+    await(engine.connect(state.nodeList().first().link));
     engine.connects.clear();
     engine.configs.clear();
 }

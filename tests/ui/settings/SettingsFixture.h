@@ -6,6 +6,7 @@
 #include "app/base/Localisation.h"
 #include "engine/CoreConfig.h"
 #include "panel/UpdateCheck.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "ui/kit/ToastCenter.h"
 
@@ -25,8 +26,8 @@ struct SettingsFixture {
         auto core = std::make_unique<ScriptedEngine>();
         engine = core.get();
         state = std::make_unique<AppState>(std::move(core));
-        state->subscription = SubscriptionInfo();
-        state->subscription->hasPlan = true;
+        test::seed(*state).subscription = SubscriptionInfo();
+        test::seed(*state).subscription->hasPlan = true;
         setAppLanguage(AppLang::hans);
         setCoreAdBlock(false);
         setCoreMalwareBlock(false);

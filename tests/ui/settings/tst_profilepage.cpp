@@ -6,6 +6,7 @@
 #include "app/base/Localisation.h"
 #include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
+#include "support/AppStateSeed.h"
 #include "support/TestSupport.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/settings/ProfilePageModel.h"
@@ -150,8 +151,8 @@ private slots:
         ProfilePageModel model(state);
         QCOMPARE(model.avatarLetter(), QStringLiteral("?"));
         QSignalSpy changed(&model, &ProfilePageModel::changed);
-        state.subscription = plan("标准", std::nullopt, kGB, 0);
-        state.notify();
+        test::seed(state).subscription = plan("标准", std::nullopt, kGB, 0);
+        test::notify(state);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(model.avatarLetter(), QStringLiteral("A"));
         QCOMPARE(model.accountTitle(), QStringLiteral("alice@example.org"));
@@ -160,7 +161,7 @@ private slots:
         QCOMPARE(changed.count(), 2);
         QCOMPARE(model.membershipText(), localizeNodeText(QStringLiteral("标准")) + " · No expiry");
         model.openPlansTab();
-        QCOMPARE(state.mainTab(), 2);
+        QCOMPARE(state.mainTab(), MainTab::Plans);
     }
 
     void signOutDisconnectsRemovesTheTokenAndLeavesNoWayBack()
@@ -168,12 +169,12 @@ private slots:
         auto engine = std::make_unique<ScriptedEngine>();
         ScriptedEngine& core = *engine;
         AppState state(std::move(engine));
-        state.nodeList = {test::configNode()};
-        state.selectedNodeName = state.nodeList.first().name;
-        state.subscription = plan("标准", std::nullopt, kGB, 0);
+        test::seed(state).nodeList = {test::configNode()};
+        test::seed(state).selectedNodeName = state.nodeList().first().name;
+        test::seed(state).subscription = plan("标准", std::nullopt, kGB, 0);
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-        test::await(core.connect(state.nodeList.first().link));
-        ShellRoutes::instance().showMainShell(4);
+        test::await(core.connect(state.nodeList().first().link));
+        ShellRoutes::instance().showMainShell(MainTab::Me);
 
         ProfilePageModel model(state);
         test::await(model.confirmSignOut());
@@ -184,7 +185,7 @@ private slots:
             !test::await(SettingsStore::instance().secrets().read(QStringLiteral("auth_data"))));
         QCOMPARE(ShellRoutes::instance().page(), QStringLiteral("signIn"));
         QCOMPARE(ShellRoutes::instance().signInMode(), QStringLiteral("login"));
-        QVERIFY(!state.subscription);
+        QVERIFY(!state.subscription());
         QCOMPARE(model.avatarLetter(), QStringLiteral("?"));
     }
 
@@ -196,12 +197,12 @@ private slots:
             std::make_unique<SettingsStore>(m_settings->settingsFile(), std::move(secrets)));
         test::await(panelClient().setAuthToken(QStringLiteral("token-2")));
         store.failWrites = true;
-        ShellRoutes::instance().showMainShell(4);
+        ShellRoutes::instance().showMainShell(MainTab::Me);
 
         auto engine = std::make_unique<ScriptedEngine>();
         ScriptedEngine& core = *engine;
         AppState state(std::move(engine));
-        state.subscription = plan("标准", std::nullopt, kGB, 0);
+        test::seed(state).subscription = plan("标准", std::nullopt, kGB, 0);
         test::await(core.connect(test::configNode().link));
         ProfilePageModel model(state);
         test::await(model.confirmSignOut());
@@ -211,7 +212,7 @@ private slots:
         // Still wholly signed in: connected, with the account and the token.
         QCOMPARE(core.disconnects, 0);
         QCOMPARE(core.status().state(), QStringLiteral("CONNECTED"));
-        QVERIFY(state.subscription);
+        QVERIFY(state.subscription());
         QCOMPARE(panelClient().authToken(), std::optional<QString>(QStringLiteral("token-2")));
         QCOMPARE(store.values.value(QStringLiteral("auth_data")), QStringLiteral("token-2"));
     }
@@ -223,15 +224,15 @@ private slots:
         auto engine = std::make_unique<ScriptedEngine>();
         engine->disconnectThrows = true;
         AppState state(std::move(engine));
-        state.subscription = plan("标准", std::nullopt, kGB, 0);
+        test::seed(state).subscription = plan("标准", std::nullopt, kGB, 0);
         test::await(panelClient().setAuthToken(QStringLiteral("token-3")));
-        ShellRoutes::instance().showMainShell(4);
+        ShellRoutes::instance().showMainShell(MainTab::Me);
 
         ProfilePageModel model(state);
         test::await(model.confirmSignOut());
         QVERIFY(!model.signingOut());
         QVERIFY(!panelClient().authToken());
-        QVERIFY(!state.subscription);
+        QVERIFY(!state.subscription());
         QCOMPARE(ShellRoutes::instance().page(), QStringLiteral("signIn"));
     }
 
@@ -241,7 +242,7 @@ private slots:
         ScriptedEngine& core = *engine;
         core.holdDisconnects = true;  // a core that takes its time to stop
         AppState state(std::move(engine));
-        ShellRoutes::instance().showMainShell(4);
+        ShellRoutes::instance().showMainShell(MainTab::Me);
         auto model = std::make_unique<ProfilePageModel>(state);
         auto signOut = model->confirmSignOut();
         QTRY_COMPARE(core.disconnects, 1);

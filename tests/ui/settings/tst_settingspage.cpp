@@ -9,6 +9,7 @@
 #include "engine/CoreConfig.h"
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
+#include "support/AppStateSeed.h"
 #include "support/ToastRecorder.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/settings/BackupPanelAddress.h"
@@ -207,7 +208,7 @@ private slots:
         test::connectToConfigNode(*m_state, *m_engine);
         auto toast = test::await(model.pickRouteModeFromSettings());
         QCOMPARE(toast, std::optional<QString>(QStringLiteral("已切换到全局模式")));
-        QCOMPARE(m_state->routeMode, RouteMode::global);
+        QCOMPARE(m_state->routeMode(), RouteMode::global);
         QCOMPARE(model.routeModeText(), QStringLiteral("全局模式"));
         QCOMPARE(m_engine->disconnects, 1);
         QCOMPARE(m_engine->connects.size(), 1);
@@ -234,17 +235,17 @@ private slots:
     void protocolRowOnlyWithTwoTransports()
     {
         SettingsPageModel model(*m_state);
-        m_state->nodeList = {test::configNode(QStringLiteral("a")),
-                             test::configNode(QStringLiteral("b"))};
+        test::seed(*m_state).nodeList = {test::configNode(QStringLiteral("a")),
+                                         test::configNode(QStringLiteral("b"))};
         QVERIFY(!model.showProtocolRow());
-        m_state->nodeList.append(
+        test::seed(*m_state).nodeList.append(
             {QStringLiteral("c"),
              QStringLiteral("vless://id@192.0.2.1:443?type=tcp&security=reality&sni=a#c")});
         QVERIFY(model.showProtocolRow());
         QCOMPARE(model.protocolText(), QStringLiteral("智能选择"));
-        m_state->protocolFilter = QStringLiteral("reality");
+        test::seed(*m_state).protocolFilter = QStringLiteral("reality");
         QCOMPARE(model.protocolText(), QStringLiteral("Reality"));
-        m_state->protocolFilter = QStringLiteral("xhttp");
+        test::seed(*m_state).protocolFilter = QStringLiteral("xhttp");
         QCOMPARE(model.protocolText(), QStringLiteral("xhttp"));
     }
 

@@ -99,10 +99,10 @@ private slots:
 
     void signOutLeavesNoWayBack()
     {
-        m_state->subscription->email = QStringLiteral("alice@example.org");
+        test::seed(*m_state).subscription->email = QStringLiteral("alice@example.org");
         test::connectToConfigNode(*m_state, *m_engine);
         test::await(panelClient().setAuthToken(QStringLiteral("token-1")));
-        ShellRoutes::instance().showMainShell(4);
+        ShellRoutes::instance().showMainShell(MainTab::Me);
         const int generation = ShellRoutes::instance().generation();
 
         auto* model = new ProfilePageModel(*m_state);
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(m_engine->disconnects, 1);
         QVERIFY(
             !test::await(SettingsStore::instance().secrets().read(QStringLiteral("auth_data"))));
-        QCOMPARE(m_state->mainTab(), 0);
+        QCOMPARE(m_state->mainTab(), MainTab::Home);
     }
 
     void languageChangesThePageAndTheToasts()

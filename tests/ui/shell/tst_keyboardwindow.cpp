@@ -45,7 +45,7 @@ class TestKeyboardWindow : public QObject {
 
     void open(int width) { m_bed.openMainShell(m_view, QSize(width, 860)); }
 
-    void showTab(int tab, const QString& page)
+    void showTab(MainTab::Tab tab, const QString& page)
     {
         AppState& state = AppState::instance();
         state.setMainTab(tab);
@@ -53,7 +53,7 @@ class TestKeyboardWindow : public QObject {
         // The nodes tab tests every node's latency when it opens; its button
         // is back once the test is over.
         if (page == QLatin1String("nodesPage"))
-            QTRY_VERIFY(!state.latencies.isEmpty() && !state.pingingAll);
+            QTRY_VERIFY(!state.latencies().isEmpty() && !state.pingingAll());
         QVERIFY(settle(m_view->item(page)));
     }
 
@@ -166,7 +166,7 @@ class TestKeyboardWindow : public QObject {
     static void addPlaceColumns()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("tab");
+        QTest::addColumn<MainTab::Tab>("tab");
         QTest::addColumn<QString>("tabPage");
         QTest::addColumn<QString>("via");
         QTest::addColumn<QString>("page");
@@ -175,7 +175,7 @@ class TestKeyboardWindow : public QObject {
     void goTo()
     {
         QFETCH(int, width);
-        QFETCH(int, tab);
+        QFETCH(MainTab::Tab, tab);
         QFETCH(QString, tabPage);
         QFETCH(QString, via);
         QFETCH(QString, page);
@@ -228,45 +228,45 @@ private slots:
             return QString::fromLatin1(list).split(QLatin1Char(' '));
         };
         QTest::newRow("wide overview")
-            << 1180 << 0 << "overviewPage"
+            << 1180 << MainTab::Home << "overviewPage"
             << ""
             << "overviewPage"
             << names(
                    "sideBarItem0 sideBarItem1 sideBarItem4 sideBarAccount routeModeSmart "
                    "overviewRefresh overviewPowerButton speedCardAction allNodesLink");
         QTest::newRow("narrow home")
-            << 420 << 0 << "homePage"
+            << 420 << MainTab::Home << "homePage"
             << ""
             << "homePage"
             << names(
                    "supportButton powerButton routeModeSmart protocolRow planCardAction bottomTab0 "
                    "bottomTab4");
         QTest::newRow("wide nodes")
-            << 1180 << 1 << "nodesPage"
+            << 1180 << MainTab::Nodes << "nodesPage"
             << ""
             << "nodesPage" << names("nodeSearchField filterChip0 filterChip1 latencyTestButton");
         QTest::newRow("wide plans")
-            << 1180 << 2 << "plansPage"
+            << 1180 << MainTab::Plans << "plansPage"
             << ""
             << "plansPage" << names("planKindTab0 planKindTab1 periodSelector buyButton");
         QTest::newRow("wide rewards")
-            << 1180 << 3 << "rewardsPage"
+            << 1180 << MainTab::Rewards << "rewardsPage"
             << ""
             << "rewardsPage" << names("checkinButton transferButton withdrawButton");
         QTest::newRow("wide profile")
-            << 1180 << 4 << "profilePage"
+            << 1180 << MainTab::Me << "profilePage"
             << ""
             << "profilePage"
             << names(
                    "settingsMenuRow speedTestMenuRow plansMenuRow ordersMenuRow supportMenuRow "
                    "signOutButton");
         QTest::newRow("wide settings")
-            << 1180 << 4 << "profilePage"
+            << 1180 << MainTab::Me << "profilePage"
             << "settingsMenuRow"
             << "settingsPage"
             << names("backButton malwareBlockRow adBlockRow autoConnectRow languageRow aboutRow");
         QTest::newRow("wide speed test")
-            << 1180 << 4 << "profilePage"
+            << 1180 << MainTab::Me << "profilePage"
             << "speedTestMenuRow"
             << "speedTestPage" << names("speedTestBack speedStartButton");
     }
@@ -294,61 +294,61 @@ private slots:
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
             const char* k = key == Qt::Key_Space ? "space" : "return";
             QTest::addRow("side bar, %s", k)
-                << 1180 << 0 << "overviewPage"
+                << 1180 << MainTab::Home << "overviewPage"
                 << ""
                 << "overviewPage"
                 << "sideBarItem2"
                 << "plansPage" << QByteArray("visible") << QVariant(true);
             QTest::addRow("bottom tab, %s", k)
-                << 420 << 0 << "homePage"
+                << 420 << MainTab::Home << "homePage"
                 << ""
                 << "homePage"
                 << "bottomTab3"
                 << "rewardsPage" << QByteArray("visible") << QVariant(true);
             QTest::addRow("plan kind tab, %s", k)
-                << 1180 << 2 << "plansPage"
+                << 1180 << MainTab::Plans << "plansPage"
                 << ""
                 << "plansPage"
                 << "planKindTab1"
                 << "planKindTabs" << QByteArray("index") << QVariant(1);
             QTest::addRow("plan kind tab back, %s", k)
-                << 1180 << 2 << "plansPage"
+                << 1180 << MainTab::Plans << "plansPage"
                 << ""
                 << "plansPage"
                 << "planKindTab0"
                 << "planKindTabs" << QByteArray("index") << QVariant(0);
             QTest::addRow("period chip, %s", k)
-                << 1180 << 2 << "plansPage"
+                << 1180 << MainTab::Plans << "plansPage"
                 << ""
                 << "plansPage"
                 << "periodChip_year_price"
                 << "periodChip_year_price" << QByteArray("selected") << QVariant(true);
             QTest::addRow("plan card, %s", k)
-                << 1180 << 2 << "plansPage"
+                << 1180 << MainTab::Plans << "plansPage"
                 << ""
                 << "plansPage"
                 << "planCard_3"
                 << "planCard_3" << QByteArray("selected") << QVariant(true);
             QTest::addRow("payment tile, %s", k)
-                << 1180 << 2 << "plansPage"
+                << 1180 << MainTab::Plans << "plansPage"
                 << ""
                 << "plansPage"
                 << "method_2"
                 << "method_2" << QByteArray("selected") << QVariant(true);
             QTest::addRow("star, %s", k)
-                << 1180 << 1 << "nodesPage"
+                << 1180 << MainTab::Nodes << "nodesPage"
                 << ""
                 << "nodesPage"
                 << "nodeRow_香港 02/favoriteStar"
                 << "nodeRow_香港 02" << QByteArray("favorite") << QVariant();
             QTest::addRow("filter chip, %s", k)
-                << 1180 << 1 << "nodesPage"
+                << 1180 << MainTab::Nodes << "nodesPage"
                 << ""
                 << "nodesPage"
                 << "filterChip1"
                 << "filterChip1" << QByteArray("selected") << QVariant(true);
             QTest::addRow("settings switch, %s", k)
-                << 1180 << 4 << "profilePage"
+                << 1180 << MainTab::Me << "profilePage"
                 << "settingsMenuRow"
                 << "settingsPage"
                 << "autoConnectRow/settingsSwitch"
@@ -380,26 +380,29 @@ private slots:
         addPlaceColumns();
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("popup");
-        const auto row = [](const char* name, int width, int tab, const char* tabPage,
+        const auto row = [](const char* name, int width, MainTab::Tab tab, const char* tabPage,
                             const char* via, const char* page, const char* opener,
                             const char* popup) {
             QTest::newRow(name) << width << tab << QString::fromLatin1(tabPage)
                                 << QString::fromLatin1(via) << QString::fromLatin1(page)
                                 << QString::fromLatin1(opener) << QString::fromLatin1(popup);
         };
-        row("support sheet", 420, 0, "homePage", "", "homePage", "supportButton", "supportSheet");
-        row("protocol picker", 420, 0, "homePage", "", "homePage", "protocolRow", "protocolPicker");
-        row("unlock sheet", 1180, 1, "nodesPage", "", "nodesPage", "unlockAllLink", "unlockSheet");
-        row("transfer dialog", 1180, 3, "rewardsPage", "", "rewardsPage", "transferButton",
-            "transferConfirm");
-        row("sign-out dialog", 1180, 4, "profilePage", "", "profilePage", "signOutButton",
+        row("support sheet", 420, MainTab::Home, "homePage", "", "homePage", "supportButton",
+            "supportSheet");
+        row("protocol picker", 420, MainTab::Home, "homePage", "", "homePage", "protocolRow",
+            "protocolPicker");
+        row("unlock sheet", 1180, MainTab::Nodes, "nodesPage", "", "nodesPage", "unlockAllLink",
+            "unlockSheet");
+        row("transfer dialog", 1180, MainTab::Rewards, "rewardsPage", "", "rewardsPage",
+            "transferButton", "transferConfirm");
+        row("sign-out dialog", 1180, MainTab::Me, "profilePage", "", "profilePage", "signOutButton",
             "logoutDialog");
-        row("language sheet", 1180, 4, "profilePage", "settingsMenuRow", "settingsPage",
+        row("language sheet", 1180, MainTab::Me, "profilePage", "settingsMenuRow", "settingsPage",
             "languageRow", "languageSheet");
-        row("backup address dialog", 1180, 4, "profilePage", "settingsMenuRow", "settingsPage",
-            "backupPanelRow", "backupPanelDialog");
-        row("about dialog", 1180, 4, "profilePage", "settingsMenuRow", "settingsPage", "aboutRow",
-            "aboutDialog");
+        row("backup address dialog", 1180, MainTab::Me, "profilePage", "settingsMenuRow",
+            "settingsPage", "backupPanelRow", "backupPanelDialog");
+        row("about dialog", 1180, MainTab::Me, "profilePage", "settingsMenuRow", "settingsPage",
+            "aboutRow", "aboutDialog");
     }
     void escapeClosesSheetsAndDialogs()
     {
@@ -457,12 +460,12 @@ private slots:
         open(width);
         const auto listed = [](const char* name) {
             const QString wanted = QString::fromUtf8(name);
-            const QList<NodeInfo>& nodes = AppState::instance().nodeList;
+            const QList<NodeInfo>& nodes = AppState::instance().nodeList();
             return std::any_of(nodes.begin(), nodes.end(),
                                [&](const NodeInfo& node) { return node.name == wanted; });
         };
         QTRY_VERIFY(listed("马来西亚 05") && listed("日本 东京 09"));
-        showTab(0, page);
+        showTab(MainTab::Home, page);
         AppState& state = AppState::instance();
 
         GlobeView* view = focusGlobe(globe);

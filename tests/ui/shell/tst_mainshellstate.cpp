@@ -7,6 +7,7 @@
 #include "app/base/SettingsStore.h"
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
+#include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 #include "support/ToastRecorder.h"
@@ -72,7 +73,7 @@ private slots:
         auto engine = std::make_unique<ScriptedEngine>();
         m_engine = engine.get();
         m_state = std::make_unique<AppState>(std::move(engine));
-        state().systemLocaleName = QStringLiteral("en_US");
+        test::seed(state()).systemLocaleName = QStringLiteral("en_US");
         m_toasts.clear();
         m_unlocks.clear();
         resetUpdateCheckState();
@@ -107,12 +108,12 @@ private slots:
     void startLoadsAccountOnItsTabAndShowsMessage()
     {
         MainShellOptions options;
-        options.startTab = 1;
+        options.startTab = MainTab::Nodes;
         options.startMessage = QStringLiteral("注册成功！去「节点」页就能连接使用");
         MainShellState shell(state(), options);
         start(shell);
-        QCOMPARE(state().mainTab(), 1);
-        QVERIFY(state().subscription.has_value());
+        QCOMPARE(state().mainTab(), MainTab::Nodes);
+        QVERIFY(state().subscription().has_value());
         QCOMPARE(m_toasts.texts(), QStringList{*options.startMessage});
         QVERIFY(m_engine->connects.isEmpty());  // nothing asked for a connect
         QVERIFY(lastUpdateCheckAt().has_value());
@@ -164,7 +165,7 @@ private slots:
     void unlockOnStartWaitsForTheNamedNode()
     {
         MainShellOptions options;
-        options.startTab = 1;
+        options.startTab = MainTab::Nodes;
         options.unlockOnStart = true;
         options.unlockNodeName = QStringLiteral("独享 日本 东京 CN2");
         MainShellState shell(state(), options);
@@ -199,7 +200,7 @@ private slots:
         }
         Clock::instance().setTimeScale(timeScale);
         MainShellOptions options;
-        options.startTab = 1;
+        options.startTab = MainTab::Nodes;
         options.connectOnStart = true;
         options.unlockOnStart = true;
         options.unlockNodeName = name;
@@ -219,20 +220,20 @@ private slots:
 
     void sessionExpiryLeavesOnlyTheSignInPage()
     {
-        ShellRoutes::instance().showMainShell(3);
+        ShellRoutes::instance().showMainShell(MainTab::Rewards);
         MainShellState shell(state(), ShellRoutes::instance().shellOptions());
         start(shell);
-        QCOMPARE(state().mainTab(), 3);
+        QCOMPARE(state().mainTab(), MainTab::Rewards);
         QSignalSpy routed(&ShellRoutes::instance(), &ShellRoutes::pageChanged);
-        state().sessionExpired = true;
-        state().notify();
+        test::seed(state()).sessionExpired = true;
+        test::notify(state());
         QCOMPARE(routed.size(), 1);
         QCOMPARE(ShellRoutes::instance().page(), QStringLiteral("signIn"));
         QCOMPARE(ShellRoutes::instance().signInMode(), QStringLiteral("login"));
-        QVERIFY(!state().sessionExpired);
+        QVERIFY(!state().sessionExpired());
         // The shell no longer listens: a second expiry routes nothing.
-        state().sessionExpired = true;
-        state().notify();
+        test::seed(state()).sessionExpired = true;
+        test::notify(state());
         QCOMPARE(routed.size(), 1);
     }
 
@@ -261,12 +262,12 @@ private slots:
     {
         MainShellState shell(state(), {});
         QSignalSpy tab(&state(), &AppState::mainTabChanged);
-        shell.selectTabFromBar(0);
+        shell.selectTabFromBar(MainTab::Home);
         QCOMPARE(tab.size(), 0);
-        shell.selectTabFromBar(2);
-        QCOMPARE(state().mainTab(), 2);
-        shell.selectTabFromSideBar(4);
-        QCOMPARE(state().mainTab(), 4);
+        shell.selectTabFromBar(MainTab::Plans);
+        QCOMPARE(state().mainTab(), MainTab::Plans);
+        shell.selectTabFromSideBar(MainTab::Me);
+        QCOMPARE(state().mainTab(), MainTab::Me);
     }
 
     void sideBarAccountCard_data()
@@ -298,8 +299,8 @@ private slots:
         subscription.planName = QStringLiteral("标准 VIP");
         if (days >= 0)
             subscription.expiresAt = QDateTime::currentDateTime().addSecs(days * 86400 - 60);
-        state().subscription = subscription;
-        state().notify();
+        test::seed(state()).subscription = subscription;
+        test::notify(state());
         QVERIFY(card.isVisible());
         QCOMPARE(card.avatar(), avatar);
         QCOMPARE(card.planLine(), planLine);

@@ -18,6 +18,7 @@
 #include "panel/AccountService.h"
 #include "panel/PanelClient.h"
 #include "panel/UpdateCheck.h"
+#include "support/AppStateSeed.h"
 #include "support/QmlWindow.h"
 #include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
@@ -93,14 +94,14 @@ class TestShellLife : public QObject {
         QVERIFY2(m_view->loadRootWindow(page), qPrintable(m_view->errors()));
     }
 
-    void openShell(int width, int tab = 0)
+    void openShell(int width, MainTab::Tab tab = MainTab::Home)
     {
         StartPage page = QmlWindow::mainShellPage();
         page.shell.startTab = tab;
         open(width, page);
         QTRY_VERIFY(item(QStringLiteral("mainShell")));
-        QTRY_VERIFY(state().subscription.has_value());
-        QTRY_VERIFY(!state().accountLoading);
+        QTRY_VERIFY(state().subscription().has_value());
+        QTRY_VERIFY(!state().accountLoading());
     }
 
     void resize(int width)
@@ -172,11 +173,11 @@ class TestShellLife : public QObject {
         QTRY_VERIFY2(openPopups() == 0, qPrintable(popup));
     }
 
-    void selectTab(int tab)
+    void selectTab(MainTab::Tab tab)
     {
         const bool wide = m_view->window()->width() >= 900;
         clickWhenReady(
-            (wide ? QStringLiteral("sideBarItem%1") : QStringLiteral("bottomTab%1")).arg(tab));
+            (wide ? QStringLiteral("sideBarItem%1") : QStringLiteral("bottomTab%1")).arg(int(tab)));
         QTRY_COMPARE(state().mainTab(), tab);
     }
 
@@ -218,7 +219,7 @@ class TestShellLife : public QObject {
         if (globalAnimationTimeFactor() != 1)
             setGlobalAnimationTimeFactor(1);
         setDemoTimeScale(1);
-        state().siteAnimation = false;
+        test::seed(state()).siteAnimation = false;
         state().setPlansTab(0);
     }
 
@@ -227,8 +228,8 @@ private slots:
     {
         test::installQmlWarningTrap();
         QVERIFY(m_bed.setUp(test::ShellTestBed::Core::standIn));
-        state().systemLocaleName = QStringLiteral("en_US");
-        state().homeCode = QStringLiteral("US");
+        test::seed(state()).systemLocaleName = QStringLiteral("en_US");
+        test::seed(state()).homeCode = QStringLiteral("US");
         setExternalUrlOpener([this](const QUrl& url) {
             m_opened.append(url);
             return true;
@@ -248,7 +249,7 @@ private slots:
     void cleanup()
     {
         if (m_view && m_view->window() && engineState() != QLatin1String("DISCONNECTED")) {
-            state().stopRequested = true;
+            test::seed(state()).stopRequested = true;
             test::await(state().connectionEngine().disconnect());
         }
         m_view.reset();
@@ -278,17 +279,17 @@ private slots:
         const QString checkout = api("/user/order/checkout");
 
         if (situation == QLatin1String("plans")) {
-            selectTab(2);
+            selectTab(MainTab::Plans);
             clickWhenReady(QStringLiteral("planCard_3"));
             QTRY_COMPARE(plans()->shownPlan()->plan.id, qint64(3));
             page = item(QStringLiteral("plansPage"));
         } else if (situation == QLatin1String("settings")) {
-            selectTab(4);
+            selectTab(MainTab::Me);
             clickWhenReady(QStringLiteral("settingsMenuRow"));
             QTRY_VERIFY(shown(item(QStringLiteral("settingsPage"))));
             page = item(QStringLiteral("settingsPage"));
         } else if (situation == QLatin1String("purchase")) {
-            selectTab(2);
+            selectTab(MainTab::Plans);
             m_bed.panel.holdAnswers(checkout);
             clickWhenReady(QStringLiteral("planCard_3"));
             clickWhenReady(QStringLiteral("method_%1").arg(kPageMethod));
@@ -316,7 +317,7 @@ private slots:
         } else if (situation == QLatin1String("settings")) {
             QVERIFY(page);
             QTRY_VERIFY(shown(page));
-            QCOMPARE(state().mainTab(), 4);
+            QCOMPARE(state().mainTab(), MainTab::Me);
         } else if (situation == QLatin1String("purchase")) {
             QCOMPARE(item(QStringLiteral("plansPage")), page.data());
             m_bed.panel.releaseHeld(checkout);
@@ -435,14 +436,14 @@ private slots:
                      *route == QLatin1String("/speedrun"));
         if (page != QLatin1String("mainShell"))
             return;
-        QCOMPARE(state().mainTab(), tab);
+        QCOMPARE(int(state().mainTab()), tab);
         static const char* const pages[] = {"", "nodesPage", "plansPage", "rewardsPage",
                                             "profilePage"};
         const QString shownPage = tab == 0 ? (width.toInt() >= 900 ? QStringLiteral("overviewPage")
                                                                    : QStringLiteral("homePage"))
                                            : QString::fromLatin1(pages[tab]);
         QTRY_VERIFY2(shown(item(shownPage)), qPrintable(shownPage));
-        QTRY_VERIFY(!state().accountLoading);
+        QTRY_VERIFY(!state().accountLoading());
         if (unlock.isEmpty()) {
             QTest::qWait(100);
             QVERIFY(!item(QStringLiteral("unlockSheet")));
@@ -483,11 +484,11 @@ private slots:
         } else {
             // Opened on the nodes tab with a plain start, then a sheet.
             first = QmlWindow::mainShellPage();
-            first.shell.startTab = 1;
+            first.shell.startTab = MainTab::Nodes;
             open(width, first);
-            QTRY_VERIFY(state().subscription.has_value());
-            QTRY_VERIFY(!state().accountLoading);
-            selectTab(0);
+            QTRY_VERIFY(state().subscription().has_value());
+            QTRY_VERIFY(!state().accountLoading());
+            selectTab(MainTab::Home);
             HomeActions* actions = homeActions(width >= 900 ? QStringLiteral("overviewPage")
                                                             : QStringLiteral("homePage"));
             QVERIFY(actions);
@@ -516,7 +517,7 @@ private slots:
     void firstPageAtOnceAndEntrancesOnce()
     {
         StartPage first = QmlWindow::mainShellPage();
-        first.shell.startTab = 3;
+        first.shell.startTab = MainTab::Rewards;
         open(kWide, first);
         QQuickItem* stack = nullptr;
         QTRY_VERIFY((stack = item(QStringLiteral("pageStack"))));
@@ -545,10 +546,10 @@ private slots:
 
         // A tab change plays the switch; the way back shows the sections as
         // they were, without a second entrance.
-        selectTab(2);
+        selectTab(MainTab::Plans);
         QVERIFY(stack->property("switchValue").toReal() < 1.0);
         QTRY_COMPARE(stack->property("switchValue").toReal(), 1.0);
-        selectTab(3);
+        selectTab(MainTab::Rewards);
         for (QQuickItem* entrance : entrances)
             QCOMPARE(entrance->property("progress").toReal(), 1.0);
     }
@@ -564,7 +565,7 @@ private slots:
     void profileAndSettingsRowsOpenTheirPages()
     {
         QFETCH(int, width);
-        openShell(width, 4);
+        openShell(width, MainTab::Me);
         QQuickItem* profile = item(QStringLiteral("profileBody"));
         QTRY_VERIFY(shown(profile));
 
@@ -605,10 +606,10 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(openPopups(), 0);
         QVERIFY(shown(profile));
-        QCOMPARE(state().mainTab(), 4);
+        QCOMPARE(state().mainTab(), MainTab::Me);
 
         clickWhenReady(QStringLiteral("plansMenuRow"));
-        QTRY_COMPARE(state().mainTab(), 2);
+        QTRY_COMPARE(state().mainTab(), MainTab::Plans);
         QTRY_VERIFY(shown(item(QStringLiteral("plansPage"))));
         QVERIFY(isSignedIn(panelClient()));
     }
@@ -624,7 +625,7 @@ private slots:
     void supportCopyToastLeavesTheSheetFree()
     {
         QFETCH(int, width);
-        openShell(width, 4);
+        openShell(width, MainTab::Me);
         clickWhenReady(QStringLiteral("supportMenuRow"));
         QTRY_VERIFY(opened(QStringLiteral("supportSheet")));
         clickWhenReady(QStringLiteral("supportCopy"));

@@ -15,6 +15,7 @@
 #include "engine/SystemProxy.h"
 #include "engine/XrayEngine.h"
 #include "panel/PanelClient.h"
+#include "support/AppStateSeed.h"
 #include "support/QmlWindow.h"
 #include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
@@ -140,8 +141,8 @@ class TestShellRoad : public QObject {
 
     void waitForAccount()
     {
-        QTRY_VERIFY(state().subscription.has_value());
-        QTRY_VERIFY(!state().accountLoading);
+        QTRY_VERIFY(state().subscription().has_value());
+        QTRY_VERIFY(!state().accountLoading());
         QTRY_VERIFY(state().selectedNode().has_value());
     }
 
@@ -209,8 +210,8 @@ private slots:
         QVERIFY(m_bed.setUp(test::ShellTestBed::Core::standIn));
         Clock::instance().setTimeScale(kTimeScale);
         // Outside the mainland: no alternative routes to probe first.
-        state().systemLocaleName = QStringLiteral("en_US");
-        state().homeCode = QStringLiteral("US");
+        test::seed(state()).systemLocaleName = QStringLiteral("en_US");
+        test::seed(state()).homeCode = QStringLiteral("US");
     }
 
     void init() { test::await(panelClient().setAuthToken(QStringLiteral("token-1"))); }
@@ -218,7 +219,7 @@ private slots:
     void cleanup()
     {
         if (m_view && m_view->window() && engineState() != QLatin1String("DISCONNECTED")) {
-            state().stopRequested = true;
+            test::seed(state()).stopRequested = true;
             test::await(state().connectionEngine().disconnect());
         }
         m_view.reset();
@@ -246,7 +247,7 @@ private slots:
         else
             open(width);
         waitForAccount();
-        QCOMPARE(state().mainTab(), 0);
+        QCOMPARE(state().mainTab(), MainTab::Home);
         clickWhenReady(power);
         QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
         QTRY_VERIFY(systemProxyActive());
@@ -269,7 +270,7 @@ private slots:
         }
         // The overview page opens only the ended session's summary.
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
-        QCOMPARE(state().mainTab(), 0);
+        QCOMPARE(state().mainTab(), MainTab::Home);
         // The panel counted more download during the session than the rates showed.
         addPanelDownload(64 << 20);
         clickWhenReady(power);
@@ -322,7 +323,7 @@ private slots:
         const bool wide = road == QLatin1String("autoReconnect");
         StartPage page = QmlWindow::mainShellPage();
         if (road == QLatin1String("unbuiltHome"))
-            page.shell.startTab = 1;
+            page.shell.startTab = MainTab::Nodes;
         open(wide ? 1180 : 420, page);
         waitForAccount();
         if (road == QLatin1String("unbuiltHome")) {

@@ -4,6 +4,8 @@
 #include "app/AppState.h"
 #include "app/base/Localisation.h"
 #include "engine/FakeCommands.h"
+#include "panel/PanelClient.h"
+#include "support/AppStateSeed.h"
 #include "support/QmlWindow.h"
 #include "support/ShellTestBed.h"
 #include "support/TestSupport.h"
@@ -124,12 +126,12 @@ class TestShellWindow : public QObject {
     // page's name.
     static void addTextPages()
     {
-        QTest::addColumn<int>("tab");
+        QTest::addColumn<MainTab::Tab>("tab");
         QTest::addColumn<int>("plansTab");
         QTest::addColumn<QString>("page");
-        QTest::newRow("member plans") << 2 << 0 << QStringLiteral("plansPage");
-        QTest::newRow("exclusive lines") << 2 << 1 << QStringLiteral("plansPage");
-        QTest::newRow("rewards") << 3 << 0 << QStringLiteral("rewardsPage");
+        QTest::newRow("member plans") << MainTab::Plans << 0 << QStringLiteral("plansPage");
+        QTest::newRow("exclusive lines") << MainTab::Plans << 1 << QStringLiteral("plansPage");
+        QTest::newRow("rewards") << MainTab::Rewards << 0 << QStringLiteral("rewardsPage");
     }
 
     void resize(int width)
@@ -154,17 +156,17 @@ private slots:
         QVERIFY(m_view->item(QStringLiteral("wideLayout")));
         QVERIFY(m_view->item(QStringLiteral("sideBar")));
         m_view->click(m_view->item(QStringLiteral("sideBarItem2")));
-        QTRY_COMPARE(AppState::instance().mainTab(), 2);
+        QTRY_COMPARE(AppState::instance().mainTab(), MainTab::Plans);
 
         resize(899);
         QTRY_VERIFY(m_view->item(QStringLiteral("narrowLayout")));
         QVERIFY(!m_view->item(QStringLiteral("wideLayout")));
-        QCOMPARE(AppState::instance().mainTab(), 2);
+        QCOMPARE(AppState::instance().mainTab(), MainTab::Plans);
         QTRY_VERIFY(shown(m_view->item(QStringLiteral("plansPage"))));
         QVERIFY(!shown(m_view->item(QStringLiteral("homePage"))));
 
         m_view->click(m_view->item(QStringLiteral("bottomTab0")));
-        QTRY_COMPARE(AppState::instance().mainTab(), 0);
+        QTRY_COMPARE(AppState::instance().mainTab(), MainTab::Home);
         QTRY_VERIFY(shown(m_view->item(QStringLiteral("homePage"))));
 
         resize(900);
@@ -176,26 +178,26 @@ private slots:
     void sessionExpiryLeavesOnlyTheSignInPage_data()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("tab");
-        QTest::newRow("wide, rewards") << 1180 << 3;
-        QTest::newRow("narrow, home") << 420 << 0;
+        QTest::addColumn<MainTab::Tab>("tab");
+        QTest::newRow("wide, rewards") << 1180 << MainTab::Rewards;
+        QTest::newRow("narrow, home") << 420 << MainTab::Home;
     }
     void sessionExpiryLeavesOnlyTheSignInPage()
     {
         QFETCH(int, width);
-        QFETCH(int, tab);
+        QFETCH(MainTab::Tab, tab);
         open({width, 760});
         AppState::instance().setMainTab(tab);
-        AppState::instance().sessionExpired = true;
-        AppState::instance().notify();
+        test::seed(AppState::instance()).sessionExpired = true;
+        test::notify(AppState::instance());
         QTRY_COMPARE(ShellRoutes::instance().page(), QStringLiteral("signIn"));
         QTRY_VERIFY(!m_view->item(QStringLiteral("mainShell")));
-        QVERIFY(!AppState::instance().sessionExpired);
+        QVERIFY(!AppState::instance().sessionExpired());
         QCOMPARE(ShellRoutes::instance().signInMode(), QStringLiteral("login"));
         // A new sign-in opens a new shell on the home tab.
-        ShellRoutes::instance().showMainShell(0);
+        ShellRoutes::instance().showMainShell(MainTab::Home);
         QTRY_VERIFY(m_view->item(QStringLiteral("mainShell")));
-        QCOMPARE(AppState::instance().mainTab(), 0);
+        QCOMPARE(AppState::instance().mainTab(), MainTab::Home);
     }
 
     // The overview's cards (traffic, plan, current and common nodes) read one
@@ -220,15 +222,17 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("link");
-        QTest::addColumn<int>("tab");
-        QTest::newRow("overview: all nodes") << 1180 << QStringLiteral("allNodesLink") << 1;
-        QTest::newRow("home: plan card") << 420 << QStringLiteral("planCardAction") << 2;
+        QTest::addColumn<MainTab::Tab>("tab");
+        QTest::newRow("overview: all nodes")
+            << 1180 << QStringLiteral("allNodesLink") << MainTab::Nodes;
+        QTest::newRow("home: plan card")
+            << 420 << QStringLiteral("planCardAction") << MainTab::Plans;
     }
     void homeTextLinksOpenTheirTabs()
     {
         QFETCH(int, width);
         QFETCH(QString, link);
-        QFETCH(int, tab);
+        QFETCH(MainTab::Tab, tab);
         open({width, 860});
         QQuickItem* target = nullptr;
         QTRY_VERIFY((target = m_view->item(link)) && shown(target));
@@ -253,14 +257,14 @@ private slots:
     void languageChangeRebuildsThePages_data() { addTextPages(); }
     void languageChangeRebuildsThePages()
     {
-        QFETCH(int, tab);
+        QFETCH(MainTab::Tab, tab);
         QFETCH(int, plansTab);
         QFETCH(QString, page);
         const auto read = [&](AppLang before) {
             setAppLanguage(before);
             open({1180, 860});
             AppState::instance().setPlansTab(plansTab);
-            m_view->click(m_view->item(QStringLiteral("sideBarItem%1").arg(tab)));
+            m_view->click(m_view->item(QStringLiteral("sideBarItem%1").arg(int(tab))));
             QQuickItem* shownPage = nullptr;
             if (!QTest::qWaitFor(
                     [&] { return (shownPage = m_view->item(page)) && shown(shownPage); }))
@@ -289,7 +293,7 @@ private slots:
     {
         QFETCH(int, width);
         open({width, 860});
-        AppState::instance().setMainTab(1);
+        AppState::instance().setMainTab(MainTab::Nodes);
         QQuickItem* nodes = nullptr;
         QTRY_VERIFY((nodes = m_view->item(QStringLiteral("nodesPage"))) && shown(nodes));
         QQuickItem* silk = nullptr;
@@ -318,12 +322,12 @@ private slots:
     void narrowPagesKeepTheirTextsInEnglish_data()
     {
         addTextPages();
-        QTest::newRow("nodes") << 1 << 0 << QStringLiteral("nodesPage");
-        QTest::newRow("profile") << 4 << 0 << QStringLiteral("profilePage");
+        QTest::newRow("nodes") << MainTab::Nodes << 0 << QStringLiteral("nodesPage");
+        QTest::newRow("profile") << MainTab::Me << 0 << QStringLiteral("profilePage");
     }
     void narrowPagesKeepTheirTextsInEnglish()
     {
-        QFETCH(int, tab);
+        QFETCH(MainTab::Tab, tab);
         QFETCH(int, plansTab);
         QFETCH(QString, page);
         setAppLanguage(AppLang::en);

@@ -1,0 +1,60 @@
+#include "app/models/NodeChoice.h"
+
+namespace tovira {
+namespace {
+
+// A latency that loses to every real one.
+constexpr int kNoScore = 1 << 30;
+// Added to the latency of a node that is this busy, so any quieter node wins.
+constexpr int kBusyLoad = 85;
+constexpr int kBusyPenalty = 100000;
+
+}  // namespace
+
+std::optional<NodeInfo> bestNode(const QList<NodeInfo>& candidates,
+                                 const QHash<QString, int>& latencies,
+                                 const NodeStatusMap& statuses)
+{
+    if (candidates.isEmpty())
+        return std::nullopt;
+    const NodeInfo* best = nullptr;
+    int bestScore = kNoScore;
+    for (const NodeInfo& node : candidates) {
+        const int latency = latencies.value(node.name, -1);
+        if (latency < 0)
+            continue;
+        const auto status = statuses.find(node.name);
+        const int load = status ? status->load : 0;
+        const int score = load < kBusyLoad ? latency : latency + kBusyPenalty;
+        if (score < bestScore) {
+            best = &node;
+            bestScore = score;
+        }
+    }
+    return best ? *best : candidates.first();
+}
+
+std::optional<NodeInfo> leastLoadedNode(const QList<NodeInfo>& nodes,
+                                        const QHash<QString, int>& latencies,
+                                        const NodeStatusMap& statuses,
+                                        const std::optional<QString>& except)
+{
+    const NodeInfo* best = nullptr;
+    std::optional<NodeStatus> bestStatus;
+    for (const NodeInfo& node : nodes) {
+        if (except && node.name == *except)
+            continue;
+        const auto status = statuses.find(node.name);
+        // A node never pinged counts as reachable.
+        if (!status || latencies.value(node.name, 0) < 0)
+            continue;
+        if (!best || status->load < bestStatus->load ||
+            (status->load == bestStatus->load && status->online < bestStatus->online)) {
+            best = &node;
+            bestStatus = status;
+        }
+    }
+    return best ? std::optional<NodeInfo>(*best) : std::nullopt;
+}
+
+}  // namespace tovira
