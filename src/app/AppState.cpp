@@ -3,11 +3,13 @@
 #include "app/Country.h"
 #include "app/base/Clock.h"
 #include "app/base/Localisation.h"
+#include "app/base/QuietFailure.h"
 #include "app/base/SettingsStore.h"
 #include "app/models/NodeChoice.h"
 #include "panel/AccountService.h"
 #include "panel/CatalogService.h"
 #include "panel/PanelClient.h"
+#include "panel/PanelError.h"
 #include "panel/SubscriptionService.h"
 
 #include <QJSEngine>
@@ -150,17 +152,14 @@ QCoro::Task<> AppState::refreshAccount()
         }
         if (!m_fields.nodeList.isEmpty())
             refreshNodeStatuses();
-    } catch (const PanelError& error) {
-        if (!self)
-            co_return;
-        if (error.sessionExpired)
-            m_fields.sessionExpired = true;
-        m_fields.loadError = error.message;
     } catch (...) {
-        // A broken answer or a store failure has no words fit for the user.
+        const std::exception_ptr failure = std::current_exception();
         if (!self)
             co_return;
-        m_fields.loadError = translate(QStringLiteral("加载失败"));
+        if (isSessionExpiry(failure))
+            m_fields.sessionExpired = true;
+        // A broken answer or a store failure has no words fit for the user.
+        m_fields.loadError = userFailureText(failure, translate(QStringLiteral("加载失败")));
     }
     m_fields.accountLoading = false;
     notify();
@@ -174,7 +173,8 @@ QCoro::Task<> AppState::refreshNodeStatuses()
     try {
         statuses = co_await fetchNodeStatuses();
     } catch (...) {
-        // Statuses fail quietly: the badges go until the next load.
+        // An answer of the wrong kind: the badges go until the next load.
+        ignoreQuietFailure(QuietFailure::nodeStatuses);
     }
     if (!self)
         co_return;

@@ -32,4 +32,15 @@ bool isPanelError(const std::exception_ptr& error)
     }
 }
 
+bool isSessionExpiry(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PanelError& panelError) {
+        return panelError.sessionExpired;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace tovira

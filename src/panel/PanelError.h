@@ -35,5 +35,7 @@ QString userFailureText(const std::exception_ptr& error,
 
 // Whether the failure is a PanelError, whatever its cause.
 bool isPanelError(const std::exception_ptr& error);
+// Whether the failure is the panel's answer that the session has expired.
+bool isSessionExpiry(const std::exception_ptr& error);
 
 }  // namespace tovira
