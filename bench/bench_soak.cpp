@@ -5,7 +5,11 @@
 // panel and speed-test service (separate processes, so that their memory is
 // not counted). Prints the resident set after a warm-up, after every 100
 // cycles and after every speed test.
-//   bench_soak [--cycles 200] [--tests 10]
+//   bench_soak [--cycles 200] [--tests 10] [--without-globe] [--idle-tests]
+// Two options tell the program's own memory from the graphics driver's: with
+// --without-globe the overview's globe is hidden, so its animation draws
+// nothing; with --idle-tests each speed test is replaced by as long connected
+// without one.
 // Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24") and the core's
 // fixed local ports: run it alone.
 #include "app/AppState.h"
@@ -81,21 +85,31 @@ bool connectNow()
     return waitForState(QStringLiteral("CONNECTED"));
 }
 
-bool cycle()
+bool disconnectNow()
 {
-    AppState& state = AppState::instance();
-    if (!connectNow())
-        return false;
-    QCoro::waitFor(state.connectOrDisconnect());
+    QCoro::waitFor(AppState::instance().connectOrDisconnect());
     return waitForState(QStringLiteral("DISCONNECTED"));
 }
 
-// One test from the card, as its button starts it, while connected.
-bool cardSpeedTest(test::QmlWindow& view, double* upload)
+bool cycle()
 {
-    AppState& state = AppState::instance();
+    return connectNow() && disconnectNow();
+}
+
+// About as long as a speed test takes against the stand-in service.
+constexpr int kIdleTestMs = 15000;
+
+// One test from the card, as its button starts it, while connected; or as
+// long connected without a test.
+bool cardSpeedTest(test::QmlWindow& view, bool idle, double* upload)
+{
     if (!connectNow())
         return false;
+    if (idle) {
+        settle(kIdleTestMs);
+        *upload = 0;
+        return disconnectNow();
+    }
     QQuickItem* cardItem = view.item(QStringLiteral("speedTestCard"));
     auto* card = cardItem ? cardItem->findChild<SpeedTestCardModel*>() : nullptr;
     if (!card || !test::waitFor([card] { return card->connected(); })) {
@@ -111,8 +125,7 @@ bool cardSpeedTest(test::QmlWindow& view, double* upload)
         },
         60000);
     *upload = engine.snapshot().uploadMbps().value_or(0);
-    QCoro::waitFor(state.connectOrDisconnect());
-    return ended && waitForState(QStringLiteral("DISCONNECTED"));
+    return disconnectNow() && ended;
 }
 
 int argument(const QStringList& arguments, const QString& name, int fallback)
@@ -130,6 +143,8 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int cycles = argument(app.arguments(), QStringLiteral("--cycles"), 200);
     const int tests = argument(app.arguments(), QStringLiteral("--tests"), 10);
+    const bool withoutGlobe = app.arguments().contains(QStringLiteral("--without-globe"));
+    const bool idleTests = app.arguments().contains(QStringLiteral("--idle-tests"));
 
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
@@ -163,11 +178,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (withoutGlobe) {
+        QQuickItem* globe = view.item(QStringLiteral("overviewGlobe"));
+        if (!globe) {
+            std::fprintf(stderr, "no overview globe to hide\n");
+            return 1;
+        }
+        globe->setVisible(false);
+    }
+
     // Warm-up: caches, pools, the card's views and the first test's buffers.
     double upload = 0;
     bool ok = true;
     for (int i = 0; i < 10 && ok; ++i) ok = cycle();
-    ok = ok && cardSpeedTest(view, &upload);
+    ok = ok && cardSpeedTest(view, idleTests, &upload);
     settle();
     const double warm = rssMiB();
     std::printf("resident after warm-up (10 cycles, 1 speed test): %.1f MiB\n", warm);
@@ -185,7 +209,7 @@ int main(int argc, char** argv)
         }
     }
     for (int i = 1; i <= tests && ok; ++i) {
-        ok = cardSpeedTest(view, &upload);
+        ok = cardSpeedTest(view, idleTests, &upload);
         settle();
         const double now = rssMiB();
         std::printf(
