@@ -6,10 +6,13 @@
 // not counted). Prints the resident set after a warm-up, after every 100
 // cycles and after every speed test.
 //   bench_soak [--cycles 200] [--tests 10] [--without-globe] [--idle-tests]
-// Two options tell the program's own memory from the graphics driver's: with
-// --without-globe the overview's globe is hidden, so its animation draws
+//              [--warm-minutes 0]
+// Three options tell the program's own memory from the graphics driver's:
+// with --without-globe the overview's globe is hidden, so its animation draws
 // nothing; with --idle-tests each speed test is replaced by as long connected
-// without one.
+// without one; --warm-minutes stands connected that long after the warm-up,
+// while the driver's buffers for the globe's animation fill (on Mesa's
+// software rasteriser they grow for about twenty minutes, then hold).
 // Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24") and the core's
 // fixed local ports: run it alone.
 #include "app/AppState.h"
@@ -145,6 +148,7 @@ int main(int argc, char** argv)
     const int tests = argument(app.arguments(), QStringLiteral("--tests"), 10);
     const bool withoutGlobe = app.arguments().contains(QStringLiteral("--without-globe"));
     const bool idleTests = app.arguments().contains(QStringLiteral("--idle-tests"));
+    const int warmMinutes = argument(app.arguments(), QStringLiteral("--warm-minutes"), 0);
 
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
@@ -192,9 +196,16 @@ int main(int argc, char** argv)
     bool ok = true;
     for (int i = 0; i < 10 && ok; ++i) ok = cycle();
     ok = ok && cardSpeedTest(view, idleTests, &upload);
+    if (warmMinutes > 0 && ok) {
+        ok = connectNow();
+        settle(warmMinutes * 60 * 1000);
+        ok = ok && disconnectNow();
+    }
     settle();
     const double warm = rssMiB();
-    std::printf("resident after warm-up (10 cycles, 1 speed test): %.1f MiB\n", warm);
+    std::printf(
+        "resident after warm-up (10 cycles, 1 speed test, %d minutes connected): %.1f MiB\n",
+        warmMinutes, warm);
 
     double mark = warm;
     for (int i = 1; i <= cycles && ok; ++i) {
