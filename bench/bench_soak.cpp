@@ -12,7 +12,8 @@
 // nothing; with --idle-tests each speed test is replaced by as long connected
 // without one; --warm-minutes stands connected that long after the warm-up,
 // while the driver's buffers for the globe's animation fill (on Mesa's
-// software rasteriser they grow for about twenty minutes, then hold).
+// software rasteriser, standing connected, they grow for about twenty
+// minutes and then hold; connects and speed tests go on adding to them).
 // Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24") and the core's
 // fixed local ports: run it alone.
 #include "app/AppState.h"
