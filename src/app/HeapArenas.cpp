@@ -27,6 +27,7 @@ void boundHeapArenas()
 
 void releaseFreedHeapSoon()
 {
+#if defined(__GLIBC__)
     static bool pending = false;
     if (pending)
         return;
@@ -34,10 +35,9 @@ void releaseFreedHeapSoon()
     constexpr auto kAfterDeferredDeletes = std::chrono::milliseconds(500);
     QTimer::singleShot(kAfterDeferredDeletes, [] {
         pending = false;
-#if defined(__GLIBC__)
         malloc_trim(0);
-#endif
     });
+#endif
 }
 
 }  // namespace tovira

@@ -7,15 +7,21 @@
 #include <algorithm>
 
 namespace tovira {
-namespace {
-
 bool isExclusiveNodeName(const QString& name)
 {
     return name.contains(QStringLiteral("独享"));
 }
 
-// The tier a locked status names by its plan; without one the dearest plan for
-// a dedicated line and the cheapest otherwise, none without any plans.
+const PlanTier* defaultTier(const QList<PlanTier>& memberPlans, bool exclusive)
+{
+    if (memberPlans.isEmpty())
+        return nullptr;
+    return exclusive ? &memberPlans.last() : &memberPlans.first();
+}
+
+namespace {
+
+// The tier a locked status names by its plan, else the default tier.
 const PlanTier* tierForStatus(const QList<PlanTier>& memberPlans, const QString& plan,
                               bool exclusive)
 {
@@ -24,9 +30,7 @@ const PlanTier* tierForStatus(const QList<PlanTier>& memberPlans, const QString&
         if (candidate.plan.name == plan)
             tier = &candidate;
     }
-    if (tier || memberPlans.isEmpty())
-        return tier;
-    return exclusive ? &memberPlans.last() : &memberPlans.first();
+    return tier ? tier : defaultTier(memberPlans, exclusive);
 }
 
 }  // namespace

@@ -25,6 +25,13 @@ struct LockedNode {
 const QRegularExpression& cfTagPattern();
 bool hasCfTag(const QString& name);
 
+// A dedicated line is named so.
+bool isExclusiveNodeName(const QString& name);
+// The member plan that unlocks a node no plan names: the dearest for a
+// dedicated line, the cheapest otherwise; none without any plans. Points into
+// `memberPlans`.
+const PlanTier* defaultTier(const QList<PlanTier>& memberPlans, bool exclusive);
+
 // The member plan the subscription runs on, none without a plan or when the
 // catalogue does not list it; its level, -1 without one.
 std::optional<PlanTier> currentPlanTier(const std::optional<SubscriptionInfo>& subscription,

@@ -1,6 +1,7 @@
 #include "ui/nodes/UnlockSheetState.h"
 
 #include "app/base/Localisation.h"
+#include "app/models/LockedNodes.h"
 #include "ui/nodes/NodeListModel.h"
 
 namespace tovira {
@@ -16,9 +17,9 @@ LockedNode lockedNodeNamed(const AppState& state, const QString& name)
     }
     LockedNode node;
     node.name = name;
-    node.exclusive = name.contains(QStringLiteral("独享"));
-    if (!state.memberPlans().isEmpty())
-        node.tier = node.exclusive ? state.memberPlans().last() : state.memberPlans().first();
+    node.exclusive = isExclusiveNodeName(name);
+    if (const PlanTier* tier = defaultTier(state.memberPlans(), node.exclusive))
+        node.tier = *tier;
     return node;
 }
 
