@@ -10,10 +10,10 @@
 // Three options tell the program's own memory from the graphics driver's:
 // with --without-globe the overview's globe is hidden, so its animation draws
 // nothing; with --idle-tests each speed test is replaced by as long connected
-// without one; --warm-minutes stands connected that long after the warm-up,
-// while the driver's buffers for the globe's animation fill (on Mesa's
-// software rasteriser, standing connected, they grow for about twenty
-// minutes and then hold; connects and speed tests go on adding to them).
+// without one; --warm-minutes stands connected that long after the warm-up.
+// Readings wait for the globe to come to rest; single readings still move by a
+// few MiB with what the driver holds mapped at the time, so the trend over the
+// speed tests after the first is printed too.
 // Needs a display (xvfb-run -a -s "-screen 0 1400x1000x24") and the core's
 // fixed local ports: run it alone.
 #include "app/AppState.h"
@@ -36,7 +36,9 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(ToviraPlugin)
 
@@ -58,6 +60,40 @@ void settle(int ms = 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The resident set once the window has come to rest: the globe's animations
+// over (while they run, its layer's texture and the driver's blocks for each
+// frame are mapped or not by chance) and deferred deletes done; the lowest of
+// a second's readings, as the window may still draw a last frame.
+double settledRssMiB(test::QmlWindow& view)
+{
+    QQuickItem* globe = view.item(QStringLiteral("overviewGlobe"));
+    if (globe && globe->isVisible())
+        test::waitFor([globe] { return !globe->property("animating").toBool(); }, 15000);
+    settle();
+    double lowest = rssMiB();
+    for (int i = 0; i < 20; ++i) {
+        settle(50);
+        lowest = std::min(lowest, rssMiB());
+    }
+    return lowest;
+}
+
+// The least-squares slope of readings taken one step apart: single readings
+// still move by a few MiB with whatever the driver holds mapped at the time.
+double slopePerStep(const std::vector<double>& readings)
+{
+    const double n = double(readings.size());
+    double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        const double x = double(i);
+        sumX += x;
+        sumY += readings[i];
+        sumXY += x * readings[i];
+        sumXX += x * x;
+    }
+    return (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
 }
 
 QString startFake(QProcess& process, const QString& program, const QString& marker)
@@ -202,8 +238,7 @@ int main(int argc, char** argv)
         settle(warmMinutes * 60 * 1000);
         ok = ok && disconnectNow();
     }
-    settle();
-    const double warm = rssMiB();
+    const double warm = settledRssMiB(view);
     std::printf(
         "resident after warm-up (10 cycles, 1 speed test, %d minutes connected): %.1f MiB\n",
         warmMinutes, warm);
@@ -212,24 +247,29 @@ int main(int argc, char** argv)
     for (int i = 1; i <= cycles && ok; ++i) {
         ok = cycle();
         if (i % 100 == 0 || i == cycles) {
-            settle();
-            const double now = rssMiB();
+            const double now = settledRssMiB(view);
             std::printf(
                 "after %d cycles: %.1f MiB (%+.2f MiB for these %d; target < 1 MiB per 100)\n", i,
                 now, now - mark, i % 100 == 0 ? 100 : i % 100);
             mark = now;
         }
     }
+    std::vector<double> afterTests;
     for (int i = 1; i <= tests && ok; ++i) {
         ok = cardSpeedTest(view, idleTests, &upload);
-        settle();
-        const double now = rssMiB();
+        const double now = settledRssMiB(view);
         std::printf(
             "after speed test %d: %.1f MiB (%+.2f MiB; upload %.0f Mbit/s; target within 1 MiB)\n",
             i, now, now - mark, upload);
         mark = now;
+        afterTests.push_back(now);
     }
-    std::printf("in all: %+.1f MiB since the warm-up\n", rssMiB() - warm);
+    if (afterTests.size() >= 3) {
+        const std::vector<double> further(afterTests.begin() + 1, afterTests.end());
+        std::printf("speed tests 2-%zu: %+.2f MiB per test (least squares; target within 1 MiB)\n",
+                    afterTests.size(), slopePerStep(further));
+    }
+    std::printf("in all: %+.1f MiB since the warm-up\n", mark - warm);
     if (!ok)
         std::fprintf(stderr, "a cycle or a speed test failed (state %s)\n",
                      qPrintable(engineState()));

@@ -57,6 +57,7 @@ GlobeView::GlobeView(QQuickItem* parent)
 
     m_layer = new GlobeLayer(this);
     m_overlay = new GlobeOverlay(this);
+    drawOverlayThroughItsOwnRenderer();
     m_overlay->setFlagReady([self = QPointer<GlobeView>(this)] {
         if (self)
             self->requestFrame();
@@ -314,6 +315,19 @@ void GlobeView::cacheLayerWhileTheClockRuns(bool run)
     m_layerCached = run;
     if (QObject* layer = m_layer->property("layer").value<QObject*>())
         layer->setProperty("enabled", run);
+}
+
+// The overlay gives the scene graph new shapes with every frame, so its
+// batches are rebuilt with every frame. The window's renderer hands the vertex
+// and index buffers of rebuilt batches on to whichever batches it builds next,
+// and only ever enlarges them: the overlay's large buffers spread to the rest
+// of the window's batches, close to a megabyte more with every speed test, with
+// no end. Drawn through a layer, the overlay has a renderer of its own, whose
+// buffers only ever hold the overlay's shapes and stop growing once they fit.
+void GlobeView::drawOverlayThroughItsOwnRenderer()
+{
+    if (QObject* layer = m_overlay->property("layer").value<QObject*>())
+        layer->setProperty("enabled", true);
 }
 
 double GlobeView::clockTime() const

@@ -149,6 +149,7 @@ private:
     void applyInputs();
     void applyClockRule();
     void cacheLayerWhileTheClockRuns(bool run);
+    void drawOverlayThroughItsOwnRenderer();
     void updateShown();
     void holdWhileHidden();
     std::array<QAbstractAnimation*, 7> animations();
