@@ -7,7 +7,9 @@
 #include <QSGGeometryNode>
 #include <QSGTextureMaterial>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace tovira {
@@ -32,7 +34,19 @@ const QSGGeometry::AttributeSet& paintAttributes()
     return set;
 }
 
-enum NodeKind { ShapeKind = 1, ImageKind = 2 };
+// Shapes index their vertices with 16 bits where they can: the renderer only
+// merges nodes with 16-bit indices into one draw, and a frame of the overlay
+// has dozens of shape batches between its pictures. Unmerged, each is a draw
+// and a vertex and index buffer of its own, every frame. The largest 16-bit
+// value may stand for a restart of the primitive, so it is never an index.
+enum NodeKind { ShapeKind = 1, ImageKind = 2, WideShapeKind = 3 };
+
+NodeKind nodeKindFor(const PaintBatch& batch)
+{
+    if (!batch.image.isNull())
+        return ImageKind;
+    return batch.vertices.size() <= std::numeric_limits<quint16>::max() ? ShapeKind : WideShapeKind;
+}
 
 class BatchNode : public QSGGeometryNode {
 public:
@@ -40,10 +54,12 @@ public:
     NodeKind kind;
 };
 
-BatchNode* makeShapeNode()
+BatchNode* makeShapeNode(NodeKind kind)
 {
-    auto* node = new BatchNode(ShapeKind);
-    auto* geometry = new QSGGeometry(paintAttributes(), 0, 0, QSGGeometry::UnsignedIntType);
+    auto* node = new BatchNode(kind);
+    auto* geometry = new QSGGeometry(
+        paintAttributes(), 0, 0,
+        kind == ShapeKind ? QSGGeometry::UnsignedShortType : QSGGeometry::UnsignedIntType);
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     node->setGeometry(geometry);
     node->setFlag(QSGNode::OwnsGeometry);
@@ -102,10 +118,10 @@ void PaintNode::update(std::vector<PaintBatch>& batches, QQuickWindow* window)
     QHash<qint64, QSGTexture*> previous = std::exchange(m_textures, {});
     QSGNode* child = firstChild();
     for (PaintBatch& batch : batches) {
-        const NodeKind kind = batch.image.isNull() ? ShapeKind : ImageKind;
+        const NodeKind kind = nodeKindFor(batch);
         auto* node = static_cast<BatchNode*>(child);
         if (!node || node->kind != kind) {
-            BatchNode* fresh = kind == ShapeKind ? makeShapeNode() : makeImageNode();
+            BatchNode* fresh = kind == ImageKind ? makeImageNode() : makeShapeNode(kind);
             if (node)
                 insertChildNodeBefore(fresh, node);
             else
@@ -114,11 +130,14 @@ void PaintNode::update(std::vector<PaintBatch>& batches, QQuickWindow* window)
         }
         child = node->nextSibling();
         QSGGeometry* g = node->geometry();
-        if (kind == ShapeKind) {
+        if (kind != ImageKind) {
             g->allocate(int(batch.vertices.size()), int(batch.indices.size()));
             std::memcpy(g->vertexData(), batch.vertices.data(),
                         batch.vertices.size() * sizeof(PaintVertex));
-            std::memcpy(g->indexData(), batch.indices.data(), batch.indices.size() * 4);
+            if (kind == ShapeKind)
+                std::copy(batch.indices.begin(), batch.indices.end(), g->indexDataAsUShort());
+            else
+                std::memcpy(g->indexData(), batch.indices.data(), batch.indices.size() * 4);
         } else {
             QSGTexture* texture = textureFor(batch.image, window, previous);
             static_cast<QSGTextureMaterial*>(node->material())->setTexture(texture);
