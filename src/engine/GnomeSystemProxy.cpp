@@ -127,11 +127,7 @@ QList<SystemProxy::Entry> GnomeSystemProxy::ownMarks() const
 std::optional<FatalSignalRestore> GnomeSystemProxy::restoreOnFatalSignal(
     const KeptValues& kept) const
 {
-    FatalSignalRestore restore;
-    for (const Entry& mark : ownMarks())
-        restore.ownChecks.append({readCommand(mark.key), mark.value});
-    for (const auto& [key, value] : kept) restore.writes.append(writeCommand(key, value));
-    return restore;
+    return commandRestore(ownMarks(), kept, readCommand, writeCommand);
 }
 
 QCoro::Task<bool> GnomeSystemProxy::isOwn()

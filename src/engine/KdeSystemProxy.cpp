@@ -132,10 +132,7 @@ QCoro::Task<bool> KdeSystemProxy::isOwn()
 
 std::optional<FatalSignalRestore> KdeSystemProxy::restoreOnFatalSignal(const KeptValues& kept) const
 {
-    FatalSignalRestore restore;
-    for (const Entry& mark : ownMarks())
-        restore.ownChecks.append({readCommand(mark.key), mark.value});
-    for (const auto& [key, value] : kept) restore.writes.append(writeCommand(key, value));
+    FatalSignalRestore restore = commandRestore(ownMarks(), kept, readCommand, writeCommand);
     restore.afterwards.append(announceCommand());
     return restore;
 }

@@ -108,6 +108,21 @@ std::optional<FatalSignalRestore> SystemProxy::restoreOnFatalSignal(const KeptVa
     return std::nullopt;
 }
 
+FatalSignalRestore SystemProxy::commandRestore(const QList<Entry>& ownMarks, const KeptValues& kept,
+                                               ReadCommand read, WriteCommand write)
+{
+    FatalSignalRestore restore;
+    for (const Entry& mark : ownMarks) restore.ownChecks.append({read(mark.key), mark.value});
+    for (const auto& [key, value] : kept) restore.writes.append(write(key, value));
+    return restore;
+}
+
+void SystemProxy::forgetKeptValues() const
+{
+    QFile::remove(keptSystemProxyPath());
+    disarmFatalSignalRestore();
+}
+
 void SystemProxy::armForFatalSignals() const
 {
     const Entry off = offValue();
@@ -150,8 +165,7 @@ QCoro::Task<ErrorText> SystemProxy::setInTurn()
         // Running programs have not been told of the half-written values.
         if (const auto kept = keptValues())
             co_await putBack(*kept);
-        QFile::remove(keptSystemProxyPath());
-        disarmFatalSignalRestore();
+        forgetKeptValues();
         co_return error;
     }
     co_await announce();
@@ -164,8 +178,7 @@ QCoro::Task<ErrorText> SystemProxy::clearInTurn()
     if (!own) {
         // Someone else has set the proxy since: theirs stays, and what we kept
         // no longer describes anything to put back.
-        QFile::remove(keptSystemProxyPath());
-        disarmFatalSignalRestore();
+        forgetKeptValues();
         co_return std::nullopt;
     }
     const auto kept = keptValues();
@@ -183,8 +196,7 @@ QCoro::Task<ErrorText> SystemProxy::clearInTurn()
         armForFatalSignals();
         co_return error;
     }
-    QFile::remove(keptSystemProxyPath());
-    disarmFatalSignalRestore();
+    forgetKeptValues();
     co_await announce();
     co_return std::nullopt;
 }

@@ -86,6 +86,12 @@ protected:
     // a fatal signal, once they found the setting still ours; none where no
     // command can run then. The kept file is the base's.
     virtual std::optional<FatalSignalRestore> restoreOnFatalSignal(const KeptValues& kept) const;
+    // The restore of a desktop whose values commands read and write: every
+    // mark of ours read back as it is, then every kept value written.
+    using ReadCommand = SystemCommand (*)(const QString& key);
+    using WriteCommand = SystemCommand (*)(const QString& key, const Value& value);
+    static FatalSignalRestore commandRestore(const QList<Entry>& ownMarks, const KeptValues& kept,
+                                             ReadCommand read, WriteCommand write);
 
 private:
     // set() and clear() take turns, in the order they were called: one running
@@ -103,6 +109,9 @@ private:
     std::optional<KeptValues> keptValues() const;
     // Keeps the commands for a death by a fatal signal in step with the kept file.
     void armForFatalSignals() const;
+    // What was kept no longer describes anything to put back: neither the
+    // next start nor a death by a fatal signal writes it.
+    void forgetKeptValues() const;
 
     bool m_inTurn = false;
     std::deque<std::coroutine_handle<>> m_waiting;
