@@ -22,6 +22,14 @@ namespace tovira {
 
 namespace {
 
+// Draws `item` into a texture of its own, by a renderer of its own, or not.
+// The layer is the item's grouped QML property, which C++ reaches by name.
+void setDrawnThroughLayer(QQuickItem* item, bool enabled)
+{
+    if (QObject* layer = item->property("layer").value<QObject*>())
+        layer->setProperty("enabled", enabled);
+}
+
 // The curves of the view's animations (cubic Beziers through their two inner points).
 const QEasingCurve kEaseInOutCubic = cubicCurve(0.645, 0.045, 0.355, 1.0);
 const QEasingCurve kEaseInCubic = cubicCurve(0.55, 0.055, 0.675, 0.19);
@@ -313,8 +321,7 @@ void GlobeView::cacheLayerWhileTheClockRuns(bool run)
     if (run == m_layerCached)
         return;
     m_layerCached = run;
-    if (QObject* layer = m_layer->property("layer").value<QObject*>())
-        layer->setProperty("enabled", run);
+    setDrawnThroughLayer(m_layer, run);
 }
 
 // The overlay gives the scene graph new shapes with every frame, so its
@@ -326,8 +333,7 @@ void GlobeView::cacheLayerWhileTheClockRuns(bool run)
 // buffers only ever hold the overlay's shapes and stop growing once they fit.
 void GlobeView::drawOverlayThroughItsOwnRenderer()
 {
-    if (QObject* layer = m_overlay->property("layer").value<QObject*>())
-        layer->setProperty("enabled", true);
+    setDrawnThroughLayer(m_overlay, true);
 }
 
 double GlobeView::clockTime() const
