@@ -28,6 +28,9 @@ using namespace tovira;
 
 namespace {
 
+// A stand-in process starts in milliseconds on a quiet machine; this only ends a hang.
+constexpr int kStartMs = 60'000;
+
 constexpr int kSettleMs = 1000;
 
 qint64 rssKiB()
@@ -65,7 +68,7 @@ QString startPanel(QProcess& panel, const QString& script)
 {
     panel.start(QStringLiteral(TOVIRA_FAKES_DIR "/fake-panel"),
                 {QStringLiteral("--script"), script, QStringLiteral("--no-signature-check")});
-    if (!panel.waitForStarted(5000) || !panel.waitForReadyRead(5000))
+    if (!panel.waitForStarted(kStartMs) || !panel.waitForReadyRead(kStartMs))
         return {};
     const QString line = QString::fromUtf8(panel.readLine()).trimmed();
     return line.section(QLatin1Char(' '), -1);

@@ -6,6 +6,7 @@
 #include "app/base/SettingsStore.h"
 #include "engine/ConnectionEngine.h"
 #include "support/AppStateSeed.h"
+#include "support/Waits.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QElapsedTimer>
@@ -62,7 +63,7 @@ void fill(AppState& state, int count)
     test::notify(state);
 }
 
-bool waitForFrame(QQuickWindow& window, int timeoutMs = 2000)
+bool waitForFrame(QQuickWindow& window, int timeoutMs = tovira::test::kHangMs)
 {
     bool swapped = false;
     const auto connection =

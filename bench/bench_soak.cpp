@@ -46,6 +46,9 @@ using namespace tovira;
 
 namespace {
 
+// A stand-in process starts in milliseconds on a quiet machine; this only ends a hang.
+constexpr int kStartMs = 60'000;
+
 double rssMiB()
 {
     return double(statusKilobytes("VmRSS:")) / 1024;
@@ -70,7 +73,7 @@ double settledRssMiB(test::QmlWindow& view)
 {
     QQuickItem* globe = view.item(QStringLiteral("overviewGlobe"));
     if (globe && globe->isVisible())
-        test::waitFor([globe] { return !globe->property("animating").toBool(); }, 15000);
+        test::waitFor([globe] { return !globe->property("animating").toBool(); });
     settle();
     double lowest = rssMiB();
     for (int i = 0; i < 20; ++i) {
@@ -99,7 +102,7 @@ double slopePerStep(const std::vector<double>& readings)
 QString startFake(QProcess& process, const QString& program, const QString& marker)
 {
     process.start(QStringLiteral(TOVIRA_FAKES_DIR "/") + program, {});
-    if (!process.waitForStarted(5000) || !process.waitForReadyRead(5000))
+    if (!process.waitForStarted(kStartMs) || !process.waitForReadyRead(kStartMs))
         return {};
     const QString line = QString::fromUtf8(process.readLine()).trimmed();
     return line.mid(line.indexOf(marker));
@@ -112,7 +115,7 @@ QString engineState()
 
 bool waitForState(const QString& state)
 {
-    return test::waitFor([&] { return engineState() == state; }, 15000);
+    return test::waitFor([&] { return engineState() == state; });
 }
 
 // Connects as the power button does; false with the reason on a failure.
@@ -214,7 +217,7 @@ int main(int argc, char** argv)
         return 1;
     }
     AppState& state = AppState::instance();
-    if (!test::waitFor([&] { return state.subscription() && state.selectedNode(); }, 15000)) {
+    if (!test::waitFor([&] { return state.subscription() && state.selectedNode(); })) {
         std::fprintf(stderr, "the account did not load\n");
         return 1;
     }

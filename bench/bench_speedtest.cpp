@@ -31,13 +31,16 @@ using namespace tovira;
 
 namespace {
 
+// A stand-in process starts in milliseconds on a quiet machine; this only ends a hang.
+constexpr int kStartMs = 60'000;
+
 constexpr double kPhaseSeconds = 6;
 constexpr double kMarkSeconds = 1.5;
 
 QString startService(QProcess& service)
 {
     service.start(QStringLiteral(TOVIRA_FAKES_DIR "/fake-speedtest"), {});
-    if (!service.waitForStarted(5000) || !service.waitForReadyRead(5000))
+    if (!service.waitForStarted(kStartMs) || !service.waitForReadyRead(kStartMs))
         return {};
     return QString::fromUtf8(service.readLine()).trimmed();
 }
@@ -67,11 +70,11 @@ qint64 serviceBytes(const QUrl& base, const char* key)
 {
     QTcpSocket socket;
     socket.connectToHost(base.host(), quint16(base.port()));
-    if (!socket.waitForConnected(2000))
+    if (!socket.waitForConnected(kStartMs))
         return -1;
     socket.write("GET /__stats HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray answer;
-    while (socket.waitForReadyRead(2000)) answer += socket.readAll();
+    while (socket.waitForReadyRead(kStartMs)) answer += socket.readAll();
     answer += socket.readAll();
     const qsizetype body = answer.indexOf("\r\n\r\n");
     if (body < 0)
@@ -97,7 +100,7 @@ double curlMbps(const QUrl& base, const QStringList& arguments, const char* key)
     QElapsedTimer clock;
     clock.start();
     curl.start(QStringLiteral("curl"), arguments);
-    if (!curl.waitForStarted(5000))
+    if (!curl.waitForStarted(kStartMs))
         return 0;
     sleepUntil(clock, kMarkSeconds);
     const qint64 markBytes = serviceBytes(base, key);

@@ -36,6 +36,9 @@ using namespace tovira;
 
 namespace {
 
+// A stand-in process starts in milliseconds on a quiet machine; this only ends a hang.
+constexpr int kStartMs = 60'000;
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -78,7 +81,7 @@ bool runPage(QQuickWindow& window, QQmlEngine& engine, int capMbps)
     service.start(
         QStringLiteral(TOVIRA_FAKES_DIR "/fake-speedtest"),
         {QStringLiteral("--total-cap"), QString::number(qint64(capMbps) * 1'000'000 / 8)});
-    if (!service.waitForStarted(5000) || !service.waitForReadyRead(5000))
+    if (!service.waitForStarted(kStartMs) || !service.waitForReadyRead(kStartMs))
         return false;
     qputenv("TOVIRA_TEST_SPEEDTEST_BASE", service.readLine().trimmed());
 

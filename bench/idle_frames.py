@@ -35,7 +35,7 @@ def run_case(exe, display, home, route, tab):
         env["TOVIRA_IDLE_TAB"] = str(tab)
     start = time.monotonic_ns()
     proc = subprocess.run([exe, "--route", route], env=env, capture_output=True,
-                          text=True, timeout=90)
+                          text=True, timeout=600)
     for line in proc.stderr.splitlines():
         if line.startswith("idle "):
             return dict(part.split("=") for part in line.split()[1:]), start

@@ -26,7 +26,7 @@ def run_once(cmd, display, home, probe="TOVIRA_REPORT_FIRST_FRAME", key="first-f
     if tabs is not None:
         env["TOVIRA_TABS_TRACE"] = "1"
     start = time.monotonic_ns()
-    proc = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=90)
+    proc = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=600)
     for line in proc.stderr.splitlines():
         if tabs is not None and line.startswith("tab-left"):
             fields = dict(part.split("=") for part in line.split() if "=" in part)

@@ -5,7 +5,9 @@
 # build/gallery/ plus a contact sheet (contact-sheet.png); the result sheets,
 # the pickers and the dialogs are opened over the demo window as scenes.
 # GALLERY_ROUTES="/home /nodes" limits the routes; GALLERY_SETTLE is the wait
-# in seconds after the window appears (default 3).
+# in seconds after the program's window appears (default 3), for its page to
+# load and its entrances to end; the kit pages and the scenes wait for their
+# views to come to rest instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/build.sh >/dev/null
@@ -38,7 +40,11 @@ start_display() {  # width height
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp -nolisten unix 3>"$work/display" >/dev/null 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+    # Until the server names its display, or ends (seconds on a loaded machine).
+    for _ in $(seq 1200); do
+        [[ -s "$work/display" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
+        sleep 0.05
+    done
     display=":$(cat "$work/display")"
 }
 
@@ -66,7 +72,9 @@ shoot_route() {  # route width height lang file [retry]
         LANG=C.UTF-8 "$app" --route "$1" -qwindowgeometry "$2x$3+0+0" >"$work/log" 2>&1 &
     app_pid=$!
     local shown=""
-    for _ in $(seq 100); do
+    # Until the window shows or the program ends; the ceiling (two minutes)
+    # only ends a hang.
+    for _ in $(seq 1200); do
         if DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q '("tovira"'; then
             shown=yes
             break

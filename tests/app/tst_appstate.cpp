@@ -438,7 +438,7 @@ private slots:
         const QTimer* timer = state().nodeStatusTimer();
         QVERIFY(timer && timer->isActive());
         const QString path = api(endpoint::nodeStatuses);
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel.requestCount(path) >= 3, 10000);
+        QTRY_VERIFY(m_panel.requestCount(path) >= 3);
 
         test::await(state().refreshNodeStatuses());
         QCOMPARE(state().nodeStatusTimer(), timer);  // started once

@@ -1,4 +1,5 @@
 #include "app/base/Clock.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QtTest>

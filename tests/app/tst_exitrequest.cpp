@@ -59,7 +59,7 @@ private slots:
         QVERIFY(root.show(engine));
         auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, test::kHangMs));
 
         window->close();
         window->close();  // asked twice while the handler runs: it runs once

@@ -131,7 +131,7 @@ private slots:
         const std::optional<IpLocation> location = detect();
         QVERIFY(location);
         QCOMPARE(location->address(), QStringLiteral("192.0.2.2"));
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(tovira::test::kHangMs));
         // What the server got out before the client hung up: the limit and the
         // sockets' buffers, not seconds of streaming.
         QVERIFY(ended.first().at(1).toLongLong() < 64 * kMebibyte);

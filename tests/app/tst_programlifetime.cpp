@@ -11,6 +11,7 @@
 #include "engine/LocalHttpServer.h"
 #include "engine/ProcessIds.h"
 #include "support/DconfSession.h"
+#include "support/Waits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -418,8 +419,8 @@ private slots:
         QVERIFY(writeFile(pidFile(), QByteArray::number(m_staleCore->processId())));
 
         startProgram();
-        QTRY_COMPARE_WITH_TIMEOUT(proxyMode(), QStringLiteral("'none'"), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_staleCore->state(), QProcess::NotRunning, 10000);
+        QTRY_COMPARE(proxyMode(), QStringLiteral("'none'"));
+        QTRY_COMPARE(m_staleCore->state(), QProcess::NotRunning);
         QTRY_VERIFY(!QFile::exists(pidFile()));
         QCOMPARE(m_program->state(), QProcess::Running);
         signalProgramAndWaitForItsEnd(SIGTERM);
@@ -512,7 +513,7 @@ private slots:
         cover.setTitle(QStringLiteral("cover"));
         cover.resize(400, 300);
         cover.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QVERIFY(QTest::qWaitForWindowExposed(&cover, tovira::test::kHangMs));
         QVERIFY(isAbove(QStringLiteral("cover"), QStringLiteral("Tovira")));
         const QString pid = readFile(pidFile());
         const QList<qint64> cores = startedCores();
@@ -585,10 +586,10 @@ private slots:
         if (failedConnect) {
             // The core started, failed and was taken down.
             QTRY_VERIFY_WITH_TIMEOUT(!startedCores().isEmpty(), 60000);
-            QTRY_VERIFY_WITH_TIMEOUT(!anyCoreRuns() && !QFile::exists(pidFile()), 20000);
+            QTRY_VERIFY(!anyCoreRuns() && !QFile::exists(pidFile()));
         }
         // The start has looked at the system proxy: it is past routing the signals.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_commands->calls().isEmpty(), 20000);
+        QTRY_VERIFY(!m_commands->calls().isEmpty());
         QCOMPARE(m_program->state(), QProcess::Running);
         signalProgramAndWaitForItsEnd(signal);
         QCOMPARE(m_commands->state(), setting);
@@ -621,11 +622,11 @@ private slots:
         if (signal == SIGKILL) {
             ::kill(pid_t(m_program->processId()), SIGKILL);
             QVERIFY(m_program->waitForFinished(30000));
-            QTRY_VERIFY2_WITH_TIMEOUT(!anyCoreRuns(), "the core outlived a killed program", 10000);
+            QTRY_VERIFY2(!anyCoreRuns(), "the core outlived a killed program");
             QVERIFY(proxyIsOurs());
             storeUser(true, false);
             startProgram();
-            QTRY_COMPARE_WITH_TIMEOUT(m_commands->state(), setting, 20000);
+            QTRY_COMPARE(m_commands->state(), setting);
             signal = SIGTERM;
         }
         signalProgramAndWaitForItsEnd(signal);
@@ -678,7 +679,7 @@ private slots:
         // Nothing is left for the next start to put back.
         QCOMPARE(QFile::exists(dataHome() + QStringLiteral("/Tovira/system-proxy.json")),
                  changedMeanwhile);
-        QTRY_VERIFY2_WITH_TIMEOUT(!anyCoreRuns(), "a core outlived the program", 10000);
+        QTRY_VERIFY2(!anyCoreRuns(), "a core outlived the program");
     }
 
     // The display going away ends the program from inside the toolkit; the

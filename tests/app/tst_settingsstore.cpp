@@ -276,7 +276,7 @@ private slots:
         std::optional<std::optional<QString>> read;
         auto reading = store.read(QStringLiteral("auth_data"));
         auto done = reading.then([&read](std::optional<QString> value) { read = value; });
-        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 2000);
+        QTRY_VERIFY(read.has_value());
         Clock::instance().setTimeScale(1.0);
         QCOMPARE(*read, std::nullopt);
         QCOMPARE(keychain.asked, 1);

@@ -5,6 +5,7 @@
 // must then wake exactly once, never after its frame has gone (AddressSanitizer
 // reports it when it does), and may drop the sender at once when it wakes.
 #include "app/base/AsyncWaits.h"
+#include "support/Waits.h"
 
 #include <QProcess>
 #include <QTimer>

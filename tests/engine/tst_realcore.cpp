@@ -6,6 +6,7 @@
 #include "LocalHttpServer.h"
 #include "V2rayConfig.h"
 #include "engine/CoreConfig.h"
+#include "support/Waits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,7 +176,7 @@ class TestRealCore : public QObject {
         QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [&] { closed = true; });
         QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [&] { closed = true; });
         socket.connectToHost(QHostAddress::LocalHost, proxyPort);
-        QTest::qWaitFor([&] { return closed || answer.endsWith(kPage); }, 10000);
+        QTest::qWaitFor([&] { return closed || answer.endsWith(kPage); }, tovira::test::kHangMs);
         return answer + socket.readAll();
     }
 
@@ -313,7 +314,7 @@ private slots:
                 .toUtf8();
         QVERIFY(QJsonDocument::fromJson(server).isObject());
         QVERIFY(startCore(QStringLiteral("node"), server));
-        QTRY_VERIFY_WITH_TIMEOUT(portOpen(nodePort), 10000);
+        QTRY_VERIFY(portOpen(nodePort));
 
         // The client: the builder's configuration for the node's share link.
         QString link = linkTemplate;
@@ -331,8 +332,7 @@ private slots:
         QProcess* client =
             startCore(QStringLiteral("client"), adaptForOlderCore(*config, httpPort, socksPort));
         QVERIFY(client);
-        QTRY_VERIFY2_WITH_TIMEOUT(portOpen(httpPort),
-                                  qPrintable(QString::fromUtf8(client->readAll())), 10000);
+        QTRY_VERIFY2(portOpen(httpPort), qPrintable(QString::fromUtf8(client->readAll())));
 
         const QByteArray answer = fetchThrough(httpPort, target.port());
         QVERIFY2(answer.startsWith("HTTP/1.1 200"),
@@ -345,7 +345,7 @@ private slots:
                    file.readAll().contains(
                        QStringLiteral("accepted tcp:localhost:%1").arg(target.port()).toUtf8());
         };
-        QTRY_VERIFY_WITH_TIMEOUT(carried(), 5000);
+        QTRY_VERIFY(carried());
     }
 };
 

@@ -690,12 +690,11 @@ private slots:
         failedFrom = spy.size();
         const ConnectionStatus last = m_engine->status();
         QVERIFY(last.upRate().value_or(0) > 0);
-        // Five ticks' worth, with a new elapsed time at least once.
-        QTest::qWait(int(5 * 1000 * kTimeScale) + 1000);
+        // Several failed ticks, with a new elapsed time twice.
         if (listening)
-            QVERIFY(metrics->failedRequests() >= 4);
+            QTRY_VERIFY(metrics->failedRequests() >= 4);
+        QTRY_VERIFY(spy.size() >= failedFrom + 2);
         QCOMPARE(m_engine->status().state(), QStringLiteral("CONNECTED"));
-        QVERIFY(spy.size() > failedFrom);
         for (qsizetype i = failedFrom; i < spy.size(); ++i) {
             const auto status = spy.at(i).first().value<ConnectionStatus>();
             QCOMPARE(status.state(), QStringLiteral("CONNECTED"));

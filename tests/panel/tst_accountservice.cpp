@@ -407,7 +407,7 @@ private slots:
         QSignalSpy ended(&panel(), &FakePanel::clientLeft);
         const auto nodes = run(fetchSubscriptionNodes(panel().baseAddress() + path));
         QCOMPARE(nodes.errorText(), u"网络连接失败，请检查网络后重试"_s);
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(tovira::test::kHangMs));
         QVERIFY(ended.first().at(1).toLongLong() > kSubscriptionAnswerLimit);
     }
 

@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(result.error ? result.error->message : QString(),
                  accepted ? QString() : kNetworkError);
         if (answer.stream)
-            QVERIFY(!ended.isEmpty() || ended.wait(5000));
+            QVERIFY(!ended.isEmpty() || ended.wait(tovira::test::kHangMs));
     }
 
     // A redirect would take the token, the signature and a sign-in form to

@@ -220,7 +220,7 @@ private slots:
         QSignalSpy ended(&panel(), &FakePanel::clientLeft);
         test::await(checkForUpdate());
         QVERIFY(m_spy->shown.isEmpty());
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(tovira::test::kHangMs));
         QVERIFY(!updateCheckBusy());
     }
 

@@ -5,6 +5,7 @@
 #include "app/base/Clock.h"
 #include "speedtest/SpeedTestEngine.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +31,62 @@ struct RunWatch {
         }(&engine, &finished);
     }
 };
+
+// The stand-in's own record of a transfer phase, read at the engine's ticks:
+// the rate it served over the stretch the engine's result covers (from the
+// first tick past the 1.5 s mark to the phase's end), however much or little
+// a loaded machine let it send.
+class ServedRate {
+public:
+    ServedRate(const FakeSpeedTestService& service, SpeedPhase phase, double seconds)
+        : m_service(service), m_phase(phase), m_seconds(seconds)
+    {
+        m_clock.start();
+    }
+
+    void onSnapshot(const SpeedTestSnapshot& s)
+    {
+        if (s.phase() != m_phase || m_endNs)
+            return;
+        const std::optional<double> result =
+            m_phase == SpeedPhase::download ? s.downloadMbps() : s.uploadMbps();
+        if (result) {
+            m_endNs = m_clock.nsecsElapsed();
+            m_endBytes = bytes();
+        } else if (!m_markNs && s.progress() * m_seconds >= 1.5) {
+            m_markNs = m_clock.nsecsElapsed();
+            m_markBytes = bytes();
+        }
+    }
+    // In Mbit/s; 0 until the phase has ended.
+    double mbps() const
+    {
+        if (!m_markNs || m_endNs <= m_markNs)
+            return 0;
+        return double(m_endBytes - m_markBytes) * 8 / (double(m_endNs - m_markNs) / 1e9) / 1e6;
+    }
+
+private:
+    qint64 bytes() const
+    {
+        return m_phase == SpeedPhase::download ? m_service.bytesSent() : m_service.bytesReceived();
+    }
+
+    const FakeSpeedTestService& m_service;
+    SpeedPhase m_phase;
+    double m_seconds;
+    QElapsedTimer m_clock;
+    qint64 m_markNs = 0;
+    qint64 m_markBytes = 0;
+    qint64 m_endNs = 0;
+    qint64 m_endBytes = 0;
+};
+
+// A measured rate against the rate the stand-in served over the same stretch.
+QString ratesText(double measured, double served)
+{
+    return QStringLiteral("measured %1 Mbit/s, served %2 Mbit/s").arg(measured).arg(served);
+}
 
 bool phasesInOrder(const QList<SpeedTestSnapshot>& snapshots)
 {
@@ -66,17 +123,34 @@ private slots:
         m_service->config().rateCap = 50'000'000 / 8;
         SpeedTestEngine engine(4, 3);
         QList<SpeedTestSnapshot> seen;
-        connect(&engine, &SpeedTestEngine::snapshotChanged, this,
-                [&](const SpeedTestSnapshot& s) { seen.append(s); });
+        ServedRate servedDown(*m_service, SpeedPhase::download, 4);
+        ServedRate servedUp(*m_service, SpeedPhase::upload, 3);
+        connect(&engine, &SpeedTestEngine::snapshotChanged, this, [&](const SpeedTestSnapshot& s) {
+            seen.append(s);
+            servedDown.onSnapshot(s);
+            servedUp.onSnapshot(s);
+        });
         test::await(engine.runSpeedTest());
 
         const SpeedTestSnapshot& s = engine.snapshot();
         QCOMPARE(s.phase(), SpeedPhase::done);
-        QVERIFY2(qAbs(*s.downloadMbps() - 200.0) <= 10.0,
-                 qPrintable(QString::number(*s.downloadMbps())));
+        // The sum of the four connections is what the stand-in served over the
+        // stretch measured: 200 Mbit/s on a quiet machine, less on a loaded one,
+        // never more (the caps). One connection alone, or one counted twice,
+        // would be a quarter or twice what was served.
+        const double down = *s.downloadMbps();
+        QVERIFY2(servedDown.mbps() > 0 && servedDown.mbps() <= 205,
+                 qPrintable(ratesText(down, servedDown.mbps())));
+        QVERIFY2(qAbs(down - servedDown.mbps()) <= 0.1 * servedDown.mbps(),
+                 qPrintable(ratesText(down, servedDown.mbps())));
         // 3 upload connections of 50 Mbit/s, less the pause between two bodies.
-        QVERIFY2(*s.uploadMbps() > 110 && *s.uploadMbps() < 165,
-                 qPrintable(QString::number(*s.uploadMbps())));
+        const double up = *s.uploadMbps();
+        QVERIFY2(servedUp.mbps() > 0 && servedUp.mbps() <= 155,
+                 qPrintable(ratesText(up, servedUp.mbps())));
+        QVERIFY2(qAbs(up - servedUp.mbps()) <= 0.1 * servedUp.mbps(),
+                 qPrintable(ratesText(up, servedUp.mbps())));
+        qInfo().noquote() << "download" << ratesText(down, servedDown.mbps()) << "; upload"
+                          << ratesText(up, servedUp.mbps());
         QCOMPARE(s.progress(), 1.0);
         QCOMPARE(s.currentMbps(), 0.0);
         QCOMPARE(*s.serverLabel(), QStringLiteral("Singapore · SIN"));
@@ -89,7 +163,7 @@ private slots:
         QCOMPARE(m_service->requestCount(QStringLiteral("/meta")), 1);
         QCOMPARE(m_service->requestCount(QStringLiteral("/__up")) >= 3, true);
         QCOMPARE(engine.openClientCount(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
+        QTRY_COMPARE(m_service->openConnections(), 0);
 
         QVERIFY(phasesInOrder(seen));
         QCOMPARE(seen.first().phase(), SpeedPhase::meta);
@@ -208,8 +282,8 @@ private slots:
         }
         QTRY_VERIFY(aborted);
         const SpeedTestSnapshot held = engine.snapshot();
-        QTRY_VERIFY_WITH_TIMEOUT(run.finished, 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
+        QTRY_VERIFY(run.finished);
+        QTRY_COMPARE(m_service->openConnections(), 0);
         QCOMPARE(engine.openClientCount(), 0);
         const int requests = m_service->requestCount();
         QTest::qWait(400);
@@ -234,7 +308,7 @@ private slots:
         RunWatch second;
         second.start(engine);
         QTRY_VERIFY(first.finished);
-        QTRY_VERIFY_WITH_TIMEOUT(second.finished, 15000);
+        QTRY_VERIFY(second.finished);
         QCOMPARE(engine.snapshot().phase(), SpeedPhase::done);
         QVERIFY(!seen.isEmpty());
         // The first thing stored is the fresh start; the old run's values are gone.
@@ -260,8 +334,8 @@ private slots:
         engine->disposeSpeedTestEngine();
         QCOMPARE(engine->openClientCount(), 0);
         // The run notices at its next sampling tick and ends without a store.
-        QTRY_VERIFY_WITH_TIMEOUT(run.finished, 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
+        QTRY_VERIFY(run.finished);
+        QTRY_COMPARE(m_service->openConnections(), 0);
         const int requests = m_service->requestCount();
         QTest::qWait(400);
         QCOMPARE(m_service->requestCount(), requests);
@@ -283,7 +357,7 @@ private slots:
         QTRY_VERIFY(engine->snapshot().phase() == SpeedPhase::ping &&
                     m_service->requestCount(QStringLiteral("/__down")) >= 1);
         engine.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(run.finished, 1000);
+        QTRY_VERIFY(run.finished);
     }
 
     // Every upload is cut off before its end (even the first, smallest body):
@@ -318,14 +392,21 @@ private slots:
     {
         m_service->config().totalRateCap = 8'000'000 / 8;
         SpeedTestEngine engine(0.5, 4);
+        ServedRate served(*m_service, SpeedPhase::upload, 4);
+        connect(&engine, &SpeedTestEngine::snapshotChanged, this,
+                [&](const SpeedTestSnapshot& s) { served.onSnapshot(s); });
         test::await(engine.runSpeedTest());
         const SpeedTestSnapshot& s = engine.snapshot();
         QCOMPARE(s.phase(), SpeedPhase::done);
         QVERIFY(m_service->requestCount(QStringLiteral("/__up")) >= 6);
-        // The link is paced by the wall clock, so a loaded machine moves the figure
-        // by a tenth or more; the band still fails what this guards against: 0, or
-        // counting what the socket took at once (hundreds).
-        QVERIFY2(qAbs(*s.uploadMbps() - 8.0) <= 2.0, qPrintable(QString::number(*s.uploadMbps())));
+        // The link is paced by the wall clock: a loaded machine lets it take
+        // less than its 8 Mbit/s. The figure is what it took over the stretch
+        // measured, not 0, nor what the socket took at once (hundreds).
+        const double up = *s.uploadMbps();
+        QVERIFY2(served.mbps() > 0 && served.mbps() <= 8.5,
+                 qPrintable(ratesText(up, served.mbps())));
+        QVERIFY2(qAbs(up - served.mbps()) <= 0.1 * served.mbps(),
+                 qPrintable(ratesText(up, served.mbps())));
         for (double v : s.uploadSamples()) QVERIFY2(v >= 0, qPrintable(QString::number(v)));
     }
 

@@ -73,7 +73,7 @@ private slots:
             if (captions.isEmpty() || captions.last() != model->caption())
                 captions.append(model->caption());
         });
-        QTRY_COMPARE_WITH_TIMEOUT(model->snapshot().phase(), SpeedPhase::done, 15000);
+        QTRY_COMPARE(model->snapshot().phase(), SpeedPhase::done);
         QCOMPARE(captions, (QStringList{QStringLiteral("正在连接测速服务器…"),
                                         QStringLiteral("正在测试延迟…"), QStringLiteral("下载速度"),
                                         QStringLiteral("上传速度"), QStringLiteral("测速完成")}));
@@ -106,7 +106,7 @@ private slots:
         QTRY_COMPARE(model->snapshot().phase(), SpeedPhase::meta);
         QCOMPARE(text("speedGaugeNumber"), QStringLiteral("··"));
         QCOMPARE(text("speedGaugeUnit"), QStringLiteral("ms"));
-        QTRY_COMPARE_WITH_TIMEOUT(model->snapshot().phase(), SpeedPhase::done, 15000);
+        QTRY_COMPARE(model->snapshot().phase(), SpeedPhase::done);
         QVERIFY(text("speedGaugeNumber") != QStringLiteral("··"));
 
         // The retest's latency probes go unanswered: its latency phase has no figure.
@@ -130,7 +130,7 @@ private slots:
         QQuickItem* start = m_window->item(QStringLiteral("speedStartButton"));
         QVERIFY(m_window->waitUntilClickable(start));
         m_window->click(start);
-        QTRY_COMPARE_WITH_TIMEOUT(model->snapshot().phase(), SpeedPhase::error, 10000);
+        QTRY_COMPARE(model->snapshot().phase(), SpeedPhase::error);
         QCOMPARE(text("speedGaugeNumber"), QStringLiteral("0.0"));
         QCOMPARE(text("speedGaugeUnit"), QStringLiteral("Mbps"));
     }
@@ -166,14 +166,13 @@ private slots:
     void leavingMidDownloadEndsTheTest()
     {
         openPage(true);
-        QTRY_VERIFY_WITH_TIMEOUT(pageModel()->snapshot().phase() == SpeedPhase::download &&
-                                     m_service->activeTransfers() >= 4,
-                                 5000);
+        QTRY_VERIFY(pageModel()->snapshot().phase() == SpeedPhase::download &&
+                    m_service->activeTransfers() >= 4);
         // The page goes as any navigation would remove it (the loader deletes
         // it later, from the event loop).
         m_window->root()->setProperty("active", false);
         QTRY_VERIFY(!pageModel());
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->openConnections(), 0, 1000);
+        QTRY_COMPARE(m_service->openConnections(), 0);
         const int requests = m_service->requestCount();
         QTest::qWait(600);
         QCOMPARE(m_service->requestCount(), requests);
@@ -193,7 +192,7 @@ private slots:
         const QColor fill = m_window->pixel(start, QPointF(start->height() / 2, 3));
         QVERIFY2(fill.blue() > 200 && fill.red() < 100, qPrintable(fill.name()));
         m_window->click(start);
-        QTRY_COMPARE_WITH_TIMEOUT(engine.snapshot().phase(), SpeedPhase::done, 15000);
+        QTRY_COMPARE(engine.snapshot().phase(), SpeedPhase::done);
         QTRY_VERIFY(text("speedMiniGaugeNumber") != QStringLiteral("--"));
         QVERIFY(text("speedTileDownloadValue") != QStringLiteral("--"));
         QVERIFY(!text("speedCardStatus").isEmpty());

@@ -52,7 +52,7 @@ public:
         m_process.start(
             qEnvironmentVariable("TOVIRA_FAKES_DIR") + QStringLiteral("/xray-core/xray"),
             {QStringLiteral("run"), QStringLiteral("-c"), config});
-        return m_process.waitForStarted() && QTest::qWaitFor(inboundOpen, 5000);
+        return m_process.waitForStarted() && QTest::qWaitFor(inboundOpen, tovira::test::kHangMs);
     }
     ~CoreProcess()
     {

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(page.snapshot().phase(), SpeedPhase::download);  // not connected before or after
         status->publish(ConnectionStatus::connected(0, 0, 0));
         QCOMPARE(page.snapshot().phase(), SpeedPhase::idle);
-        QTRY_COMPARE_WITH_TIMEOUT(service.openConnections(), 0, 1000);
+        QTRY_COMPARE(service.openConnections(), 0);
         QTest::qWait(300);
         QCOMPARE(page.snapshot().phase(), SpeedPhase::idle);
         qunsetenv("TOVIRA_TEST_SPEEDTEST_BASE");
@@ -322,7 +322,7 @@ private slots:
         card.setConnected(true);
         QCOMPARE(card.snapshot().phase(), SpeedPhase::idle);
         QCOMPARE(card.statusText(), QStringLiteral("测一次约 10 秒，按网速会用掉几十 MB 流量"));
-        QTRY_COMPARE_WITH_TIMEOUT(service.openConnections(), 0, 1000);
+        QTRY_COMPARE(service.openConnections(), 0);
         qunsetenv("TOVIRA_TEST_SPEEDTEST_BASE");
     }
 
@@ -343,7 +343,7 @@ private slots:
         SpeedTestCardModel other;
         other.setAppState(&state);
         QCOMPARE(other.actionLabel(), QStringLiteral("开始测速"));
-        QTRY_COMPARE_WITH_TIMEOUT(service.openConnections(), 0, 1000);
+        QTRY_COMPARE(service.openConnections(), 0);
         QTest::qWait(300);
         QCOMPARE(sharedSpeedTestEngine().snapshot().phase(), SpeedPhase::idle);
         qunsetenv("TOVIRA_TEST_SPEEDTEST_BASE");

@@ -170,7 +170,7 @@ bool QmlWindow::adopt(QObject* root)
 
 bool QmlWindow::shown()
 {
-    if (!QTest::qWaitForWindowExposed(m_window))
+    if (!QTest::qWaitForWindowExposed(m_window, kHangMs))
         return false;
     // Key events and shortcuts (Escape on a sheet) go to the active window.
     m_window->requestActivate();
@@ -311,6 +311,24 @@ bool QmlWindow::waitUntilStill(int quietMs, int timeoutMs)
                 sinceFrame.restart();
             }
             return sinceFrame.elapsed() > quietMs;
+        },
+        timeoutMs);
+}
+
+bool QmlWindow::waitUntilPopupsAtRest(bool popupShown, int timeoutMs)
+{
+    return waitFor(
+        [&] {
+            const QList<QObject*> all = popups();
+            bool shown = false;
+            for (const QObject* popup : all) {
+                if (!popup->property("visible").toBool())
+                    continue;
+                if (!popup->property("opened").toBool())
+                    return false;
+                shown = true;
+            }
+            return (shown || !popupShown) && popupsAtRest(all);
         },
         timeoutMs);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StartRoutes.h"
+#include "support/Waits.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -66,7 +67,7 @@ public:
     // (nearly) fully opaque, its centre inside the window, standing at the same place on two
     // frames in a row, no sheet sliding in or out, and no modal popup up
     // unless the item is in it. False after the timeout.
-    bool waitUntilClickable(QQuickItem* item, int timeoutMs = 5000);
+    bool waitUntilClickable(QQuickItem* item, int timeoutMs = kHangMs);
 
     // Pointer and key input on the window. Points are in the item's coordinates;
     // without one the item's centre is used.
@@ -87,7 +88,11 @@ public:
     int frameCount() const { return m_frames; }
     void resetFrameCount() { m_frames = 0; }
     // Waits until the window has drawn nothing for `quietMs`; false after the timeout.
-    bool waitUntilStill(int quietMs = 200, int timeoutMs = 5000);
+    bool waitUntilStill(int quietMs = 200, int timeoutMs = kHangMs);
+    // Waits until every popup that shows has ended its entrance (a sheet
+    // fully slid in, a dialog opened), with at least one shown when
+    // `popupShown` asks for it; false after the timeout.
+    bool waitUntilPopupsAtRest(bool popupShown = false, int timeoutMs = kHangMs);
 
 private:
     bool adopt(QObject* root);
@@ -105,7 +110,7 @@ private:
 };
 
 // Waits, processing events, until the condition holds; false after the timeout.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = kHangMs);
 
 // True when two colours differ by at most `tolerance` in every channel.
 bool closeColor(const QColor& actual, const QColor& expected, int tolerance = 6);

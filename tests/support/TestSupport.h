@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Waits.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>

@@ -20,6 +20,15 @@ work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp -nolisten unix 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+# Until the server names its display, or ends; the ceiling only ends a hang
+# (a loaded machine takes seconds).
+for _ in $(seq 1200); do
+    [[ -s "$work/display" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
+    sleep 0.05
+done
+if [[ ! -s "$work/display" ]]; then
+    echo "with-display.sh: Xvfb did not start" >&2
+    exit 1
+fi
 export DISPLAY=":$(cat "$work/display")"
 "$@"

@@ -562,9 +562,11 @@ void GlobeView::onInertiaTick(int ms)
 void GlobeView::trackVelocity(QPointF focal, qint64 ms)
 {
     m_samples.push_back({focal, ms});
-    // The release speed is taken over the last 100 ms of the drag.
-    while (m_samples.size() > 2 && ms - m_samples.front().ms > 100)
-        m_samples.erase(m_samples.begin());
+    // The release speed is taken over the last 100 ms of the drag, from the
+    // last sample at or before their start: a window that draws slowly hands
+    // the moves between two frames over as one, and the release may follow
+    // it at once, so the samples inside the stretch alone may not move.
+    while (m_samples.size() > 2 && ms - m_samples[1].ms >= 100) m_samples.erase(m_samples.begin());
 }
 
 QPointF GlobeView::releaseVelocity() const

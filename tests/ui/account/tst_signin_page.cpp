@@ -180,8 +180,7 @@ private slots:
         QTRY_VERIFY(seconds() > 0 && seconds() <= 60);
         const int first = seconds();
         QTRY_VERIFY(seconds() > 0 && seconds() < first);
-        QTRY_COMPARE_WITH_TIMEOUT(send->property("text").toString(), QStringLiteral("获取验证码"),
-                                  10000);
+        QTRY_COMPARE(send->property("text").toString(), QStringLiteral("获取验证码"));
         QVERIFY(send->isEnabled());
 
         type("codeField", QStringLiteral("123456"));

@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(vm->codeSendCount(), 1);
         QVERIFY(!vm->codeButtonEnabled());
         QSignalSpy ticks(vm.get(), &SignInViewModel::codeStateChanged);
-        QTRY_COMPARE_WITH_TIMEOUT(vm->codeButtonText(), QStringLiteral("获取验证码"), 5000);
+        QTRY_COMPARE(vm->codeButtonText(), QStringLiteral("获取验证码"));
         QCOMPARE(ticks.size(), 60);  // one a second, and the timer stops at 0
         QVERIFY(vm->codeButtonEnabled());
         QCOMPARE(vm->codeCountdown(), 0);

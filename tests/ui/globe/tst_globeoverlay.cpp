@@ -1,3 +1,4 @@
+#include "support/Waits.h"
 #include "ui/globe/ArrivalPainters.h"
 #include "ui/globe/GlobeFlags.h"
 #include "ui/globe/GlobeOverlayPainter.h"
@@ -41,11 +42,13 @@ QRectF bounds(const TexturedQuad& q)
 // Waits for a code's flag bitmap from the cache; a null image when none comes.
 QImage waitForFlag(const QString& code)
 {
-    QImage image = globeFlagImage(code, {});
-    for (int i = 0; i < 100 && image.isNull(); ++i) {
-        QTest::qWait(20);
-        image = globeFlagImage(code, {});
-    }
+    QImage image;
+    QTest::qWaitFor(
+        [&] {
+            image = globeFlagImage(code, {});
+            return !image.isNull();
+        },
+        tovira::test::kHangMs);
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/globe/GlobeView.h"
 #include "ui/globe/LandMask.h"
 
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPointingDevice>
@@ -12,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -77,7 +79,7 @@ Window {
         QVERIFY(m_view);
         if (!wait)
             return;
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window, test::kHangMs));
         QTRY_VERIFY(m_view->globeLayer()->paintCount() > 0);
         // The land mask is read in the background and fades in.
         QTRY_COMPARE(m_view->landOpacity(), 1.0);
@@ -124,6 +126,28 @@ Window {
         QCoreApplication::sendEvent(m_window, &event);
     }
     bool m_buttonDown = false;
+
+    // Two fingers as the window system hands them over, at an explicit time:
+    // the gesture's speed follows from the times of its events, not from how
+    // late a loaded machine gets round to delivering them.
+    void touchEvent(QPointingDevice* device, QEventPoint::State state, QPoint a, QPoint b, ulong ms)
+    {
+        const QRectF screen = m_window->screen()->geometry();
+        QList<QWindowSystemInterface::TouchPoint> points;
+        for (const QPoint at : {a, b}) {
+            QWindowSystemInterface::TouchPoint point;
+            point.id = int(points.size());
+            point.state = state;
+            const QPointF global = m_window->mapToGlobal(QPointF(at));
+            point.area = QRectF(global - QPointF(2, 2), QSizeF(4, 4));
+            point.normalPosition = QPointF((global.x() - screen.x()) / screen.width(),
+                                           (global.y() - screen.y()) / screen.height());
+            point.pressure = state == QEventPoint::Released ? 0 : 1;
+            points.append(point);
+        }
+        QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::SynchronousDelivery>(
+            m_window, ms, device, points);
+    }
 
     // Waits until the window has shown no new frame for a while.
     void waitForStill()
@@ -223,7 +247,7 @@ private slots:
         drag(c, c + QPoint(200, 0), 5, 10);
         const double released = m_view->cameraYaw();
         QVERIFY2(m_view->animating(), qPrintable(QString::number(released)));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 6000);
+        QTRY_VERIFY(!m_view->animating());
         QVERIFY(m_view->cameraYaw() < released - 5);
     }
 
@@ -238,7 +262,7 @@ private slots:
         m_view->setNodeCode("JP");
         QTRY_VERIFY(m_view->animating());
         const GlobeCamera target = fitCamera("DE", "JP", m_view->baseRadius());
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->camera() == target, 3000);
+        QTRY_VERIFY(m_view->camera() == target);
         QVERIFY(!m_view->userMoved());
     }
 
@@ -248,13 +272,13 @@ private slots:
         const double base = m_view->baseRadius();
         const QPoint c = m_view->globeCentre().toPoint() + QPoint(0, 30);
         QTest::mouseDClick(m_window, Qt::LeftButton, {}, c);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_view->cameraRadius() - 2 * base) < 1e-6, 3000);
+        QTRY_VERIFY(std::abs(m_view->cameraRadius() - 2 * base) < 1e-6);
         QTRY_VERIFY(!m_view->animating());
         QTest::mouseDClick(m_window, Qt::LeftButton, {}, c);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_view->cameraRadius() - 4 * base) < 1e-6, 3000);
+        QTRY_VERIFY(std::abs(m_view->cameraRadius() - 4 * base) < 1e-6);
         QTRY_VERIFY(!m_view->animating());
         QTest::mouseDClick(m_window, Qt::LeftButton, {}, c);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_view->cameraRadius() - base) < 1e-6, 3000);
+        QTRY_VERIFY(std::abs(m_view->cameraRadius() - base) < 1e-6);
     }
 
     void wheelZoomsWithinLimits()
@@ -332,7 +356,7 @@ private slots:
         QVERIFY(m_view->shown());
         QTRY_VERIFY(m_view->frameCount() > before + 3);
         QVERIFY(m_view->routeProgress() < 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 3000);
+        QTRY_VERIFY(!m_view->animating());
         QCOMPARE(m_view->routeProgress(), 0.0);
 
         // Connected again, then the window is hidden.
@@ -344,7 +368,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window, test::kHangMs));
         const int hidden = m_view->frameCount();
         QTRY_VERIFY(m_view->frameCount() > hidden + 3);
         QTRY_VERIFY(m_view->clockTime() > 0);
@@ -382,16 +406,16 @@ private slots:
         QVERIFY(!findPill());
         m_view->setConnecting(false);
         m_view->setConnected(true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->arrival() > 0, 4000);
+        QTRY_VERIFY(m_view->arrival() > 0);
         QQuickItem* pill = findPill();
         QVERIFY(pill);
         QTRY_VERIFY(pill->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!pill->isVisible(), 5000);
+        QTRY_VERIFY(!pill->isVisible());
         QCOMPARE(m_view->routeProgress(), 1.0);
         // Still connected: the clock keeps running.
         QVERIFY(m_view->animating());
         m_view->setConnected(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 3000);
+        QTRY_VERIFY(!m_view->animating());
         QCOMPARE(m_view->routeProgress(), 0.0);
     }
 
@@ -410,7 +434,7 @@ private slots:
         QTRY_VERIFY(m_view->clockTime() > 0);
         QVERIFY(cached());
         m_view->setConnecting(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 3000);
+        QTRY_VERIFY(!m_view->animating());
         QVERIFY(!cached());
         // Back where it was, the picture is the same either way.
         QTRY_VERIFY(grab() == idle);
@@ -480,11 +504,11 @@ private slots:
         mouse(QEvent::MouseButtonPress, p, ms += 60);
         mouse(QEvent::MouseButtonDblClick, p, ms);
         // The zoom has begun when the finger moves on.
-        QTest::qWait(300);
+        QTRY_VERIFY(m_view->cameraRadius() > radius);
         for (int i = 1; i <= 8; ++i) mouse(QEvent::MouseMove, p + QPoint(4 * i, 2 * i), ms += 40);
         mouse(QEvent::MouseButtonRelease, p + QPoint(32, 16), ms + 40);
         QVERIFY(m_view->userMoved());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 5000);
+        QTRY_VERIFY(!m_view->animating());
         QVERIFY(m_view->cameraRadius() > radius);
         QTest::qWait(500);
         QCOMPARE(taps.count(), 0);
@@ -505,20 +529,23 @@ private slots:
         QPointingDevice* touch = device.get();
         const QPoint c = m_view->globeCentre().toPoint();
         QPoint a = c - QPoint(40, 0), b = c + QPoint(40, 0);
-        QTest::touchEvent(m_window, touch).press(0, a).press(1, b);
-        // Two fingers spread a little and sweep to the right, fast.
+        ulong ms = 1000;
+        touchEvent(touch, QEventPoint::Pressed, a, b, ms);
+        // Two fingers spread a little and sweep to the right, fast: a frame
+        // apart, and lifted a frame after the last move. No frame is drawn
+        // in between, as on a machine too loaded to draw one: the window
+        // hands the moves over as one, at the next frame.
         for (int i = 0; i < 6; ++i) {
-            QTest::qWait(16);
             a += QPoint(22, 0);
             b += QPoint(30, 0);
-            QTest::touchEvent(m_window, touch).move(0, a).move(1, b);
+            touchEvent(touch, QEventPoint::Updated, a, b, ms += 16);
         }
-        QTest::touchEvent(m_window, touch).release(0, a).release(1, b);
+        touchEvent(touch, QEventPoint::Released, a, b, ms + 16);
         QVERIFY(m_view->cameraRadius() > radius);
         const double released = m_view->cameraYaw();
         QVERIFY(released < yaw);
         QVERIFY(m_view->animating());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_view->animating(), 6000);
+        QTRY_VERIFY(!m_view->animating());
         QVERIFY(m_view->cameraYaw() < released - 5);
     }
 };

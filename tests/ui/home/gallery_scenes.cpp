@@ -149,14 +149,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(view.errors()));
         return 1;
     }
-    if (!test::waitFor([] { return AppState::instance().subscription().has_value(); }, 10000))
+    if (!test::waitFor([] { return AppState::instance().subscription().has_value(); }))
         std::fprintf(stderr, "the demo account did not load\n");
-    QTest::qWait(800);
-    if (!openScene(scene, view)) {
+    // A scene opens once what it shows has loaded (the places, the protocol row).
+    if (!test::waitFor([&] { return openScene(scene, view); })) {
         std::fprintf(stderr, "scene %s could not be opened\n", qPrintable(scene));
         return 1;
     }
-    // Let the sheet or dialog slide in and settle.
-    QTest::qWait(1200);
+    // The sheet or dialog has slid in and settled.
+    if (!view.waitUntilPopupsAtRest(true))
+        std::fprintf(stderr, "scene %s did not come to rest\n", qPrintable(scene));
     return view.grab().save(args.at(4)) ? 0 : 1;
 }

@@ -149,7 +149,7 @@ private slots:
         // The card is as wide as the wider of the two.
         QCOMPARE(switcher()->width(), std::max(both[0]->width(), both[1]->width()));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!switcher()->property("switching").toBool(), 10000);
+        QTRY_VERIFY(!switcher()->property("switching").toBool());
         QCOMPARE(texts(), QStringList{QStringLiteral("第二行更长一些")});
         QQuickItem* shown = contents().constFirst();
         QCOMPARE(effectiveOpacity(shown), 1.0);

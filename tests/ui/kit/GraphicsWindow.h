@@ -46,8 +46,8 @@ public:
         QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(),
                          [this] { ++m_frames; });
         m_window->show();
-        return QTest::qWaitForWindowExposed(m_window.get()) &&
-               QTest::qWaitFor([this] { return m_frames > 0; });
+        return QTest::qWaitForWindowExposed(m_window.get(), kHangMs) &&
+               QTest::qWaitFor([this] { return m_frames > 0; }, kHangMs);
     }
     QString errors() const { return m_errors; }
     QQuickWindow* window() const { return m_window.get(); }

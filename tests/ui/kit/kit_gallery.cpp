@@ -33,7 +33,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(view.errors()));
         return 1;
     }
-    // Let entrances (the toast's fade) finish.
-    QTest::qWait(600);
+    // Entrances (a sheet sliding in, the toast's fade) end before the picture.
+    if (!view.waitUntilPopupsAtRest() || !view.waitUntilStill())
+        std::fprintf(stderr, "the view did not come to rest\n");
     return view.grab().save(args.at(4)) ? 0 : 1;
 }

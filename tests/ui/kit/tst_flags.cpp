@@ -1,3 +1,4 @@
+#include "support/Waits.h"
 #include "ui/kit/FlagPicture.h"
 #include "ui/kit/Flags.h"
 
@@ -12,11 +13,13 @@ namespace {
 // Waits for a key's bitmap; answers it, or a null image when none comes.
 QImage waitForFlag(const QString& key)
 {
-    QImage image = flagImage(key);
-    for (int i = 0; i < 100 && image.isNull(); ++i) {
-        QTest::qWait(20);
-        image = flagImage(key);
-    }
+    QImage image;
+    QTest::qWaitFor(
+        [&] {
+            image = flagImage(key);
+            return !image.isNull();
+        },
+        tovira::test::kHangMs);
     return image;
 }
 

@@ -66,7 +66,7 @@ private slots:
                           QUrl::fromLocalFile(u"IconProbe.qml"_s));
         m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
         QVERIFY2(m_window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), test::kHangMs));
     }
 
     void cleanupTestCase()

@@ -133,7 +133,7 @@ private slots:
         auto& toast = ToastCenter::instance();
         showToast(QStringLiteral("short"));
         QVERIFY(toast.isShown());
-        QTRY_VERIFY_WITH_TIMEOUT(!toast.isShown(), 2000);
+        QTRY_VERIFY(!toast.isShown());
     }
 
     void toastTranslatesServerMessages()

@@ -44,21 +44,33 @@ class TestSilkBackground : public QObject {
     QQuickItem* silk() const { return m_view->item(QStringLiteral("silk")); }
     qreal time() const { return silk()->property("time").toReal(); }
 
-    // The time moves while the background can be seen.
+    // The ticker that drives the time; its elapsed time is the animation
+    // clock's, however slowly the machine draws the frames.
+    QObject* ticker() const
+    {
+        for (QObject* child : silk()->children()) {
+            if (qstrcmp(child->metaObject()->className(), "QQuickFrameAnimation") == 0)
+                return child;
+        }
+        return nullptr;
+    }
+    qreal tickerElapsed() const { return ticker()->property("elapsedTime").toReal(); }
+
+    // The time moves while the background can be seen: frames are drawn and
+    // the time moves on with them, however long a loaded machine takes.
     void verifyMoving()
     {
         const qreal before = time();
         m_view->resetFrameCount();
-        QTRY_VERIFY(time() > before + 0.1);
-        QVERIFY(m_view->frameCount() >= 3);
+        QTRY_VERIFY(m_view->frameCount() >= 3 && time() > before + 0.1);
     }
 
     // Nothing is drawn and the time stands still over a stretch in which the
     // background, were it moving, would draw about twenty frames.
     void verifyStill()
     {
-        // Let a frame that was already under way land first.
-        QTest::qWait(100);
+        // A frame that was already under way lands first.
+        QVERIFY(m_view->waitUntilStill());
         const qreal before = time();
         m_view->resetFrameCount();
         QTest::qWait(700);
@@ -129,25 +141,40 @@ private slots:
     void movesOnlyWhileItsPageIsShown()
     {
         verifyMoving();
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem* page = m_view->item(QStringLiteral("page"));
         page->setVisible(false);
         QVERIFY(!silk()->property("animating").toBool());
         verifyStill();
+        if (QTest::currentTestFailed())
+            return;
         const qreal stood = time();
+        QVERIFY(ticker());
         page->setVisible(true);
         verifyMoving();
-        // It goes on from where it stood instead of jumping by the time hidden.
-        QVERIFY(time() < stood + 2.0);
+        if (QTest::currentTestFailed())
+            return;
+        // It goes on from where it stood instead of jumping by the time hidden:
+        // it has moved by no more than the ticker has run since it was shown.
+        QVERIFY2(time() <= stood + tickerElapsed() + 1e-6,
+                 qPrintable(QStringLiteral("moved %1 s in %2 s of frames")
+                                .arg(time() - stood)
+                                .arg(tickerElapsed())));
     }
 
     void movesOnlyWhileItsWindowIsShown()
     {
         verifyMoving();
+        if (QTest::currentTestFailed())
+            return;
         m_view->window()->hide();
         QTRY_VERIFY(!silk()->property("animating").toBool());
         verifyStill();
+        if (QTest::currentTestFailed())
+            return;
         m_view->window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view->window(), test::kHangMs));
         verifyMoving();
     }
 };

@@ -188,7 +188,7 @@ private slots:
         QTRY_VERIFY(m_view->item(QStringLiteral("transferOk")));
         QQuickItem* ok = m_view->item(QStringLiteral("transferOk"));
         QTRY_VERIFY(ok->isVisible() && ok->window());
-        QTest::qWait(250);  // the popup's entrance
+        QVERIFY(m_view->waitUntilClickable(ok));  // the popup's entrance
         m_view->click(ok);
         QTRY_COMPARE(requests(endpoint::transfer), 1);
         QCOMPARE(
@@ -203,7 +203,7 @@ private slots:
         openPage();
         clickShown(QStringLiteral("transferButton"));
         QTRY_VERIFY(m_view->item(QStringLiteral("transferCancel")));
-        QTest::qWait(250);
+        QVERIFY(m_view->waitUntilClickable(m_view->item(QStringLiteral("transferCancel"))));
         m_view->click(m_view->item(QStringLiteral("transferCancel")));
         QTRY_VERIFY(!m_view->item(QStringLiteral("transferConfirm")));
         QTest::qWait(100);
@@ -236,7 +236,7 @@ private slots:
         QTRY_COMPARE(requests(endpoint::checkIn), 1);
         QSignalSpy answered(&m_panel, &FakePanel::answered);
         m_view.reset();
-        QVERIFY(answered.wait(3000));
+        QVERIFY(answered.wait(test::kHangMs));
         QTest::qWait(100);
         QVERIFY(m_toasts.texts().isEmpty());
         QCOMPARE(requests(endpoint::rewards), 1);

@@ -46,7 +46,7 @@ class TestRewardsPageState : public QObject {
     {
         auto page = std::make_unique<RewardsPageState>(*m_state);
         page->start();
-        if (!QTest::qWaitFor([&] { return !page->loading(); }, 10000))
+        if (!QTest::qWaitFor([&] { return !page->loading(); }, test::kHangMs))
             qWarning("the first load did not end");
         return page;
     }

@@ -43,7 +43,7 @@ class TestMainShellState : public QObject {
     {
         QSignalSpy finished(&shell, &MainShellState::startShellFinished);
         shell.initMainShellState();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(tovira::test::kHangMs));
     }
 
     void withoutPlan()

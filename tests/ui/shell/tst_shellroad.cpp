@@ -83,7 +83,7 @@ public:
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
                          [&] { answer += socket.readAll(); });
         socket.connectToHost(QHostAddress::LocalHost, 17891);
-        QTest::qWaitFor([&] { return answer.endsWith(body()); }, 10000);
+        QTest::qWaitFor([&] { return answer.endsWith(body()); }, test::kHangMs);
         return answer;
     }
 
@@ -249,7 +249,7 @@ private slots:
         waitForAccount();
         QCOMPARE(state().mainTab(), MainTab::Home);
         clickWhenReady(power);
-        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_COMPARE(engineState(), QStringLiteral("CONNECTED"));
         QTRY_VERIFY(systemProxyActive());
         QQuickItem* tab = item("bottomTab4");
         if (tab && tab->isVisible()) {
@@ -280,8 +280,7 @@ private slots:
         QVERIFY(ended);
         // The corrected copy replaces the figures in place: still one sheet.
         const auto firstRecord = state().sessionRecord();
-        QTRY_VERIFY_WITH_TIMEOUT(!(state().sessionRecord() == firstRecord),
-                                 Clock::instance().scaledMs(3s) + 3000);
+        QTRY_VERIFY(!(state().sessionRecord() == firstRecord));
         QCOMPARE(SheetHost::instance().openCount(), 1);
         QCOMPARE(item("disconnectedSheet"), ended);
 
@@ -299,7 +298,7 @@ private slots:
         waitForAccount();
         clickWhenReady("powerButton");
         m_view->click(powerButton());
-        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_COMPARE(engineState(), QStringLiteral("CONNECTED"));
         QTest::qWait(300);
         QCOMPARE(engineState(), QStringLiteral("CONNECTED"));
         QCOMPARE(startedCores().size(), before + 1);
@@ -330,12 +329,12 @@ private slots:
             QTRY_VERIFY(item("nodesPage"));
             QVERIFY(!item("homePage"));
             QVERIFY(!test::await(state().requestConnect()));
-            QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+            QTRY_COMPARE(engineState(), QStringLiteral("CONNECTED"));
             QTRY_VERIFY(item("connectedSheet"));
             return;
         }
         clickWhenReady(wide ? "overviewPowerButton" : "powerButton");
-        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_COMPARE(engineState(), QStringLiteral("CONNECTED"));
         if (road == QLatin1String("setting")) {
             QTRY_VERIFY(item("connectedSheet"));
             m_view->key(Qt::Key_Escape);
@@ -368,7 +367,7 @@ private slots:
         QVERIFY(core > 0);
         ::kill(pid_t(core), SIGKILL);
         QTRY_VERIFY(item("disconnectedSheet"));
-        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_COMPARE(engineState(), QStringLiteral("CONNECTED"));
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
     }
 
@@ -378,7 +377,7 @@ private slots:
         open(420);
         waitForAccount();
         clickWhenReady("powerButton");
-        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_COMPARE(engineState(), QStringLiteral("CONNECTED"));
         QTRY_VERIFY(item("connectedSheet"));
         m_view->key(Qt::Key_Escape);
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
@@ -457,7 +456,7 @@ private slots:
         QTRY_VERIFY(state().selectedNode().has_value() &&
                     state().selectedNode()->link.startsWith(QLatin1String("vmess://")));
         clickWhenReady("powerButton");
-        QTRY_COMPARE_WITH_TIMEOUT(engineState(), QStringLiteral("CONNECTED"), 15000);
+        QTRY_COMPARE(engineState(), QStringLiteral("CONNECTED"));
         QTRY_VERIFY(systemProxyActive());
         const qint64 core = corePid();
         QVERIFY(processRunsExecutable(core, v2ray));
@@ -475,7 +474,7 @@ private slots:
         const auto ticks = [&] {
             return readFile(accessLog).count(QStringLiteral("127.0.0.1:17893"));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(ticks() >= 10, 20000);
+        QTRY_VERIFY(ticks() >= 10);
         QCOMPARE(engineState(), QStringLiteral("CONNECTED"));
         QVERIFY(m_view->window()->isVisible());
 

@@ -266,7 +266,7 @@ private slots:
             AppState::instance().setPlansTab(plansTab);
             m_view->click(m_view->item(QStringLiteral("sideBarItem%1").arg(int(tab))));
             QQuickItem* shownPage = nullptr;
-            if (!QTest::qWaitFor(
+            if (!test::waitFor(
                     [&] { return (shownPage = m_view->item(page)) && shown(shownPage); }))
                 return QStringList();
             // Quiet once the page's answers are in; then again after the switch.
