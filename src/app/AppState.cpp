@@ -291,13 +291,16 @@ QCoro::Task<int> AppState::pingNode(NodeInfo node)
     }
     // Copied before waiting: a refresh may replace the map meanwhile.
     const QString alternativeLink = alternative->link;
+    const QPointer<AppState> self(this);
     const int direct = co_await connectionEngine().ping(node.link);
+    if (!self)
+        co_return direct;
     if (direct >= 0) {
         m_fields.alternativeEnabled.remove(node.name);
         co_return direct;
     }
     const int viaAlternative = co_await connectionEngine().ping(alternativeLink);
-    if (viaAlternative >= 0)
+    if (self && viaAlternative >= 0)
         m_fields.alternativeEnabled.insert(node.name);
     co_return viaAlternative;
 }
@@ -311,8 +314,11 @@ QCoro::Task<> AppState::pingAllNodes()
     m_fields.pingingAll = true;
     m_fields.latencies.clear();
     notify();
+    const QPointer<AppState> self(this);
     for (const NodeInfo& node : nodes) {
         const int latency = co_await pingNode(node);
+        if (!self)
+            co_return;
         m_fields.latencies[node.name] = latency;
         notify();
     }
@@ -327,8 +333,12 @@ QCoro::Task<std::optional<NodeInfo>> AppState::pickBestNode(
     const bool untested = std::any_of(list.cbegin(), list.cend(), [this](const NodeInfo& node) {
         return !m_fields.latencies.contains(node.name);
     });
-    if (untested)
+    if (untested) {
+        const QPointer<AppState> self(this);
         co_await pingAllNodes();
+        if (!self)
+            co_return std::nullopt;
+    }
     co_return bestNode(list, m_fields.latencies, m_fields.nodeStatuses);
 }
 
@@ -436,7 +446,10 @@ QCoro::Task<> AppState::logout()
     // All or nothing. A token that stays stored would sign the user in again
     // at the next start, so while it cannot be removed nothing else changes
     // (the connection stays up) and the failure goes to the caller.
+    const QPointer<AppState> self(this);
     co_await panelClient().removeAuthToken();
+    if (!self)
+        co_return;
     m_fields.stopRequested = true;
     // Signed out from here on, also when the engine fails to stop.
     std::exception_ptr stopFailure;
@@ -445,6 +458,8 @@ QCoro::Task<> AppState::logout()
     } catch (...) {
         stopFailure = std::current_exception();
     }
+    if (!self)
+        co_return;
     // Favourites, the chosen node, the catalogue and the statuses stay.
     m_fields.subscription.reset();
     m_fields.nodeList = QList<NodeInfo>();

@@ -6,6 +6,8 @@
 #include "engine/CoreConfig.h"
 #include "panel/PanelAddresses.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -73,7 +75,10 @@ QCoro::Task<> AppState::loadSettings()
     setCoreAdBlock(m_fields.adBlock);
     setCoreMalwareBlock(m_fields.malwareBlock);
 
+    const QPointer<AppState> self(this);
     co_await prepareEngine();
+    if (!self)
+        co_return;
     connect(m_connectionEngine.get(), &ConnectionEngine::statusChanged, this,
             &AppState::onEngineStatusChanged);
     refreshHomeRegion();

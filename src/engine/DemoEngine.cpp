@@ -2,6 +2,8 @@
 
 #include "app/base/Clock.h"
 
+#include <QPointer>
+
 using namespace std::chrono_literals;
 
 namespace tovira {
@@ -58,8 +60,9 @@ QCoro::Task<std::optional<QString>> DemoEngine::connectDemo()
 {
     const quint64 generation = ++m_generation;
     publish(ConnectionStatus::connecting());
+    const QPointer<DemoEngine> self(this);
     const bool slept = co_await Clock::instance().sleep(2s * demoTimeScale());
-    if (!slept || generation != m_generation)
+    if (!slept || !self || generation != m_generation)
         co_return std::nullopt;
     m_elapsedSeconds = 0;
     m_tickTimer = std::make_unique<QTimer>();
@@ -78,8 +81,9 @@ void DemoEngine::onDemoTick()
 
 QCoro::Task<int> DemoEngine::demoLatency()
 {
+    const QPointer<DemoEngine> self(this);
     const bool slept = co_await Clock::instance().sleep(300ms);
-    if (!slept)
+    if (!slept || !self)
         co_return 0;
     co_return 40 + int(m_random.bounded(260));
 }

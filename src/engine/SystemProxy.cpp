@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <cstdlib>
 
@@ -22,6 +23,12 @@ namespace {
 
 const QString kDesktopField = QStringLiteral("desktop");
 const QString kValuesField = QStringLiteral("values");
+
+// The failure of an operation whose system proxy was destroyed meanwhile.
+QString proxyEnded()
+{
+    return QStringLiteral("the system proxy has ended");
+}
 
 }  // namespace
 
@@ -45,7 +52,17 @@ QString keptSystemProxyPath()
     return QDir(dataFolderPath()).filePath(QStringLiteral("system-proxy.json"));
 }
 
-SystemProxy::~SystemProxy() = default;
+SystemProxy::~SystemProxy()
+{
+    // Operations still waiting for their turn find the proxy gone on the next
+    // turn of the event loop and end; without one nothing would resume them.
+    QCoreApplication* app = QCoreApplication::instance();
+    for (const std::coroutine_handle<> waiting : std::exchange(m_waiting, {})) {
+        if (app)
+            QMetaObject::invokeMethod(
+                app, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+}
 
 // Waits until no other set or clear runs.
 struct SystemProxy::Turn {
@@ -63,10 +80,15 @@ struct SystemProxy::Turn {
     void await_resume() {}
 };
 
-// Hands the turn on when the operation's frame goes, however it ends.
+// Hands the turn on when the operation's frame goes, however it ends; a
+// proxy destroyed meanwhile has handed its waiting operations on already.
 struct SystemProxy::TurnEnd {
-    SystemProxy& proxy;
-    ~TurnEnd() { proxy.endTurn(); }
+    QPointer<SystemProxy> proxy;
+    ~TurnEnd()
+    {
+        if (proxy)
+            proxy->endTurn();
+    }
 };
 
 void SystemProxy::endTurn()
@@ -84,17 +106,23 @@ void SystemProxy::endTurn()
 
 QCoro::Task<ErrorText> SystemProxy::set()
 {
+    const QPointer<SystemProxy> self(this);
     Turn turn{*this};
     co_await turn;
-    const TurnEnd end{*this};
+    if (!self)
+        co_return proxyEnded();
+    const TurnEnd end{self};
     co_return co_await setInTurn();
 }
 
 QCoro::Task<ErrorText> SystemProxy::clear()
 {
+    const QPointer<SystemProxy> self(this);
     Turn turn{*this};
     co_await turn;
-    const TurnEnd end{*this};
+    if (!self)
+        co_return proxyEnded();
+    const TurnEnd end{self};
     co_return co_await clearInTurn();
 }
 
@@ -138,9 +166,10 @@ void SystemProxy::armForFatalSignals() const
 
 QCoro::Task<bool> SystemProxy::readsAs(QList<Entry> expected)
 {
+    const QPointer<SystemProxy> self(this);
     for (const Entry& entry : expected) {
         const Read read = co_await readValue(entry.key);
-        if (!read.ok || read.value != entry.value)
+        if (!self || !read.ok || read.value != entry.value)
             co_return false;
     }
     co_return true;
@@ -148,11 +177,15 @@ QCoro::Task<bool> SystemProxy::readsAs(QList<Entry> expected)
 
 QCoro::Task<ErrorText> SystemProxy::setInTurn()
 {
+    const QPointer<SystemProxy> self(this);
     // A kept copy that still describes what our values replaced (a crash left
     // them on) stays; anything else is what the user has now.
     bool keptIsCurrent = keptValues().has_value();
-    if (keptIsCurrent)
+    if (keptIsCurrent) {
         keptIsCurrent = co_await isOwn();
+        if (!self)
+            co_return proxyEnded();
+    }
     if (!keptIsCurrent) {
         const ErrorText keepError = co_await keepCurrentValues();
         if (keepError)
@@ -161,10 +194,15 @@ QCoro::Task<ErrorText> SystemProxy::setInTurn()
     // From the first of our writes on, a crash puts back what was kept.
     armForFatalSignals();
     const ErrorText error = co_await writeOwnValues();
+    if (!self)
+        co_return proxyEnded();
     if (error) {
         // Running programs have not been told of the half-written values.
-        if (const auto kept = keptValues())
+        if (const auto kept = keptValues()) {
             co_await putBack(*kept);
+            if (!self)
+                co_return error;
+        }
         forgetKeptValues();
         co_return error;
     }
@@ -174,7 +212,10 @@ QCoro::Task<ErrorText> SystemProxy::setInTurn()
 
 QCoro::Task<ErrorText> SystemProxy::clearInTurn()
 {
+    const QPointer<SystemProxy> self(this);
     const bool own = co_await isOwn();
+    if (!self)
+        co_return proxyEnded();
     if (!own) {
         // Someone else has set the proxy since: theirs stays, and what we kept
         // no longer describes anything to put back.
@@ -190,6 +231,8 @@ QCoro::Task<ErrorText> SystemProxy::clearInTurn()
         const Entry off = offValue();
         error = co_await writeValue(off.key, off.value);
     }
+    if (!self)
+        co_return error ? error : proxyEnded();
     // On a failure the kept values stay for the next start's clean-up, and
     // for a crash before it, which checks again whose the setting is.
     if (error) {
@@ -203,9 +246,12 @@ QCoro::Task<ErrorText> SystemProxy::clearInTurn()
 
 QCoro::Task<ErrorText> SystemProxy::keepCurrentValues()
 {
+    const QPointer<SystemProxy> self(this);
     QJsonObject values;
     for (const QString& key : keptKeys()) {
         const Read read = co_await readValue(key);
+        if (!self)
+            co_return proxyEnded();
         if (!read.ok)
             co_return read.error;
         values.insert(key, read.value ? QJsonValue(*read.value) : QJsonValue());
@@ -219,15 +265,20 @@ QCoro::Task<ErrorText> SystemProxy::keepCurrentValues()
 
 QCoro::Task<ErrorText> SystemProxy::writeOwnValues()
 {
+    const QPointer<SystemProxy> self(this);
     const QList<Entry> values = ownValues();
     for (const Entry& entry : values) {
         const ErrorText error = co_await writeValue(entry.key, entry.value);
+        if (!self)
+            co_return proxyEnded();
         if (error)
             co_return error;
     }
     // Some commands report success for a write that never reached the store.
     for (const Entry& entry : values) {
         const Read read = co_await readValue(entry.key);
+        if (!self)
+            co_return proxyEnded();
         if (!read.ok)
             co_return read.error;
         if (read.value != entry.value)
@@ -238,11 +289,16 @@ QCoro::Task<ErrorText> SystemProxy::writeOwnValues()
 
 QCoro::Task<ErrorText> SystemProxy::putBack(KeptValues values)
 {
+    const QPointer<SystemProxy> self(this);
     for (const auto& [key, value] : values) {
         const Read read = co_await readValue(key);
+        if (!self)
+            co_return proxyEnded();
         if (read.ok && read.value == value)
             continue;
         const ErrorText error = co_await writeValue(key, value);
+        if (!self)
+            co_return proxyEnded();
         if (error)
             co_return error;
     }

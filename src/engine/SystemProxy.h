@@ -3,6 +3,7 @@
 #include "engine/FatalSignalRestore.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +37,11 @@ QString keptSystemProxyPath();
 // The user's system-wide proxy setting. One implementation per desktop; all of
 // them run the desktop's standard commands. The setting is the user's: before
 // pointing it at the tunnel the program keeps what was there, and it puts that
-// back only while the setting is still its own.
-class SystemProxy {
+// back only while the setting is still its own. An operation still under way
+// when its object is destroyed ends with a failure at its next step.
+class SystemProxy : public QObject {
 public:
-    virtual ~SystemProxy();
+    ~SystemProxy() override;
 
     // Keeps the current values (unless a kept copy already describes the
     // setting we replaced), points the system proxy at 127.0.0.1:17891 and

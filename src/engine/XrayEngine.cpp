@@ -117,6 +117,12 @@ QString coreErrorText(const QByteArray& output)
     return found.join(QLatin1Char(' '));
 }
 
+// A connect that gave up, also the one of an engine destroyed meanwhile.
+QString connectFailure()
+{
+    return translate(QStringLiteral("连接失败，请换个节点再试"));
+}
+
 }  // namespace
 
 QString dataFolderPath()
@@ -211,9 +217,11 @@ QCoro::Task<std::optional<QString>> XrayEngine::connect(const QString& link)
 QCoro::Task<> XrayEngine::disconnect()
 {
     ++m_connectAttempt;  // a connect still under way gives up
+    const QPointer<XrayEngine> self(this);
     // One stop at a time: a second one waits for the first to end.
     co_await waitForStops();
-    co_await disconnectXray();
+    if (self)
+        co_await disconnectXray();
 }
 QCoro::Task<int> XrayEngine::ping(const QString& link)
 {
@@ -243,13 +251,19 @@ QCoro::Task<> XrayEngine::waitForStops()
 QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
 {
     const quint64 attempt = ++m_connectAttempt;
+    // Every wait may outlast the engine: a task resumes into it only while it
+    // is there.
+    const QPointer<XrayEngine> self(this);
     // A stop under way still holds the ports, the process-id file and the
     // status: the new core starts only once it has ended.
     co_await waitForStops();
-    if (attempt != m_connectAttempt)
-        co_return translate(QStringLiteral("连接失败，请换个节点再试"));
-    if (m_coreProcess)
+    if (!self || attempt != m_connectAttempt)
+        co_return connectFailure();
+    if (m_coreProcess) {
         co_await disconnectXray();
+        if (!self)
+            co_return connectFailure();
+    }
     if (!QFileInfo::exists(xrayExePath()))
         co_return translate(QStringLiteral("缺少内核文件，请重新安装Tovira"));
     QString linkError;
@@ -260,12 +274,17 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
     const QString configPath = coreConfigPath();
     const std::optional<QString> configFailure =
         co_await writeCoreConfig(configPath, buildCoreConfig(*shareLink));
+    if (!self)
+        co_return connectFailure();
     if (configFailure)
         co_return configFailure;
 
     auto output = std::make_shared<QByteArray>();
     QProcess* process = launchCore(configPath, output);
+    const QPointer<QProcess> core(process);
     const bool started = co_await waitForProcessStart(*process, kCoreStartTimeout);
+    if (!self)
+        co_return connectFailure();  // the core, its child, went with it
     if (!started) {
         const QString reason = process->errorString();
         process->deleteLater();
@@ -275,13 +294,16 @@ QCoro::Task<std::optional<QString>> XrayEngine::connectXray(QString link)
     // A stop or a newer connect may have come in while the core started.
     if (superseded(attempt)) {
         co_await stopProcess(process);
+        if (!self)
+            co_return connectFailure();
         co_return co_await failNotReady(output, true);
     }
-    const QPointer<QProcess> core(process);
     if (!adoptCore(process))
         co_return co_await failAfterStart(dataFolderFailure());
 
     const bool ready = co_await waitForLocalPort();
+    if (!self)
+        co_return connectFailure();
     if (!ready || superseded(attempt) || !core || m_coreProcess != core)
         co_return co_await failNotReady(output, superseded(attempt));
     co_return co_await pointSystemProxyAtCore(attempt, core, output);
@@ -295,7 +317,10 @@ bool XrayEngine::superseded(quint64 attempt) const
 QCoro::Task<std::optional<QString>> XrayEngine::writeCoreConfig(QString path, QByteArray config)
 {
     publish(ConnectionStatus::connecting());
+    const QPointer<XrayEngine> self(this);
     co_await killStaleCore();
+    if (!self)
+        co_return std::nullopt;  // the caller sees the engine gone
     // Our own stale core is gone by now: a port still taken is another program's.
     if (const quint16 port = takenCorePort()) {
         publish(ConnectionStatus::disconnected());
@@ -343,7 +368,17 @@ bool XrayEngine::adoptCore(QProcess* process)
 QCoro::Task<std::optional<QString>> XrayEngine::pointSystemProxyAtCore(
     quint64 attempt, QPointer<QProcess> core, std::shared_ptr<QByteArray> output)
 {
+    const QPointer<XrayEngine> self(this);
+    const QPointer<SystemProxy> proxy(&m_systemProxy);
     const ErrorText proxyError = co_await m_systemProxy.set();
+    if (!self) {
+        // The engine ended with its core: the tunnel's setting goes with them.
+        if (!proxyError && proxy) {
+            co_await proxy->clear();
+            ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
+        }
+        co_return connectFailure();
+    }
     if (proxyError) {
         if (superseded(attempt)) {
             co_await m_systemProxy.clear();
@@ -356,11 +391,14 @@ QCoro::Task<std::optional<QString>> XrayEngine::pointSystemProxyAtCore(
     // The core may have ended, or a stop come in, while the proxy was being set:
     // never leave the system proxy pointing at a dead port.
     if (superseded(attempt) || !core || m_coreProcess != core) {
-        if (superseded(attempt)) {
+        const bool supersededNow = superseded(attempt);
+        if (supersededNow) {
             co_await m_systemProxy.clear();
             ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
+            if (!self)
+                co_return connectFailure();
         }
-        co_return co_await failNotReady(output, superseded(attempt));
+        co_return co_await failNotReady(output, supersededNow);
     }
 
     setSystemProxyActive(true);
@@ -386,17 +424,18 @@ QCoro::Task<std::optional<QString>> XrayEngine::failNotReady(std::shared_ptr<QBy
         co_await disconnectXray();
     const QString lines = coreErrorText(*output);
     if (lines.isEmpty())
-        co_return translate(QStringLiteral("连接失败，请换个节点再试"));
+        co_return connectFailure();
     co_return translate(QStringLiteral("连接失败，请换个节点再试：{0}"), {lines});
 }
 
 QCoro::Task<bool> XrayEngine::waitForLocalPort()
 {
     const Clock& clock = Clock::instance();
+    const QPointer<XrayEngine> self(this);
     for (int attempt = 0; attempt < kPortTries && m_coreProcess; ++attempt) {
         if (attempt > 0) {
             const bool slept = co_await clock.sleep(kPortRetryPause);
-            if (!slept || !m_coreProcess)
+            if (!slept || !self || !m_coreProcess)
                 break;
         }
         QTcpSocket socket;
@@ -405,6 +444,8 @@ QCoro::Task<bool> XrayEngine::waitForLocalPort()
             co_await connectSocket(socket, QHostAddress(QLatin1String(kLocalProxyHost)),
                                    quint16(kLocalProxyPort), clock.scaled(kPortConnectTimeout));
         socket.abort();
+        if (!self)
+            break;
         // Only the core's own listener counts: one that answers while the core
         // has already ended is a stranger's.
         if (connected && coreStillRuns())
@@ -444,10 +485,16 @@ QCoro::Task<> XrayEngine::disconnectXray()
 {
     ++m_stopsUnderWay;
     setSystemProxyActive(false);
+    const QPointer<XrayEngine> self(this);
     co_await m_systemProxy.clear();
     ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
-    if (QProcess* process = std::exchange(m_coreProcess, nullptr))
+    if (!self)
+        co_return;  // its destruction ended the core and removed the file
+    if (QProcess* process = std::exchange(m_coreProcess, nullptr)) {
         co_await stopProcess(process);
+        if (!self)
+            co_return;
+    }
     QFile::remove(corePidPath());
     --m_stopsUnderWay;
     resetToDisconnected();
@@ -457,6 +504,8 @@ QCoro::Task<> XrayEngine::disconnectXray()
 QCoro::Task<> XrayEngine::stopProcess(QProcess* process)
 {
     const Clock& clock = Clock::instance();
+    // A child of the engine: the engine's destruction ends and deletes it.
+    const QPointer<QProcess> alive(process);
     if (process->state() != QProcess::NotRunning) {
 #ifdef Q_OS_WIN
         // A console program has no window to take the polite close request.
@@ -465,9 +514,13 @@ QCoro::Task<> XrayEngine::stopProcess(QProcess* process)
         process->terminate();
 #endif
         const bool ended = co_await waitForExit(*process, clock.scaled(kTerminateGrace));
+        if (!alive)
+            co_return;
         if (!ended) {
             process->kill();
             co_await waitForExit(*process, clock.scaled(kTerminateGrace));
+            if (!alive)
+                co_return;
         }
     }
     process->deleteLater();
@@ -485,10 +538,15 @@ QCoro::Task<> XrayEngine::cleanUpStaleCore()
 {
     if (m_coreProcess)
         co_return;
+    const QPointer<XrayEngine> self(this);
     const bool own = co_await m_systemProxy.isOwn();
+    if (!self)
+        co_return;
     if (own) {
         co_await m_systemProxy.clear();
         ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
+        if (!self)
+            co_return;
     }
     co_await killStaleCore();
 }

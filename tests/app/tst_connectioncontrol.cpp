@@ -280,6 +280,24 @@ private slots:
         verifyProxyOffWithoutCore();
     }
 
+    // The state, and its engine with it, destroyed in the middle of a connect
+    // (as a test's clean-up or the program's exit does): the connect ends
+    // without resuming into either, and leaves neither a core nor the system
+    // proxy of the tunnel behind.
+    void aStateDestroyedWhileConnectingLeavesNothingBehind()
+    {
+        holdTheProxySet();
+        auto connecting = m_state->requestConnect();
+        waitInTheProxySet();
+        m_state.reset();
+        m_commands->release();
+        await(std::move(connecting));
+        QTRY_COMPARE(runningCores(), 0);
+        QVERIFY(!systemProxyActive());
+        QVERIFY(systemProxyOff());
+        useStateOn(platformSystemProxy());  // for the clean-up
+    }
+
     // The power control answers every press: one while the connect sets the
     // system proxy stops it, one while a stop ends connects again.
     void aPressWhileConnectingStops()

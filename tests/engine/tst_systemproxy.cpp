@@ -307,6 +307,27 @@ private slots:
         QVERIFY(!await(WindowsSystemProxy().isOwn()));
     }
 
+    // A system proxy destroyed while its commands run ends its operations,
+    // the one running and the one waiting for its turn, without resuming into
+    // it and without a write after its end.
+    void aProxyDestroyedWhileItsCommandsRunEndsItsOperations()
+    {
+        FakeCommands commands;
+        const QStringList firstWrite =
+            regAdd(QStringLiteral("ProxyEnable"), QStringLiteral("REG_DWORD"), QStringLiteral("1"));
+        commands.holdOn(firstWrite.join(QLatin1Char(' ')));
+        auto proxy = std::make_unique<WindowsSystemProxy>();
+        auto setting = proxy->set();
+        auto clearing = proxy->clear();
+        QTRY_VERIFY(commands.calls().contains(firstWrite));
+        proxy.reset();
+        commands.takeCalls();
+        commands.release();
+        QVERIFY(await(std::move(setting)).has_value());
+        QVERIFY(await(std::move(clearing)).has_value());
+        QCOMPARE(writesOf(commands.calls()), QList<QStringList>());
+    }
+
     void gnomeSetPointsHttpAndHttpsAtTheLocalInbound()
     {
         FakeCommands commands;

@@ -164,6 +164,28 @@ class TestXrayEngine : public QObject {
     }
     static bool coreRuns(qint64 pid) { return processRunsExecutable(pid, xrayExePath()); }
 
+    // Holds the next connect midway until the commands are released: in the
+    // system proxy's first write (the core is up by then), or else while it
+    // waits for a core that is slow to open its port.
+    static QStringList firstProxySet()
+    {
+        return {"gsettings", "set", "org.gnome.system.proxy.http", "host", "'127.0.0.1'"};
+    }
+    void holdTheConnectMidway(bool duringProxySet)
+    {
+        if (duringProxySet)
+            m_commands->holdOn(firstProxySet().join(QLatin1Char(' ')));
+        else
+            qputenv("TOVIRA_FAKE_CORE_START_DELAY_MS", "2000");
+    }
+    void waitMidway(bool duringProxySet)
+    {
+        if (duringProxySet)
+            QTRY_VERIFY(m_commands->calls().contains(firstProxySet()));
+        else
+            QTRY_COMPARE(startedCores().size(), 1);
+    }
+
     // A core started by someone else, as a crash of the program leaves it.
     std::unique_ptr<QProcess> startForeignCore()
     {
@@ -571,17 +593,9 @@ private slots:
     void aStopWhileConnectingLeavesNoProxyBehind()
     {
         QFETCH(bool, duringProxySet);
-        const QStringList firstSet{"gsettings", "set", "org.gnome.system.proxy.http", "host",
-                                   "'127.0.0.1'"};
-        if (duringProxySet)
-            m_commands->holdOn(firstSet.join(QLatin1Char(' ')));
-        else
-            qputenv("TOVIRA_FAKE_CORE_START_DELAY_MS", "2000");
+        holdTheConnectMidway(duringProxySet);
         auto connecting = m_engine->connect(kLink);
-        if (duringProxySet)
-            QTRY_VERIFY(m_commands->calls().contains(firstSet));
-        else
-            QTRY_COMPARE(startedCores().size(), 1);
+        waitMidway(duringProxySet);
         auto stopping = m_engine->disconnect();
         m_commands->release();
         await(std::move(stopping));
@@ -590,6 +604,28 @@ private slots:
         QVERIFY(!systemProxyActive());
         QVERIFY(m_commands->gsettings(kMode) != QStringLiteral("'manual'"));
         QVERIFY(!coreRuns(startedCores().first()));
+    }
+
+    // An engine destroyed while its connect waits (for the core's port, for the
+    // system proxy's commands) ends that connect without resuming into the
+    // engine, and leaves neither a core nor the system proxy of the tunnel.
+    void anEngineDestroyedWhileConnectingLeavesNothingBehind_data()
+    {
+        aStopWhileConnectingLeavesNoProxyBehind_data();
+    }
+    void anEngineDestroyedWhileConnectingLeavesNothingBehind()
+    {
+        QFETCH(bool, duringProxySet);
+        holdTheConnectMidway(duringProxySet);
+        auto connecting = m_engine->connect(kLink);
+        waitMidway(duringProxySet);
+        m_engine.reset();
+        m_commands->release();
+        QVERIFY(await(std::move(connecting)).has_value());
+        QVERIFY(!systemProxyActive());
+        QVERIFY(m_commands->gsettings(kMode) != QStringLiteral("'manual'"));
+        QVERIFY(!coreRuns(startedCores().first()));
+        m_engine = std::make_unique<XrayEngine>(platformSystemProxy());
     }
 
     // A connect that arrives while a stop still clears the system proxy waits

@@ -369,12 +369,13 @@ private slots:
         constexpr qint64 kCutAfter = 60'000;
         m_service->config().rateCap = 4'000'000;
         m_service->config().dropAfterBytes = kCutAfter;
-        SpeedTestEngine engine(0.5, 3);
         QList<double> live;
-        connect(&engine, &SpeedTestEngine::snapshotChanged, this, [&](const SpeedTestSnapshot& s) {
-            if (s.phase() == SpeedPhase::upload)
-                live.append(s.currentMbps());
-        });
+        SpeedTestEngine engine(0.5, 3);
+        connect(&engine, &SpeedTestEngine::snapshotChanged, &engine,
+                [&](const SpeedTestSnapshot& s) {
+                    if (s.phase() == SpeedPhase::upload)
+                        live.append(s.currentMbps());
+                });
         test::await(engine.runSpeedTest());
         const SpeedTestSnapshot& s = engine.snapshot();
         QVERIFY(m_service->requestCount(QStringLiteral("/__up")) >= 6);

@@ -69,7 +69,9 @@ private slots:
         model->engine().setDownloadSeconds(2);
         model->engine().setUploadSeconds(2);
         QStringList captions;
-        connect(model, &SpeedTestPageModel::changed, this, [&] {
+        // The page's model outlives this function: the connection must not.
+        QObject recording;
+        connect(model, &SpeedTestPageModel::changed, &recording, [&] {
             if (captions.isEmpty() || captions.last() != model->caption())
                 captions.append(model->caption());
         });

@@ -25,12 +25,16 @@ void UpdateDialogHost::attachView(QObject* view)
 {
     m_view = view;
     setUpdateOfferPresenter([this](UpdateOffer offer) -> QCoro::Task<> {
+        // Held in the task's frame: the host, or this presenter with its
+        // captures, may be gone when the dialog closes.
+        const QPointer<UpdateDialogHost> self(this);
         QPointer<UpdateDialogModel> dialog = new UpdateDialogModel(std::move(offer), this);
         m_open.append(dialog);
         emit openRequested(dialog);
         if (dialog && dialog->isOpen())
             co_await waitForSignal(dialog.data(), &UpdateDialogModel::closed);
-        m_open.removeAll(dialog);
+        if (self)
+            self->m_open.removeAll(dialog);
         if (dialog)
             dialog->deleteLater();
     });

@@ -441,7 +441,10 @@ private slots:
         QVERIFY(!state().pingingAll());
 
         QList<SessionRecord> records;
-        connect(&state(), &AppState::sessionRecordChanged, this, [&] {
+        // Ends the connection with this function, however it returns: the
+        // state outlives the test and would append to a list that is gone.
+        QObject recording;
+        connect(&state(), &AppState::sessionRecordChanged, &recording, [&] {
             if (state().sessionRecord())
                 records.append(*state().sessionRecord());
         });
@@ -454,7 +457,7 @@ private slots:
         QTRY_COMPARE(state().lastStatus(), QStringLiteral("CONNECTED"));
         QTest::qWait(300);
         QCOMPARE(records.size(), 1);
-        disconnect(&state(), &AppState::sessionRecordChanged, this, nullptr);
+        disconnect(&state(), &AppState::sessionRecordChanged, &recording, nullptr);
 
         test::seed(state()).stopRequested = true;
         await(state().connectionEngine().disconnect());
