@@ -145,10 +145,8 @@ QCoro::Task<> AppState::refreshAccount()
         m_fields.nodeList = std::move(split.plain);
         if (!selectedNode()) {
             // Only in memory: the stored choice stays until the user picks a node.
-            m_fields.selectedNodeName =
-                m_fields.nodeList.isEmpty()
-                    ? std::nullopt
-                    : std::optional<QString>(m_fields.nodeList.first().name);
+            const std::optional<NodeInfo> first = defaultNode(m_fields.nodeList);
+            m_fields.selectedNodeName = first ? std::optional<QString>(first->name) : std::nullopt;
         }
         if (!m_fields.nodeList.isEmpty())
             refreshNodeStatuses();

@@ -315,6 +315,23 @@ const QList<std::pair<QString, QString>>& englishNodeWords()
     return words;
 }
 
+namespace {
+
+// A size unit ("190.69 GB", "10GB"): one of the units right after a digit,
+// blanks between allowed.
+bool isUnitAfterNumber(const QString& name, qsizetype start, QStringView pair)
+{
+    static const QStringList units{QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB"),
+                                   QStringLiteral("TB")};
+    if (!units.contains(pair))
+        return false;
+    qsizetype before = start - 1;
+    while (before >= 0 && name.at(before).isSpace()) --before;
+    return before >= 0 && name.at(before).isDigit();
+}
+
+}  // namespace
+
 CountryInfo countryOfName(const QString& name)
 {
     // The first table row with any contained match word wins, whichever of its
@@ -325,14 +342,16 @@ CountryInfo countryOfName(const QString& name)
     if (firstRow < int(countryTable().size()))
         return countryTable()[firstRow].info;
     // Two capital letters standing alone; digits count as separators ("CN2").
-    // Only the first such pair is tried.
-    static const QRegularExpression codePair(
-        QStringLiteral("(?:^|[^A-Za-z])([A-Z]{2})(?:[^A-Za-z]|$)"));
-    const QRegularExpressionMatch match = codePair.match(name);
-    if (!match.hasMatch())
-        return {};
-    const CountryRow* found = rowWithCode(match.capturedView(1));
-    return found ? found->info : CountryInfo();
+    // Only the first such pair is tried, but a unit after a number is no code:
+    // panels name entries "剩余流量：190.69 GB", and GB is not the UK there.
+    static const QRegularExpression codePair(QStringLiteral("(?<![A-Za-z])([A-Z]{2})(?![A-Za-z])"));
+    for (const QRegularExpressionMatch& match : codePair.globalMatch(name)) {
+        if (isUnitAfterNumber(name, match.capturedStart(1), match.capturedView(1)))
+            continue;
+        const CountryRow* found = rowWithCode(match.capturedView(1));
+        return found ? found->info : CountryInfo();
+    }
+    return {};
 }
 
 QString countryNameOf(const QString& code)

@@ -6,10 +6,14 @@ namespace tovira {
 
 namespace {
 
-// URL decoding of a component; none on a malformed escape or malformed UTF-8.
-std::optional<QString> decodeComponentStrict(const QString& text)
+// Form decoding of a fragment: panels write names with PHP's urlencode, whose
+// blank is "+" (a plus itself comes as "%2B" from every encoder). None on a
+// malformed escape or malformed UTF-8.
+std::optional<QString> decodeFragmentStrict(const QString& text)
 {
-    const auto bytes = percentDecode(text.toUtf8(), true);
+    QByteArray encoded = text.toUtf8();
+    encoded.replace('+', ' ');
+    const auto bytes = percentDecode(encoded, true);
     return bytes ? decodeUtf8Strict(*bytes) : std::nullopt;
 }
 
@@ -37,7 +41,7 @@ QString nodeNameFromLink(const QString& link)
         name = vmessName(payload.left(payload.indexOf(QLatin1Char('#'))));
     } else if (const auto hash = link.indexOf(QLatin1Char('#')); hash >= 0) {
         const QString fragment = link.mid(hash + 1);
-        name = decodeComponentStrict(fragment).value_or(fragment);
+        name = decodeFragmentStrict(fragment).value_or(fragment);
     }
     return name ? *name : translate(QStringLiteral("节点"));
 }

@@ -122,7 +122,7 @@ CheckoutResult decodeCheckoutResponse(const HttpResponse& response)
     if (response.status == 200 && body.isObject() && !failed)
         return {jsonToInt(object.value(QLatin1String("type"))),
                 jsonText(object.value(QLatin1String("data")))};
-    const QString message = jsonText(object.value(QLatin1String("message")));
+    const QString message = panelMessageOf(response.status, body);
     throw PanelError(message.isEmpty() ? translate(QStringLiteral("发起支付失败")) : message);
 }
 

@@ -74,6 +74,15 @@ QJsonValue parseJsonBody(const QByteArray& body)
     return QJsonValue(QJsonValue::Undefined);
 }
 
+QString panelMessageOf(int status, const QJsonValue& body)
+{
+    const QJsonObject object = body.toObject();
+    const bool envelope = object.value(QLatin1String("status")).isString();
+    if (!envelope && status != 422)
+        return {};
+    return jsonText(object.value(QLatin1String("message")));
+}
+
 QCoro::Task<> PanelClient::setAuthToken(std::optional<QString> token)
 {
     m_authToken = token;
@@ -149,7 +158,7 @@ QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response)
     // JSON such an answer is the tunnel's network failing, not the server.
     if (response.status == 503 && !body.isObject() && systemProxyActive())
         throw PanelError(translate(QStringLiteral("网络连接失败，请检查网络后重试")));
-    QString message = jsonText(object.value(QLatin1String("message")));
+    QString message = panelMessageOf(response.status, body);
     if (message.isEmpty())
         message = translate(QStringLiteral("服务器出错（{0}）"), {response.status});
     PanelError error(message);

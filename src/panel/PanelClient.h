@@ -36,6 +36,14 @@ QCoro::Task<HttpResponse> requestWithFailover(PanelAttempt attempt);
 // The body as strict UTF-8 JSON; Undefined when it is not.
 QJsonValue parseJsonBody(const QByteArray& body);
 
+// The panel's own words in a refused answer: the "message" of its envelope
+// (an object with a "status" text beside "message" and "data"), or the
+// top-level "message" of a 422, which is how its form checks answer. Empty
+// for anything else: a framework's own answer (an error page, or JSON such as
+// {"message":"The POST method is not supported ..."} for a 404, 405 or 5xx)
+// has no words for the user.
+QString panelMessageOf(int status, const QJsonValue& body);
+
 // The panel's web API with the user's token.
 class PanelClient {
 public:

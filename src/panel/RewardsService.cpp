@@ -26,13 +26,29 @@ bool hasInviteCode(const QJsonValue& data)
     return !codes.toArray().isEmpty();
 }
 
+// Creates the user's first invite code. The panel serves this as a GET route
+// and answers a POST with 405; the same call is then sent once as GET.
+QCoro::Task<> createInviteCode()
+{
+    bool notAllowed = false;
+    try {
+        co_await panelClient().panelPost(QString(endpoint::inviteSave));
+    } catch (const PanelError& error) {
+        if (error.status != 405)
+            throw;
+        notAllowed = true;
+    }
+    if (notAllowed)
+        co_await panelClient().panelGet(QString(endpoint::inviteSave));
+}
+
 // The panel's standard invite endpoints; creates the user's first code when
 // there is none yet.
 QCoro::Task<InviteInfo> fetchStandardInviteInfo(QString defaultSite)
 {
     QJsonValue data = co_await panelClient().panelGet(QString(endpoint::inviteFetch));
     if (!hasInviteCode(data)) {
-        co_await panelClient().panelPost(QString(endpoint::inviteSave));
+        co_await createInviteCode();
         data = co_await panelClient().panelGet(QString(endpoint::inviteFetch));
     }
     co_return parseStandardInviteInfo(requireObject(data, "invite answer is not an object"),

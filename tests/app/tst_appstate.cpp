@@ -1,6 +1,8 @@
 #include "app/AppState.h"
+#include "app/Country.h"
 #include "app/base/Clock.h"
 #include "app/base/SettingsStore.h"
+#include "app/models/NodeChoice.h"
 #include "panel/DemoData.h"
 #include "panel/PanelAddresses.h"
 #include "panel/PanelClient.h"
@@ -318,6 +320,31 @@ private slots:
         QCOMPARE(m_panel.requestCount(kSubscribePath), 0);
         QCOMPARE(m_panel.requestCount(api(endpoint::nodeStatuses)), 0);
         QVERIFY(!state().nodeStatusTimer());
+    }
+
+    // A panel puts account figures in front of the servers, as copies of the
+    // first one: none of them stands chosen, and none is a country.
+    void informationEntriesAreNeverTheDefault()
+    {
+        const QStringList entries{QStringLiteral("剩余流量：190.69 GB"),
+                                  QStringLiteral("距离下次重置剩余：12 天"),
+                                  QStringLiteral("[vless]套餐到期：2026-03-07"),
+                                  QStringLiteral("香港 01"), QStringLiteral("日本 02")};
+        serveAccount(entries);
+        refresh();
+        QCOMPARE(namesOf(state().nodeList()), entries);
+        QCOMPARE(state().selectedNodeName(), std::optional<QString>(QStringLiteral("香港 01")));
+        for (qsizetype i = 0; i < 3; ++i) {
+            QVERIFY2(isSubscriptionInfoEntry(entries[i]), qPrintable(entries[i]));
+            QCOMPARE(countryOfName(entries[i]), CountryInfo());
+        }
+        QVERIFY(!isSubscriptionInfoEntry(entries[3]));
+
+        // The same latency as the server they copy: the server still wins.
+        setLatencies(state().nodeList(), {40, 40, 40, 40, 90});
+        QCOMPARE(pickBest()->name, QStringLiteral("香港 01"));
+        setLatencies(state().nodeList(), {40, 40, 40, -1, -1});
+        QCOMPARE(pickBest()->name, QStringLiteral("香港 01"));
     }
 
     void staleSelectionIsReplacedInMemoryOnly()

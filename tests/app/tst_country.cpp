@@ -61,6 +61,15 @@ private slots:
         add("three capitals", u"VIP 01", "");
         add("no table row", u"Macau 01", "");
         add("nothing", u"", "");
+        // A size after a number is a figure, not a country.
+        add("remaining traffic", u"剩余流量：190.69 GB", "");
+        add("unit right after digits", u"剩余流量：10GB", "");
+        add("each unit", u"已用 512 MB 1 TB 3KB", "");
+        add("next reset", u"距离下次重置剩余：12 天", "");
+        add("plan expiry", u"套餐到期：2026-03-07", "");
+        add("code after a unit", u"100 GB US 01", "US");
+        add("unit without a number", u"GB 01", "GB");
+        add("code after a word", u"节点 GB 02", "GB");
     }
     void countryOfName()
     {

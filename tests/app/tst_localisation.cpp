@@ -262,6 +262,53 @@ private slots:
             QCOMPARE(translateServerMessage(it.key()), it.value().toString());
     }
 
+    // The panel's own refusals, as its language file words them, beside the
+    // program's words for the same refusals.
+    void panelRefusalsInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("traditional");
+        QTest::newRow("registered") << "邮箱已在系统中存在"
+                                    << "This email is already registered"
+                                    << "郵箱已在系統中存在";
+        QTest::newRow("registered, the program's words") << "该邮箱已被注册"
+                                                         << "This email is already registered"
+                                                         << "該郵箱已被註冊";
+        QTest::newRow("e-mail code") << "邮箱验证码有误"
+                                     << "Incorrect email verification code"
+                                     << "郵箱驗證碼有誤";
+        QTest::newRow("code, the program's words") << "验证码有误"
+                                                   << "Incorrect verification code"
+                                                   << "驗證碼有誤";
+        QTest::newRow("closed") << "本站已关闭注册"
+                                << "Registration is closed"
+                                << "本站已關閉註冊";
+        QTest::newRow("not registered") << "该邮箱不存在系统中"
+                                        << "This email is not registered"
+                                        << "該郵箱不存在系統中";
+        QTest::newRow("pending order") << "您有未付款或开通中的订单，请稍后再试或将其取消"
+                                       << "You have an unpaid or pending order; try again "
+                                          "later or cancel it"
+                                       << "您有未付款或開通中的訂單，請稍後再試或將其取消";
+        QTest::newRow("coupon expired") << "优惠券已过期"
+                                        << "This coupon has expired"
+                                        << "優惠券已過期";
+        QTest::newRow("commission") << "推广佣金余额不足"
+                                    << "Insufficient commission balance"
+                                    << "推廣佣金餘額不足";
+    }
+    void panelRefusalsInEveryLanguage()
+    {
+        QFETCH(QString, message);
+        setAppLanguage(AppLang::hans);
+        QCOMPARE(translateServerMessage(message), message);
+        setAppLanguage(AppLang::en);
+        QTEST(translateServerMessage(message), "english");
+        setAppLanguage(AppLang::hant);
+        QTEST(translateServerMessage(message), "traditional");
+    }
+
     // The Taiwan forms: characters through the map, and panel messages that
     // have no phrase entry.
     void traditionalFormsOfTaiwan_data()

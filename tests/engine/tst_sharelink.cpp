@@ -714,7 +714,20 @@ private slots:
             << "vless://id@h.example:443?type=ws#%E9%A6%99%E6%B8%AF%2001"
             << "香港 01";
         QTest::newRow("raw fragment") << "trojan://pw@h.example#日本 A+B"
-                                      << "日本 A+B";
+                                      << "日本 A B";
+        // A panel writes a vless fragment with PHP's urlencode: "+" is a blank,
+        // a plus itself arrives as "%2B".
+        QTest::newRow("plus as blank") << "vless://id@h.example:443?type=tcp#香港+01"
+                                       << "香港 01";
+        QTest::newRow("pluses as blanks")
+            << "vless://id@h.example:443?security=reality#日本+02+Reality"
+            << "日本 02 Reality";
+        QTest::newRow("encoded plus") << "trojan://pw@h.example:443#%2B"
+                                      << "+";
+        QTest::newRow("encoded blank") << "trojan://pw@h.example:443#%20"
+                                       << " ";
+        QTest::newRow("urlencoded utf-8") << "vless://id@h.example:443#%E9%A6%99%E6%B8%AF+01+A%2BB"
+                                          << "香港 01 A+B";
         QTest::newRow("only the first #") << "ss://x@h#a#b"
                                           << "a#b";
         QTest::newRow("broken escape") << "ss://x@h#100%"

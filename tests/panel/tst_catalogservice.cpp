@@ -357,6 +357,25 @@ private slots:
             << "未登录或登陆已过期";
         QTest::newRow("403 without body") << FakeAnswer::raw({}, 403) << qint64(0) << ""
                                           << "发起支付失败";
+        // The framework's own answers have no words for the user; a form
+        // check's 422 has the panel's.
+        QTest::newRow("framework 405")
+            << FakeAnswer::json(QJsonObject{{"message",
+                                             "The GET method is not supported for "
+                                             "route api/v1/user/order/checkout."}},
+                                405)
+            << qint64(0) << ""
+            << "发起支付失败";
+        QTest::newRow("framework 500")
+            << FakeAnswer::json(QJsonObject{{"message", "Server Error"}}, 500) << qint64(0) << ""
+            << "发起支付失败";
+        QTest::newRow("422 form check")
+            << FakeAnswer::json(
+                   QJsonObject{{"message", "订单号不能为空"},
+                               {"errors", QJsonObject{{"trade_no", QJsonArray{"订单号不能为空"}}}}},
+                   422)
+            << qint64(0) << ""
+            << "订单号不能为空";
     }
     void checkout()
     {

@@ -397,8 +397,31 @@ private slots:
             << 200 << QByteArray("[1,2]") << QStringLiteral("服务器出错（200）") << false;
         QTest::newRow("not utf-8") << 200 << QByteArray("{\"data\":\"\xff\xfe\"}")
                                    << QStringLiteral("服务器出错（200）") << false;
-        QTest::newRow("500 with message")
-            << 500 << quoted("{'message':'数据库繁忙'}") << QStringLiteral("数据库繁忙") << false;
+        QTest::newRow("500 with the panel's message")
+            << 500 << quoted("{'status':'fail','message':'数据库繁忙','data':null}")
+            << QStringLiteral("数据库繁忙") << false;
+        // The framework's own answers, without the panel's envelope, have no
+        // words for the user; its form checks (422) carry the panel's.
+        QTest::newRow("500 framework json")
+            << 500 << quoted("{'message':'遇到了些问题，我们正在进行处理'}")
+            << QStringLiteral("服务器出错（500）") << false;
+        QTest::newRow("405 framework json")
+            << 405
+            << quoted(
+                   "{'message':'The POST method is not supported for route "
+                   "api/v1/user/invite/save. Supported methods: GET, HEAD.'}")
+            << QStringLiteral("服务器出错（405）") << false;
+        QTest::newRow("404 framework json")
+            << 404 << quoted("{'message':'The route api/v1/tovira/invite could not be found.'}")
+            << QStringLiteral("服务器出错（404）") << false;
+        QTest::newRow("422 form check")
+            << 422 << quoted("{'message':'邮箱格式不正确','errors':{'email':['邮箱格式不正确']}}")
+            << QStringLiteral("邮箱格式不正确") << false;
+        QTest::newRow("400 envelope") << 400
+                                      << quoted(
+                                             "{'status':'fail','message':'邮箱已在系统中存在',"
+                                             "'data':null,'error':null}")
+                                      << QStringLiteral("邮箱已在系统中存在") << false;
         QTest::newRow("500 empty")
             << 500 << QByteArray() << QStringLiteral("服务器出错（500）") << false;
         QTest::newRow("404 html") << 404 << html << QStringLiteral("服务器出错（404）") << false;

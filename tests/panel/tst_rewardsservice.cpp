@@ -11,10 +11,10 @@
 
 using namespace tovira;
 using namespace Qt::StringLiterals;
+using tovira::test::dataAnswer;
 using tovira::test::FakeAnswer;
 using tovira::test::FakePanel;
 using tovira::test::PanelFixture;
-using tovira::test::dataAnswer;
 using tovira::test::quoted;
 using tovira::test::run;
 
@@ -102,6 +102,36 @@ private slots:
         QCOMPARE(info.value->code, u"NEW1CODE"_s);
         QCOMPARE(panel().requestCount(PanelFixture::path(endpoint::inviteSave)), 1);
         QCOMPARE(panel().requestCount(PanelFixture::path(endpoint::inviteFetch)), 2);
+    }
+
+    // On the panel by itself the code is made by a GET route: the POST meets
+    // the framework's 405 and the same call goes once more as GET.
+    void inviteOnThePlainPanelCreatesTheCodeByGet()
+    {
+        panel().useStandardPanel(false);
+        const auto info = run(fetchInviteInfo());
+        QVERIFY2(info.value, qPrintable(info.errorText()));
+        QCOMPARE(info.value->code, u"NEW1CODE"_s);
+        QCOMPARE(info.value->commissionRate, qint64(15));
+        QCOMPARE(panel().inviteCodes(), QStringList{u"NEW1CODE"_s});
+        QList<QByteArray> methods;
+        for (const auto& request : panel().requests(PanelFixture::path(endpoint::inviteSave)))
+            methods.append(request.method);
+        QCOMPARE(methods, (QList<QByteArray>{"POST", "GET"}));
+        QCOMPARE(panel().requestCount(PanelFixture::path(endpoint::inviteFetch)), 2);
+    }
+
+    // Only a 405 sends the call again; any other refusal is the answer.
+    void inviteSaveRefusalIsNotRetried()
+    {
+        panel().setAnswer(PanelFixture::path(endpoint::toviraInvite), FakeAnswer::fail({}, 404));
+        panel().setInviteCodes({});
+        panel().setAnswer(PanelFixture::path(endpoint::inviteSave),
+                          FakeAnswer::fail(u"已达到创建数量上限"_s, 400));
+        const auto info = run(fetchInviteInfo());
+        QVERIFY(!info.value);
+        QCOMPARE(info.errorText(), u"已达到创建数量上限"_s);
+        QCOMPARE(panel().requestCount(PanelFixture::path(endpoint::inviteSave)), 1);
     }
 
     void inviteExpiredSignInIsNotHidden()

@@ -1,5 +1,7 @@
 #include "app/models/NodeChoice.h"
 
+#include <QRegularExpression>
+
 namespace tovira {
 namespace {
 
@@ -11,6 +13,23 @@ constexpr int kBusyPenalty = 100000;
 
 }  // namespace
 
+bool isSubscriptionInfoEntry(const QString& name)
+{
+    static const QRegularExpression info(
+        QStringLiteral("^\\s*(?:\\[[^\\]]*\\]\\s*)?"
+                       "(?:剩余流量：|距离下次重置剩余：|套餐到期：|过滤掉\\d+条线路)"));
+    return info.match(name).hasMatch();
+}
+
+std::optional<NodeInfo> defaultNode(const QList<NodeInfo>& nodes)
+{
+    for (const NodeInfo& node : nodes) {
+        if (!isSubscriptionInfoEntry(node.name))
+            return node;
+    }
+    return std::nullopt;
+}
+
 std::optional<NodeInfo> bestNode(const QList<NodeInfo>& candidates,
                                  const QHash<QString, int>& latencies,
                                  const NodeStatusMap& statuses)
@@ -21,7 +40,7 @@ std::optional<NodeInfo> bestNode(const QList<NodeInfo>& candidates,
     int bestScore = kNoScore;
     for (const NodeInfo& node : candidates) {
         const int latency = latencies.value(node.name, -1);
-        if (latency < 0)
+        if (latency < 0 || isSubscriptionInfoEntry(node.name))
             continue;
         const auto status = statuses.find(node.name);
         const int load = status ? status->load : 0;
@@ -31,7 +50,9 @@ std::optional<NodeInfo> bestNode(const QList<NodeInfo>& candidates,
             bestScore = score;
         }
     }
-    return best ? *best : candidates.first();
+    if (best)
+        return *best;
+    return defaultNode(candidates).value_or(candidates.first());
 }
 
 std::optional<NodeInfo> leastLoadedNode(const QList<NodeInfo>& nodes,

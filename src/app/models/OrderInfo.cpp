@@ -19,8 +19,10 @@ struct Period {
     const char* label;
 };
 
-// The period names of the order list, next to the price keys of the plans.
-constexpr std::array<Period, 8> kOrderPeriods{{
+// The period names of the order list, next to the price keys of the plans. A
+// traffic reset comes as "reset_price", the legacy key the panel maps every
+// period back to, or as "reset_traffic".
+constexpr std::array<Period, 9> kOrderPeriods{{
     {"monthly", "月付"},
     {"quarterly", "季付"},
     {"half_yearly", "半年付"},
@@ -29,6 +31,7 @@ constexpr std::array<Period, 8> kOrderPeriods{{
     {"three_yearly", "三年付"},
     {"onetime", "一次性"},
     {"reset_traffic", "流量重置"},
+    {"reset_price", "流量重置"},
 }};
 
 QDateTime localTimeFromUnixSecondsChecked(qint64 seconds)

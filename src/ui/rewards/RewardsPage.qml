@@ -74,7 +74,7 @@ Item {
             y: Math.min(8, -list.contentY - 30)
             width: 22
             height: 22
-            visible: pageState.hasInvite && (pageState.loading || list.contentY < -40)
+            visible: !pageState.starting && (pageState.loading || list.contentY < -40)
             running: visible
         }
 
@@ -119,39 +119,19 @@ Item {
                 wrapMode: Text.Wrap
             }
 
-            Column {
-                visible: !pageState.hasInvite
+            Item {
+                visible: pageState.starting
                 width: parent.width
-                topPadding: 80
-                spacing: 12
+                height: 80 + 28
 
                 Spinner {
                     objectName: "loadSpinner"
                     anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
                     visible: pageState.loading
                     running: visible && page.visible
                     width: 28
                     height: 28
-                }
-
-                AppText {
-                    objectName: "loadError"
-                    visible: !pageState.loading
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: pageState.errorText
-                    size: 14
-                    weight: 500
-                    color: "#94A0BD"
-                    wrapMode: Text.Wrap
-                }
-
-                RewardsTextButton {
-                    objectName: "retryButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    visible: !pageState.loading
-                    text: qsTr("重试")
-                    onClicked: pageState.reload()
                 }
             }
 
@@ -173,6 +153,19 @@ Item {
                 CheckinCard {
                     width: parent.width
                     pageState: pageState
+                }
+            }
+
+            RewardsSection {
+                pageState: pageState
+                name: "checkinFailure"
+
+                RewardsPartFailure {
+                    objectName: "checkinFailure"
+                    width: parent.width
+                    text: pageState.rewardsErrorText
+                    busy: pageState.rewardsLoading
+                    onRetry: pageState.retryRewards()
                 }
             }
 
@@ -242,6 +235,19 @@ Item {
                 InviteStatsCard {
                     width: parent.width
                     pageState: pageState
+                }
+            }
+
+            RewardsSection {
+                pageState: pageState
+                name: "inviteFailure"
+
+                RewardsPartFailure {
+                    objectName: "inviteFailure"
+                    width: parent.width
+                    text: pageState.inviteErrorText
+                    busy: pageState.inviteLoading
+                    onRetry: pageState.retryInvite()
                 }
             }
 

@@ -14,30 +14,59 @@
 namespace tovira {
 namespace {
 
-
-QCoro::Task<std::optional<RewardsInfo>> fetchRewardsOrNone()
+// A panel without the service's own check-in endpoint answers 404 there: it
+// offers no check-in, which is no failure to show.
+bool isAbsentEndpoint(const std::exception_ptr& failure)
 {
     try {
-        co_return co_await fetchRewards();
+        std::rethrow_exception(failure);
+    } catch (const PanelError& error) {
+        return error.status == 404;
     } catch (...) {
-        co_return std::nullopt;
+        return false;
     }
 }
 
-QStringList shownSections(bool hasRewards, bool checkinShown)
+// The answer of a request, or its failure.
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+template <typename T>
+QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> request)
+{
+    try {
+        T value = co_await std::move(request);
+        co_return Outcome<T>{std::move(value), nullptr};
+    } catch (...) {
+        co_return Outcome<T>{std::nullopt, std::current_exception()};
+    }
+}
+
+// A part that failed, or reloads after a failure, holds its place with its
+// text and retry ("checkinFailure", "inviteFailure").
+QStringList shownSections(const RewardsPageView& view)
 {
     QStringList sections;
-    if (hasRewards)
+    if (view.hasRewards)
         sections.append(QStringLiteral("summary"));
-    if (checkinShown)
+    if (view.checkin.shown)
         sections.append(QStringLiteral("checkin"));
-    sections << QStringLiteral("shortcuts") << QStringLiteral("inviteHeader")
-             << QStringLiteral("inviteCode") << QStringLiteral("inviteStats");
-    if (hasRewards)
+    if (!view.hasRewards && !view.rewardsErrorText.isEmpty())
+        sections.append(QStringLiteral("checkinFailure"));
+    sections << QStringLiteral("shortcuts") << QStringLiteral("inviteHeader");
+    if (view.hasInvite)
+        sections << QStringLiteral("inviteCode") << QStringLiteral("inviteStats");
+    else
+        sections << QStringLiteral("inviteFailure");
+    if (view.hasRewards)
         sections.append(QStringLiteral("commission"));
-    sections << QStringLiteral("redeemHeader") << QStringLiteral("redeem")
-             << QStringLiteral("shareHeader") << QStringLiteral("shareAddresses")
-             << QStringLiteral("friendsHeader") << QStringLiteral("friends");
+    sections << QStringLiteral("redeemHeader") << QStringLiteral("redeem");
+    if (view.hasInvite)
+        sections << QStringLiteral("shareHeader") << QStringLiteral("shareAddresses")
+                 << QStringLiteral("friendsHeader") << QStringLiteral("friends");
     return sections;
 }
 
@@ -108,7 +137,7 @@ void RewardsPageState::start()
 
 void RewardsPageState::reloadRewardsOnTab()
 {
-    if (m_state.mainTab() == MainTab::Rewards && !m_loading)
+    if (m_state.mainTab() == MainTab::Rewards && !m_invitePart.loading && !m_rewardsPart.loading)
         loadRewardsPage();
 }
 
@@ -133,15 +162,19 @@ QPointer<QObject> RewardsPageState::page()
 void RewardsPageState::rebuild()
 {
     RewardsPageView view;
-    view.loading = m_loading;
+    view.inviteLoading = m_invitePart.loading;
+    view.rewardsLoading = m_rewardsPart.loading;
+    view.loading = view.inviteLoading || view.rewardsLoading;
+    view.starting = !m_settled;
     view.hasInvite = m_inviteInfo.has_value();
     view.hasRewards = m_rewards.has_value();
-    view.errorText = m_errorText.value_or(translate(QStringLiteral("加载失败")));
+    view.inviteErrorText = m_inviteError.value_or(translate(QStringLiteral("加载失败")));
+    view.rewardsErrorText = m_rewardsError.value_or(QString());
     view.checkingIn = m_checkingIn;
     view.transferring = m_transferring;
     view.redeeming = m_redeeming;
     view.checkin = checkinCardView(m_rewards, m_checkingIn);
-    view.sections = shownSections(view.hasRewards, view.checkin.shown);
+    view.sections = shownSections(view);
     if (m_inviteInfo)
         fillInviteView(view, *m_inviteInfo);
     if (m_rewards)
@@ -190,32 +223,57 @@ void RewardsPageState::rebuildLists(const CheckinCardView& checkin)
 
 QCoro::Task<> RewardsPageState::loadRewardsPage()
 {
-    const QPointer<RewardsPageState> self(this);
-    const quint64 serial = ++m_loadSerial;
-    m_loading = true;
+    // Both parts run at once and each fails on its own.
+    auto rewardsTask = loadRewards();
+    co_await loadInvite();
+    co_await std::move(rewardsTask);
+}
+
+quint64 RewardsPageState::beginLoad(LoadPart& part)
+{
+    part.loading = true;
     rebuild();
+    return ++part.serial;
+}
 
-    // Both requests run at once; the rewards may fail on their own.
-    auto rewardsTask = fetchRewardsOrNone();
-    std::optional<InviteInfo> invite;
-    std::exception_ptr failure;
-    try {
-        invite = co_await fetchInviteInfo();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    std::optional<RewardsInfo> rewards = co_await std::move(rewardsTask);
-    if (!self || serial != m_loadSerial)
+bool RewardsPageState::endLoad(LoadPart& part, quint64 serial)
+{
+    if (serial != part.serial)
+        return false;
+    part.loading = false;
+    m_settled = true;
+    return true;
+}
+
+QCoro::Task<> RewardsPageState::loadInvite()
+{
+    const QPointer<RewardsPageState> self(this);
+    const quint64 serial = beginLoad(m_invitePart);
+    Outcome<InviteInfo> outcome = co_await outcomeOf(fetchInviteInfo());
+    if (!self || !endLoad(m_invitePart, serial))
         co_return;
-
-    if (failure) {
-        m_errorText = userFailureText(failure, translate(QStringLiteral("加载失败")));
+    // A failure keeps the invitation data shown before.
+    if (outcome.failure) {
+        m_inviteError = userFailureText(outcome.failure, translate(QStringLiteral("加载失败")));
     } else {
-        m_inviteInfo = std::move(invite);
-        m_rewards = std::move(rewards);
-        m_errorText.reset();
+        m_inviteInfo = std::move(outcome.value);
+        m_inviteError.reset();
     }
-    m_loading = false;
+    rebuild();
+}
+
+QCoro::Task<> RewardsPageState::loadRewards()
+{
+    const QPointer<RewardsPageState> self(this);
+    const quint64 serial = beginLoad(m_rewardsPart);
+    Outcome<RewardsInfo> outcome = co_await outcomeOf(fetchRewards());
+    if (!self || !endLoad(m_rewardsPart, serial))
+        co_return;
+    // The cards come and go with the latest answer.
+    m_rewards = std::move(outcome.value);
+    m_rewardsError.reset();
+    if (outcome.failure && !isAbsentEndpoint(outcome.failure))
+        m_rewardsError = userFailureText(outcome.failure, translate(QStringLiteral("加载失败")));
     rebuild();
 }
 
@@ -223,8 +281,9 @@ QCoro::Task<> RewardsPageState::refreshFromPull()
 {
     const QPointer<RewardsPageState> self(this);
     co_await loadRewardsPage();
-    if (self && m_errorText && m_inviteInfo)
-        showToast(*m_errorText);
+    // Where the invitation sections stand, their failure text is not drawn.
+    if (self && m_inviteError && m_inviteInfo)
+        showToast(*m_inviteError);
 }
 
 // ---- Actions -------------------------------------------------------------------

@@ -32,9 +32,13 @@ public:
 // rebuild that changes nothing reaches no binding.
 struct RewardsPageView {
     bool loading = false;
+    bool starting = true;  // no load of either part has ended yet
     bool hasInvite = false;
     bool hasRewards = false;
-    QString errorText;
+    bool inviteLoading = false;
+    bool rewardsLoading = false;
+    QString inviteErrorText;
+    QString rewardsErrorText;
     QStringList sections;  // the sections shown, in page order
     bool checkingIn = false;
     bool transferring = false;
@@ -67,17 +71,23 @@ struct RewardsPageView {
 // The rewards page's state: loads invitation and rewards data, reloads when
 // the rewards tab is entered, and runs the page's actions (check-in, transfer,
 // redeem, copies). It lives as long as the page; every action that waits
-// stops silently when the page has gone in the meantime. Of overlapping loads
-// only the one started last is applied.
+// stops silently when the page has gone in the meantime. The invitation and
+// the check-in data load and fail each on their own: a failed part shows its
+// text and its own retry in its place while the other sections stand. Of
+// overlapping loads of a part only the one started last is applied.
 class RewardsPageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
 
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
+    Q_PROPERTY(bool starting READ starting NOTIFY viewChanged)
     Q_PROPERTY(bool hasInvite READ hasInvite NOTIFY viewChanged)
     Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY viewChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY viewChanged)
+    Q_PROPERTY(bool inviteLoading READ inviteLoading NOTIFY viewChanged)
+    Q_PROPERTY(bool rewardsLoading READ rewardsLoading NOTIFY viewChanged)
+    Q_PROPERTY(QString inviteErrorText READ inviteErrorText NOTIFY viewChanged)
+    Q_PROPERTY(QString rewardsErrorText READ rewardsErrorText NOTIFY viewChanged)
     Q_PROPERTY(QStringList sections READ sections NOTIFY viewChanged)
     Q_PROPERTY(bool checkingIn READ checkingIn NOTIFY viewChanged)
     Q_PROPERTY(bool transferring READ transferring NOTIFY viewChanged)
@@ -125,9 +135,15 @@ public:
     const std::optional<RewardsInfo>& rewards() const { return m_rewards; }
 
     bool loading() const { return m_view.loading; }
+    bool starting() const { return m_view.starting; }
     bool hasInvite() const { return m_view.hasInvite; }
     bool hasRewards() const { return m_view.hasRewards; }
-    QString errorText() const { return m_view.errorText; }
+    bool inviteLoading() const { return m_view.inviteLoading; }
+    bool rewardsLoading() const { return m_view.rewardsLoading; }
+    // The failure of the last invitation load, "加载失败" when it has none.
+    QString inviteErrorText() const { return m_view.inviteErrorText; }
+    // The failure of the last check-in data load; empty when there is none.
+    QString rewardsErrorText() const { return m_view.rewardsErrorText; }
     QStringList sections() const { return m_view.sections; }
     bool checkingIn() const { return m_checkingIn; }
     bool transferring() const { return m_transferring; }
@@ -161,8 +177,11 @@ public:
     QStringList inviteRules() const;
 
     // ---- Actions ------------------------------------------------------------
-    // "重试".
+    // Loads both parts again.
     Q_INVOKABLE void reload() { loadRewardsPage(); }
+    // The "重试" of the invitation sections and of the check-in sections.
+    Q_INVOKABLE void retryInvite() { loadInvite(); }
+    Q_INVOKABLE void retryRewards() { loadRewards(); }
     // Pull to refresh: a load whose failure is toasted while the sections
     // stand, where the failure text itself is not shown.
     Q_INVOKABLE void pullToRefresh() { refreshFromPull(); }
@@ -182,6 +201,8 @@ public:
     Q_INVOKABLE void copyShareAddress(int row);
 
     QCoro::Task<> loadRewardsPage();
+    QCoro::Task<> loadInvite();
+    QCoro::Task<> loadRewards();
     QCoro::Task<> refreshFromPull();
     QCoro::Task<> submitCheckIn();
     QCoro::Task<> transferCommission(qint64 amount);
@@ -196,6 +217,12 @@ signals:
     void redeemFinished();
 
 private:
+    // One part of the page that loads on its own.
+    struct LoadPart {
+        quint64 serial = 0;  // of the load started last
+        bool loading = false;
+    };
+
     void reloadRewardsOnTab();
     // Sets a busy flag unless it is set already; false when it was.
     bool beginBusy(bool RewardsPageState::*busy);
@@ -205,6 +232,11 @@ private:
     QCoro::Task<> checkInSteps();
     QCoro::Task<> transferSteps(qint64 amount);
     QCoro::Task<> redeemSteps(QString code);
+    // Marks a load of the part as running; answers its serial.
+    quint64 beginLoad(LoadPart& part);
+    // Ends the part's load when it is the one started last; false when a
+    // later one has taken its place.
+    bool endLoad(LoadPart& part, quint64 serial);
     void rebuild();
     void rebuildLists(const CheckinCardView& checkin);
     // Where a copy's toast belongs: the page item the state sits in.
@@ -214,9 +246,11 @@ private:
     bool m_started = false;
     std::optional<InviteInfo> m_inviteInfo;
     std::optional<RewardsInfo> m_rewards;
-    std::optional<QString> m_errorText;
-    quint64 m_loadSerial = 0;  // of the load started last
-    bool m_loading = false;
+    std::optional<QString> m_inviteError;
+    std::optional<QString> m_rewardsError;
+    LoadPart m_invitePart;
+    LoadPart m_rewardsPart;
+    bool m_settled = false;  // a load of either part has ended
     bool m_checkingIn = false;
     bool m_transferring = false;
     bool m_redeeming = false;

@@ -9,5 +9,5 @@ FadeSlideIn {
 
     width: parent ? parent.width : 0
     index: Math.max(0, pageState.sections.indexOf(name))
-    visible: pageState.hasInvite && pageState.sections.indexOf(name) >= 0
+    visible: !pageState.starting && pageState.sections.indexOf(name) >= 0
 }

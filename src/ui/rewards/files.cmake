@@ -16,6 +16,7 @@ list(APPEND TOVIRA_QML_FILES
     ui/rewards/InvitedFriendsList.qml
     ui/rewards/RedeemCard.qml
     ui/rewards/RewardShortcutTile.qml
+    ui/rewards/RewardsPartFailure.qml
     ui/rewards/RewardsPage.qml
     ui/rewards/RewardsSection.qml
     ui/rewards/RewardsSectionHeader.qml

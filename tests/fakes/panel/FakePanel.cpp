@@ -35,6 +35,8 @@ QByteArray reasonPhrase(int status)
             return "Forbidden";
         case 404:
             return "Not Found";
+        case 405:
+            return "Method Not Allowed";
         case 422:
             return "Unprocessable Entity";
         case 426:
@@ -342,6 +344,8 @@ void FakePanel::clearAnswers()
 
 void FakePanel::setDefaultAnswers()
 {
+    m_standardRoutes = false;
+    m_serviceAdditions = true;
     const QJsonObject session{{QStringLiteral("token"), QStringLiteral("9f1c2e7a5b3d4c6e")},
                               {QStringLiteral("is_admin"), 0},
                               {QStringLiteral("auth_data"), QStringLiteral("fake-auth-data-1")}};
@@ -533,6 +537,8 @@ FakeAnswer FakePanel::answerFor(const FakeRequest& request)
     auto queued = m_queued.find(request.path);
     if (queued != m_queued.end() && !queued->isEmpty())
         return queued->dequeue();
+    if (auto refusal = routeRefusal(request))
+        return std::move(*refusal);
     if (const auto handler = m_handlers.constFind(request.path); handler != m_handlers.cend())
         return (*handler)(request);
     if (!m_answers.contains(request.path)) {

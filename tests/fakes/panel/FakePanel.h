@@ -163,6 +163,26 @@ public:
     // other coupon it refuses the order with a panel message. Empty: every
     // coupon is accepted (default).
     void setValidCoupons(QStringList coupons) { m_validCoupons = std::move(coupons); }
+    // ---- The panel on its own (FakeStandardPanel.cpp) ----------------------
+    // Answers as the widely deployed open-source panel does by itself: each of
+    // its routes takes only its own method ("/user/invite/save" is a GET route)
+    // and answers another with the framework's 405 sentence; the subscription
+    // starts with the panel's account entries ("剩余流量：…", "距离下次重置剩余：…",
+    // "套餐到期：…", copies of the first server) and writes vless names with
+    // PHP's urlencode ("+" for a blank, a "[CF]" twin among them); the order
+    // book holds a traffic reset under its legacy key "reset_price"; the user
+    // has no invite code yet; sign-in gives a "Bearer" token; registration
+    // refuses "taken@example.com" and the e-mail code "000000" in the panel's
+    // words. Without `serviceAdditions` the service's "/tovira/*" endpoints are
+    // absent as well (the framework's 404). setDefaultAnswers() ends it.
+    void useStandardPanel(bool serviceAdditions);
+    // The framework's own error answers: JSON {"message": …} without the
+    // panel's envelope, and its HTML error page.
+    static FakeAnswer frameworkError(int status, const QString& message);
+    static FakeAnswer frameworkPage(int status);
+    // The share links of useStandardPanel(), in the order served.
+    static QStringList standardShareLinks();
+
     // Requests to `path` get their answers (computed on arrival) only when
     // `releaseHeld` is called: the moment between a request and its answer
     // made as long as a test needs. `heldCount` tells how many wait.
@@ -227,6 +247,8 @@ private:
     FakeAnswer fetchInviteCodes() const;
     std::optional<qint64> servedPlanPrice(qint64 planId, const QString& period) const;
     FakeAnswer checkoutByMethod(const FakeRequest& request);
+    // The standard routes' refusal of a request (wrong method, absent route).
+    std::optional<FakeAnswer> routeRefusal(const FakeRequest& request) const;
     FakeAnswer payOrder(const FakeRequest& request);
 
     QTcpServer* m_server = nullptr;
@@ -249,6 +271,8 @@ private:
     QList<FakeRequest> m_requests;
     QByteArray m_signingKey;
     bool m_checkSignatures = true;
+    bool m_standardRoutes = false;
+    bool m_serviceAdditions = true;
     QStringList m_exemptPrefixes{QStringLiteral("/app/")};
 };
 

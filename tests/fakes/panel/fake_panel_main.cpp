@@ -1,5 +1,6 @@
 // Runs the fake panel on its own so that the program can be pointed at it:
-//   fake-panel --port 8080 [--script answers.json] [--no-signature-check]
+//   fake-panel --port 8080 [--standard | --plain] [--script answers.json]
+//              [--no-signature-check]
 // and a build configured with -DTOVIRA_PANEL_ADDRESS=http://127.0.0.1:8080.
 // It prints one line per request it gets.
 #include "FakePanel.h"
@@ -25,7 +26,15 @@ int main(int argc, char** argv)
                                           QStringLiteral("file"));
     const QCommandLineOption noCheckOption(QStringLiteral("no-signature-check"),
                                            QStringLiteral("Accept unsigned requests."));
-    parser.addOptions({portOption, scriptOption, noCheckOption});
+    const QCommandLineOption standardOption(
+        QStringLiteral("standard"),
+        QStringLiteral("Answer as the open-source panel does by itself, with the service's "
+                       "own endpoints."));
+    const QCommandLineOption plainOption(
+        QStringLiteral("plain"),
+        QStringLiteral("Answer as the open-source panel does by itself, without the service's "
+                       "own endpoints."));
+    parser.addOptions({portOption, scriptOption, noCheckOption, standardOption, plainOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -41,6 +50,8 @@ int main(int argc, char** argv)
         err << "cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
+    if (parser.isSet(standardOption) || parser.isSet(plainOption))
+        panel.useStandardPanel(!parser.isSet(plainOption));
     if (parser.isSet(scriptOption)) {
         QString error;
         if (!panel.loadScript(parser.value(scriptOption), &error)) {

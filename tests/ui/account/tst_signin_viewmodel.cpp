@@ -1,5 +1,6 @@
 // The sign-in page's decisions, driven without a window against the fake panel.
 #include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "panel/PanelClient.h"
 #include "panel/ServiceTestSupport.h"
 #include "panel/UpdateCheck.h"
@@ -7,6 +8,7 @@
 #include "ui/account/SignInViewModel.h"
 #include "ui/account/SpamHintMotion.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -21,6 +23,8 @@ QString apiAt(const char* path)
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(tovira::AppLang)
 
 class SignInViewModelTest : public QObject {
     Q_OBJECT
@@ -243,6 +247,50 @@ private slots:
         QVERIFY(!vm->busy());
         QCOMPARE(vm->mode(), SignInViewModel::Login);
         QVERIFY(!updateCheckBusy() && !lastUpdateCheckAt());
+    }
+
+    // The panel by itself refuses a registration in its own words; the
+    // toast shows them in the window's language.
+    void registrationRefusalsOfThePanel_data()
+    {
+        QTest::addColumn<AppLang>("lang");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("taken, en") << AppLang::en << "taken@example.com"
+                                   << "123456"
+                                   << "This email is already registered";
+        QTest::newRow("taken, hant") << AppLang::hant << "taken@example.com"
+                                     << "123456"
+                                     << "郵箱已在系統中存在";
+        QTest::newRow("taken, hans") << AppLang::hans << "taken@example.com"
+                                     << "123456"
+                                     << "邮箱已在系统中存在";
+        QTest::newRow("wrong code, en") << AppLang::en << "new@qq.com"
+                                        << "000000"
+                                        << "Incorrect email verification code";
+        QTest::newRow("wrong code, hant") << AppLang::hant << "new@qq.com"
+                                          << "000000"
+                                          << "郵箱驗證碼有誤";
+    }
+    void registrationRefusalsOfThePanel()
+    {
+        QFETCH(AppLang, lang);
+        QFETCH(QString, email);
+        QFETCH(QString, code);
+        panel().useStandardPanel(true);
+        auto vm = page(SignInViewModel::Register);
+        vm->setEmail(email);
+        vm->setPassword(QStringLiteral("longenough"));
+        vm->setCode(code);
+        setAppLanguage(lang);
+        const auto restore = qScopeGuard([] { setAppLanguage(AppLang::hans); });
+        ToastRecorder toasts;
+        QSignalSpy signedIn(vm.get(), &SignInViewModel::signedIn);
+        await(vm->submitSignIn());
+        QCOMPARE(signedIn.size(), 0);
+        QVERIFY(!toasts.texts().isEmpty());
+        QTEST(toasts.texts().last(), "toast");
     }
 
     void discontinuedVersionStartsUpdateCheck()

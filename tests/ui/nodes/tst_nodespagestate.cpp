@@ -1,7 +1,9 @@
 // The nodes page's decisions without a window: which rows search, filter and
 // folding leave, how a latency result reaches one row, and the page's actions.
+#include "FakePanel.h"
 #include "app/AppState.h"
 #include "app/base/Localisation.h"
+#include "panel/PanelClient.h"
 #include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
@@ -159,6 +161,45 @@ private slots:
         QVERIFY(rows.last().cardBottom);
         QCOMPARE(page.shownCount(), 5);
         QCOMPARE(page.shownCountText(), QStringLiteral("可用节点 · 5"));
+    }
+
+    // The panel by itself writes vless names with "+" for a blank and puts
+    // account entries (copies of its first server) in front: the rows read
+    // the real names, find their statuses and their "[CF]" twin, and the
+    // entries sit under "其他" with no country and are not the current node.
+    void standardPanelSubscription()
+    {
+        test::FakePanel panel;
+        QVERIFY(panel.listen());
+        panel.useStandardPanel(true);
+        qputenv("TOVIRA_TEST_PANEL_ADDRESS", panel.baseAddress().toUtf8());
+        await(panelClient().setAuthToken(QStringLiteral("token-1")));
+        test::seed(*m_state).selectedNodeName = std::nullopt;
+        test::seed(*m_state).nodeStatuses.clear();
+        await(m_state->refreshAccount());
+        QCOMPARE(m_state->loadError(), std::nullopt);
+        QTRY_VERIFY(!m_state->nodeStatuses().isEmpty());
+
+        NodesPageState page(*m_state);
+        const QString remaining = QStringLiteral("剩余流量：190.69 GB");
+        const QString reset = QStringLiteral("距离下次重置剩余：12 天");
+        const QString expiry = QStringLiteral("套餐到期：2027-01-01");
+        QCOMPARE(rowNames(*page.nodes()),
+                 (QStringList{"#亚洲", kJapan, kHongKong, kSingapore, "#美洲", kUs, "#其他",
+                              remaining, reset, expiry}));
+        QHash<QString, NodeListRow> byName;
+        for (const NodeListRow& row : page.nodes()->nodeRows()) byName.insert(row.name, row);
+        QVERIFY(byName[kJapan].current);
+        QCOMPARE(byName[kJapan].load, std::optional<int>(72));
+        QCOMPARE(byName[kJapan].services, (QStringList{"Netflix", "ChatGPT"}));
+        QCOMPARE(m_state->mainlandAlternatives().value(kJapan).name,
+                 kJapan + QStringLiteral(" [CF]"));
+        QCOMPARE(byName[kUs].load, std::optional<int>(20));
+        for (const QString& entry : {remaining, reset, expiry}) {
+            QCOMPARE(byName[entry].country, CountryInfo());
+            QVERIFY(!byName[entry].current);
+        }
+        await(panelClient().setAuthToken(std::nullopt));
     }
 
     void search_data()

@@ -23,6 +23,7 @@ using OptionalText = std::optional<QString>;
 }  // namespace
 
 Q_DECLARE_METATYPE(OptionalText)
+Q_DECLARE_METATYPE(tovira::AppLang)
 
 class PlansRulesTest : public QObject {
     Q_OBJECT
@@ -242,6 +243,12 @@ private slots:
             << " · 流量重置"
             << "¥15.00"
             << "已完成" << QRgb(0xFF34E1C4);
+        QTest::newRow("legacy reset key")
+            << QByteArray(R"({"trade_no":"A5","plan":{"name":"标准 VIP"},"period":"reset_price",)"
+                          R"("total_amount":1000,"status":3})")
+            << "标准 VIP · 流量重置"
+            << "¥10.00"
+            << "已完成" << QRgb(0xFF34E1C4);
         QTest::newRow("price key") << QByteArray(R"({"trade_no":"A1","plan":{"name":"标准 VIP"},)"
                                                  R"("period":"month_price","status":0})")
                                    << "标准 VIP · 月付"
@@ -272,6 +279,24 @@ private slots:
         QCOMPARE(row.value("amount").toString(), amount);
         QCOMPARE(row.value("statusLabel").toString(), status);
         QCOMPARE(row.value("statusColor").value<QColor>().rgba(), color);
+    }
+
+    // Both keys of a traffic reset read alike in every language.
+    void resetPeriodsInEveryLanguage_data()
+    {
+        QTest::addColumn<AppLang>("lang");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("hans") << AppLang::hans << "流量重置";
+        QTest::newRow("hant") << AppLang::hant << "流量重置";
+        QTest::newRow("en") << AppLang::en << "Traffic reset";
+    }
+    void resetPeriodsInEveryLanguage()
+    {
+        QFETCH(AppLang, lang);
+        QFETCH(QString, label);
+        setAppLanguage(lang);
+        QCOMPARE(orderPeriodLabel(QStringLiteral("reset_traffic")), label);
+        QCOMPARE(orderPeriodLabel(QStringLiteral("reset_price")), label);
     }
 
     void oddOrderDetailLine()

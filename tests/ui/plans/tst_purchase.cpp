@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -56,6 +57,8 @@ struct BrowserRecorder {
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(tovira::AppLang)
 
 class PurchaseTest : public QObject {
     Q_OBJECT
@@ -427,6 +430,33 @@ private slots:
         await(orders.refreshOrders());
         setAppLanguage(AppLang::hans);
         QCOMPARE(orders.errorText(), QStringLiteral("Loading failed"));
+    }
+
+    // The panel by itself keeps a traffic reset under its legacy period key;
+    // the row reads the reset label in every language.
+    void ordersOfTheStandardPanel_data()
+    {
+        QTest::addColumn<AppLang>("lang");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("hans") << AppLang::hans << "标准 VIP · 流量重置";
+        QTest::newRow("hant") << AppLang::hant << "標準 VIP · 流量重置";
+        QTest::newRow("en") << AppLang::en << "Standard VIP · Traffic reset";
+    }
+    void ordersOfTheStandardPanel()
+    {
+        QFETCH(AppLang, lang);
+        QFETCH(QString, title);
+        panel().useStandardPanel(false);
+        setAppLanguage(lang);
+        const auto restore = qScopeGuard([] { setAppLanguage(AppLang::hans); });
+        OrdersViewModel orders;
+        orders.setCurrencySymbol(QStringLiteral("¥"));
+        await(orders.refreshOrders());
+        QCOMPARE(orders.state(), OrdersViewModel::Loaded);
+        QCOMPARE(orders.orders()->count(), 3);
+        QCOMPARE(orders.orders()->value(0, QStringLiteral("title")).toString(), title);
+        QCOMPARE(orders.orders()->value(0, QStringLiteral("amount")).toString(),
+                 QStringLiteral("¥10.00"));
     }
 
     // The page goes while its request is out; the late answer then finds no

@@ -225,6 +225,53 @@ private slots:
         QTRY_VERIFY(m_toasts.texts().contains(QStringLiteral("安卓版下载 地址已复制")));
     }
 
+    // The invitations fail alone: check-in and redeem stand, the invitation's
+    // place shows the program's text (never the framework's) and its own
+    // "重试", which loads the invitations alone.
+    void failedInvitationRetriesInItsPlace()
+    {
+        m_panel.setAnswer(path(endpoint::toviraInvite),
+                          FakePanel::frameworkError(
+                              404, QStringLiteral("The route api/v1/tovira/invite could not be "
+                                                  "found.")));
+        m_panel.setAnswer(path(endpoint::inviteFetch),
+                          FakePanel::frameworkError(
+                              405, QStringLiteral("The GET method is not supported for route "
+                                                  "api/v1/user/invite/fetch.")));
+        m_view = std::make_unique<test::QmlWindow>(QSize(820, 900));
+        QVERIFY2(m_view->loadFile(kPage), qPrintable(m_view->errors()));
+        QTRY_VERIFY(shown(QStringLiteral("inviteFailureRetry")));
+        QCOMPARE(m_view->item(QStringLiteral("inviteFailureText"))->property("text").toString(),
+                 QStringLiteral("服务器出错（405）"));
+        QVERIFY(shown(QStringLiteral("checkinButton")));
+        QVERIFY(shown(QStringLiteral("redeemHeader")));
+        QVERIFY(!m_view->item(QStringLiteral("inviteCode"))->isVisible());
+
+        m_panel.setDefaultAnswers();
+        m_book = std::make_unique<FakeRewardsBook>(m_panel);
+        m_panel.clearRequests();
+        clickShown(QStringLiteral("inviteFailureRetry"));
+        QTRY_VERIFY(m_view->item(QStringLiteral("inviteCode"))->isVisible());
+        QVERIFY(!m_view->item(QStringLiteral("inviteFailure"))->isVisible());
+        QCOMPARE(requests(endpoint::toviraInvite), 1);
+        QCOMPARE(requests(endpoint::rewards), 0);
+    }
+
+    // The panel by itself: invitations through its GET route, no check-in
+    // card and no failure in its place.
+    void plainPanelShowsTheInvitations()
+    {
+        m_panel.useStandardPanel(false);
+        openPage();
+        QCOMPARE(requests(endpoint::inviteSave), 2);
+        auto* state = m_view->root()->findChild<RewardsPageState*>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(!m_view->item(QStringLiteral("checkinFailure"))->isVisible());
+        QVERIFY(shown(QStringLiteral("copyInviteCode")));
+        QVERIFY(m_toasts.texts().isEmpty());
+    }
+
     void pageClosedDuringACheckIn()
     {
         m_panel.setAnswer(path(endpoint::checkIn),

@@ -135,6 +135,8 @@ private slots:
         QVERIFY(!page->hasInvitees());
     }
 
+    // The check-in data fail alone: their place shows the failure with its own
+    // retry, which loads them alone, while the invitation sections stand.
     void failedRewardsLeaveTheInvitationSections()
     {
         m_panel.setAnswer(path(endpoint::rewards), FakeAnswer::fail(QStringLiteral("维护中"), 500));
@@ -144,7 +146,108 @@ private slots:
         QVERIFY(!page->sections().contains("summary"));
         QVERIFY(!page->sections().contains("checkin"));
         QVERIFY(!page->sections().contains("commission"));
-        QCOMPARE(page->sections().first(), QStringLiteral("shortcuts"));
+        QCOMPARE(page->sections().first(), QStringLiteral("checkinFailure"));
+        QCOMPARE(page->sections().indexOf("shortcuts"), 1);
+        QVERIFY(page->sections().contains("inviteCode"));
+        QVERIFY(page->sections().contains("redeem"));
+        QCOMPARE(page->rewardsErrorText(), QStringLiteral("维护中"));
+
+        m_book = std::make_unique<FakeRewardsBook>(m_panel);
+        test::await(page->loadRewards());
+        QVERIFY(page->hasRewards());
+        QCOMPARE(page->sections().first(), QStringLiteral("summary"));
+        QVERIFY(!page->sections().contains("checkinFailure"));
+        QCOMPARE(page->rewardsErrorText(), QString());
+        QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 2);
+        QCOMPARE(m_panel.requestCount(path(endpoint::toviraInvite)), 1);
+    }
+
+    // The invitation data fail alone: check-in, commission and redeem stay, the
+    // invitation's place shows its failure and its own retry.
+    void failedInvitationLeavesTheOtherSections()
+    {
+        m_panel.setAnswer(path(endpoint::toviraInvite), FakeAnswer::dropped());
+        m_panel.setAnswer(path(endpoint::inviteFetch), FakePanel::frameworkPage(502));
+        auto page = loadedPage();
+        QVERIFY(!page->hasInvite());
+        QVERIFY(page->hasRewards());
+        QCOMPARE(page->sections(),
+                 (QStringList{"summary", "checkin", "shortcuts", "inviteHeader", "inviteFailure",
+                              "commission", "redeemHeader", "redeem"}));
+        QCOMPARE(page->inviteErrorText(), QStringLiteral("服务器出错（502）"));
+        QCOMPARE(page->monthText(), QStringLiteral("600 MB"));
+
+        m_panel.setDefaultAnswers();
+        m_book = std::make_unique<FakeRewardsBook>(m_panel);
+        m_panel.clearRequests();
+        test::await(page->loadInvite());
+        QVERIFY(page->hasInvite());
+        QVERIFY(!page->sections().contains("inviteFailure"));
+        QVERIFY(page->sections().contains("friends"));
+        QCOMPARE(m_panel.requestCount(path(endpoint::toviraInvite)), 1);
+        QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 0);
+        QVERIFY(m_toasts.texts().isEmpty());
+    }
+
+    // The panel by itself: no check-in of the service's own (its 404 is no
+    // failure to show), the invite code made through the GET route, and no
+    // text of the framework anywhere.
+    void plainPanelShowsInvitationsWithoutCheckin()
+    {
+        m_panel.useStandardPanel(false);
+        auto page = loadedPage();
+        QVERIFY(page->hasInvite());
+        QVERIFY(!page->hasRewards());
+        QCOMPARE(page->rewardsErrorText(), QString());
+        QCOMPARE(
+            page->sections(),
+            (QStringList{"shortcuts", "inviteHeader", "inviteCode", "inviteStats", "redeemHeader",
+                         "redeem", "shareHeader", "shareAddresses", "friendsHeader", "friends"}));
+        QCOMPARE(page->inviteCodeText(), QStringLiteral("NEW1CODE"));
+        QCOMPARE(page->commissionRateText(), QString());
+        QCOMPARE(m_panel.requestCount(path(endpoint::inviteSave)), 2);
+        QVERIFY(m_toasts.texts().isEmpty());
+    }
+
+    // Framework error bodies, HTML or JSON without the panel's envelope, never
+    // reach the page; the panel's own words do.
+    void frameworkTextsAreNotShown_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("404 json")
+            << FakePanel::frameworkError(
+                   404, QStringLiteral("The route api/v1/user/invite/fetch could not be found."))
+            << QStringLiteral("服务器出错（404）");
+        QTest::newRow("405 json") << FakePanel::frameworkError(
+                                         405,
+                                         QStringLiteral(
+                                             "The GET method is not supported for route "
+                                             "api/v1/user/invite/fetch. Supported methods: POST."))
+                                  << QStringLiteral("服务器出错（405）");
+        QTest::newRow("500 json") << FakePanel::frameworkError(500, QStringLiteral("Server Error"))
+                                  << QStringLiteral("服务器出错（500）");
+        QTest::newRow("404 page") << FakePanel::frameworkPage(404)
+                                  << QStringLiteral("服务器出错（404）");
+        QTest::newRow("500 page") << FakePanel::frameworkPage(500)
+                                  << QStringLiteral("服务器出错（500）");
+        QTest::newRow("panel's envelope") << FakeAnswer::fail(QStringLiteral("邀请功能已关闭"), 500)
+                                          << QStringLiteral("邀请功能已关闭");
+    }
+    void frameworkTextsAreNotShown()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, text);
+        m_panel.setAnswer(path(endpoint::toviraInvite), FakePanel::frameworkPage(404));
+        m_panel.setAnswer(path(endpoint::inviteFetch), answer);
+        m_panel.setAnswer(path(endpoint::rewards), answer);
+        auto page = loadedPage();
+        QCOMPARE(page->inviteErrorText(), text);
+        QVERIFY(page->sections().contains("inviteFailure"));
+        // A 404 of the check-in data is a panel without them, not a failure.
+        const bool absent = answer.status == 404;
+        QCOMPARE(page->rewardsErrorText(), absent ? QString() : text);
+        QCOMPARE(page->sections().contains("checkinFailure"), !absent);
     }
 
     void failedInvitationShowsItsTextAndKeepsEarlierData()
@@ -155,14 +258,16 @@ private slots:
                           FakeAnswer::fail(QStringLiteral("服务器维护中")));
         m_book->rewards().monthMb = 2048;
         test::await(page->loadRewardsPage());
-        QCOMPARE(page->errorText(), QStringLiteral("服务器维护中"));
+        QCOMPARE(page->inviteErrorText(), QStringLiteral("服务器维护中"));
         QVERIFY(page->hasInvite());
-        QCOMPARE(page->monthText(), QStringLiteral("600 MB"));  // the earlier answer stays
+        QVERIFY(page->sections().contains("inviteCode"));     // the earlier answer stays
+        QCOMPARE(page->monthText(), QStringLiteral("2 GB"));  // the rewards stand on their own
 
         m_panel.setDefaultAnswers();
         m_book = std::make_unique<FakeRewardsBook>(m_panel);
         test::await(page->loadRewardsPage());
-        QCOMPARE(page->errorText(), QStringLiteral("加载失败"));  // cleared: no text of its own
+        QCOMPARE(page->inviteErrorText(),
+                 QStringLiteral("加载失败"));  // cleared: no text of its own
         QVERIFY(m_toasts.texts().isEmpty());
     }
 

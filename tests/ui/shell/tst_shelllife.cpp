@@ -28,6 +28,7 @@
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ToastCenter.h"
 #include "ui/plans/PlansViewModel.h"
+#include "ui/rewards/RewardsPageState.h"
 #include "ui/shell/MainShellState.h"
 #include "ui/shell/ShellRoutes.h"
 
@@ -534,10 +535,15 @@ private slots:
         resize(kWide);
         QCOMPARE(stack->property("switchValue").toReal(), 1.0);
 
-        // The rewards page's sections have made their entrance once.
+        // The rewards page's sections have made their entrance once (the
+        // places of parts that failed to load are not shown).
+        auto* rewards = item(QStringLiteral("rewardsPage"))->findChild<RewardsPageState*>();
+        QVERIFY(rewards);
+        QTRY_VERIFY(!rewards->loading());
         QList<QQuickItem*> entrances;
         for (QQuickItem* child : item(QStringLiteral("rewardsPage"))->findChildren<QQuickItem*>()) {
-            if (child->property("played").isValid() && child->property("progress").isValid())
+            if (child->property("played").isValid() && child->property("progress").isValid() &&
+                child->isVisible())
                 entrances.append(child);
         }
         QVERIFY(!entrances.isEmpty());
