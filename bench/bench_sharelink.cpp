@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace tovira;
@@ -16,7 +18,11 @@ using namespace tovira;
 namespace {
 
 constexpr int kLinkCount = 10000;
-const std::array<const char*, 6> kNetworks = {"tcp", "ws", "grpc", "h2", "kcp", "quic"};
+// Transports the reader takes; every generated link must parse.
+const std::array<const char*, 6> kNetworks = {"tcp", "ws", "grpc", "h2", "kcp", "xhttp"};
+
+// Set when a generated link was refused: the run then ends with a failure.
+bool g_refused = false;
 
 QString uuid(int i)
 {
@@ -65,7 +71,10 @@ QString trojan(int i)
 QString shadowsocks(int i)
 {
     const QByteArray credentials = "aes-256-gcm:password" + QByteArray::number(i);
-    const QString query = i % 2 ? QStringLiteral("/?plugin=obfs-local%3Bobfs%3Dhttp") : QString();
+    // The core runs no plugin, so the reader refuses those links; a transport
+    // in the query takes the other half through the query's reading.
+    const QString query =
+        i % 2 ? QStringLiteral("/?type=ws&host=cdn.example.com&path=%2Fws") : QString();
     return QStringLiteral("ss://%1@%2:8388%3#S%4")
         .arg(QString::fromLatin1(credentials.toBase64(QByteArray::Base64UrlEncoding |
                                                       QByteArray::OmitTrailingEquals)),
@@ -97,15 +106,36 @@ QStringList generate(const Kind& kind)
     return links;
 }
 
+// Every generated link parsed; none, with the benchmark failed and the first
+// refused link and its reason printed, when the reader refuses one.
+std::vector<std::unique_ptr<ShareLink>> parsedLinks(benchmark::State& state, const Kind& kind)
+{
+    std::vector<std::unique_ptr<ShareLink>> links;
+    for (const auto& text : generate(kind)) {
+        QString error;
+        auto link = parseShareLink(text, &error);
+        if (!link) {
+            const std::string message = QStringLiteral("a generated %1 link did not parse (%2): %3")
+                                            .arg(QLatin1String(kind.name), error, text)
+                                            .toStdString();
+            std::fprintf(stderr, "%s\n", message.c_str());
+            state.SkipWithError(message.c_str());
+            g_refused = true;
+            return {};
+        }
+        links.push_back(std::move(link));
+    }
+    return links;
+}
+
 void parseLinks(benchmark::State& state, const Kind& kind)
 {
+    if (parsedLinks(state, kind).empty())
+        return;
     const QStringList links = generate(kind);
     qsizetype i = 0;
     for (auto _ : state) {
-        auto link = parseShareLink(links[i]);
-        if (!link)
-            state.SkipWithError("a generated link did not parse");
-        benchmark::DoNotOptimize(link);
+        benchmark::DoNotOptimize(parseShareLink(links[i]));
         i = (i + 1) % links.size();
     }
 }
@@ -113,8 +143,9 @@ void parseLinks(benchmark::State& state, const Kind& kind)
 // The whole configuration with every step at work: smart mode, both switches on.
 void buildConfigs(benchmark::State& state, const Kind& kind)
 {
-    std::vector<std::unique_ptr<ShareLink>> links;
-    for (const auto& text : generate(kind)) links.push_back(parseShareLink(text));
+    const auto links = parsedLinks(state, kind);
+    if (links.empty())
+        return;
     setCoreAdBlock(true);
     setCoreMalwareBlock(true);
     size_t i = 0;
@@ -140,5 +171,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_refused ? 1 : 0;
 }

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdio>
+#include <string>
+
 using namespace tovira;
 
 namespace {
@@ -76,8 +79,24 @@ const QByteArray& base64Body()
     return body;
 }
 
+// False, with the benchmark failed and why, when the reader no longer takes
+// every generated link: the figures would time a smaller list.
+bool everyLinkIsANode(benchmark::State& state)
+{
+    const qsizetype nodes = parseSubscriptionBody(plainBody()).size();
+    if (nodes == kLinks)
+        return true;
+    const std::string message = "the reader took " + std::to_string(nodes) + " of the " +
+                                std::to_string(kLinks) + " generated links";
+    std::fprintf(stderr, "%s\n", message.c_str());
+    state.SkipWithError(message.c_str());
+    return false;
+}
+
 void decodePlainSubscription(benchmark::State& state)
 {
+    if (!everyLinkIsANode(state))
+        return;
     for (auto _ : state) benchmark::DoNotOptimize(parseSubscriptionBody(plainBody()));
     state.SetItemsProcessed(state.iterations() * kLinks);
     state.SetBytesProcessed(state.iterations() * plainBody().size());

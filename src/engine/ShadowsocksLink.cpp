@@ -45,7 +45,10 @@ std::optional<QString> olderFormAsUri(const QString& link)
     QStringView encoded = rest.left(payloadEnd);
     if (encoded.endsWith(QLatin1Char('/')))
         encoded.chop(1);
-    const auto text = decodeBase64Text(encoded);
+    auto text = decodeBase64Text(encoded);
+    // Encoded from a shell's echo, the text ends in a line feed.
+    if (text)
+        *text = text->trimmed();
     const qsizetype at = text ? text->lastIndexOf(QLatin1Char('@')) : -1;
     if (at < 0)
         return std::nullopt;
@@ -62,6 +65,29 @@ std::optional<QString> olderFormAsUri(const QString& link)
     return kPrefix + QString::fromLatin1(QUrl::toPercentEncoding(method)) + QLatin1Char(':') +
            QString::fromLatin1(QUrl::toPercentEncoding(password)) + QLatin1Char('@') + endpoint +
            rest.mid(payloadEnd).toString();
+}
+
+// The methods the core runs: the AEAD ciphers under their names and the
+// older aliases, the 2022 ciphers and no encryption. The stream ciphers
+// (rc4-md5, aes-256-cfb, chacha20, ...) are gone from it.
+bool isCoreCipher(const QString& method)
+{
+    static const QStringList known = {QStringLiteral("aes-128-gcm"),
+                                      QStringLiteral("aes-256-gcm"),
+                                      QStringLiteral("chacha20-poly1305"),
+                                      QStringLiteral("chacha20-ietf-poly1305"),
+                                      QStringLiteral("xchacha20-poly1305"),
+                                      QStringLiteral("xchacha20-ietf-poly1305"),
+                                      QStringLiteral("aead_aes_128_gcm"),
+                                      QStringLiteral("aead_aes_256_gcm"),
+                                      QStringLiteral("aead_chacha20_poly1305"),
+                                      QStringLiteral("aead_xchacha20_poly1305"),
+                                      QStringLiteral("2022-blake3-aes-128-gcm"),
+                                      QStringLiteral("2022-blake3-aes-256-gcm"),
+                                      QStringLiteral("2022-blake3-chacha20-poly1305"),
+                                      QStringLiteral("none"),
+                                      QStringLiteral("plain")};
+    return known.contains(method, Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -88,6 +114,12 @@ std::unique_ptr<ShadowsocksLink> ShadowsocksLink::parse(const QString& link, QSt
         refuseLink(error, LinkRefusal::plugin, plugin->section(QLatin1Char(';'), 0, 0));
         return nullptr;
     }
+    if (!isCoreCipher(self->m_method)) {
+        refuseLink(error, LinkRefusal::cipher, self->m_method);
+        return nullptr;
+    }
+    if (!checkStream(*self, error))
+        return nullptr;
     return self;
 }
 

@@ -255,22 +255,62 @@ QString applyH2Settings(Json& stream, const OptionalText& host, const OptionalTe
     return defaultHost;
 }
 
-Json quicSettings(const OptionalText& headerType, const OptionalText& security,
-                  const OptionalText& key)
-{
-    return {
-        {"security", utf8(security.value_or(QStringLiteral("none")))},
-        {"key", utf8(key.value_or(""))},
-        {"header", {{"type", utf8(headerTypeOrNone(headerType))}}},
-    };
-}
-
 Json grpcSettings(const OptionalText& mode, const OptionalText& serviceName,
                   const OptionalText& authority)
 {
     return {{"serviceName", utf8(serviceName.value_or(""))},
             {"multiMode", mode == QLatin1String("multi")},
             {"authority", authority && !authority->isEmpty() ? jsonText(authority) : Json()}};
+}
+
+// The name every core runs a link's transport under: "raw", "mkcp" and
+// "websocket" are the newer names of tcp, kcp and ws, which older cores alone
+// know; a link that leaves the type empty means the default, tcp.
+QString coreNetwork(const QString& network)
+{
+    if (network.isEmpty() || network == QLatin1String("raw"))
+        return QStringLiteral("tcp");
+    if (network == QLatin1String("mkcp"))
+        return QStringLiteral("kcp");
+    if (network == QLatin1String("websocket"))
+        return QStringLiteral("ws");
+    return network;
+}
+
+QString textOf(const Json& value)
+{
+    return value.is_string() ? QString::fromStdString(value.get_ref<const std::string&>())
+                             : QString();
+}
+
+// The transports the core runs, by the names written into the stream settings
+// (h2 covers "http"). QUIC is gone from the core: a configuration that names
+// it does not load.
+bool isCoreNetwork(const QString& network)
+{
+    static const QStringList known = {QStringLiteral("tcp"),   QStringLiteral("kcp"),
+                                      QStringLiteral("ws"),    QStringLiteral("httpupgrade"),
+                                      QStringLiteral("xhttp"), QStringLiteral("splithttp"),
+                                      QStringLiteral("h2"),    QStringLiteral("grpc")};
+    return known.contains(network);
+}
+
+// The packet headers mKCP disguises itself with.
+bool isKcpHeaderType(const QString& type)
+{
+    static const QStringList known = {QStringLiteral("none"), QStringLiteral("srtp"),
+                                      QStringLiteral("utp"),  QStringLiteral("wechat-video"),
+                                      QStringLiteral("dtls"), QStringLiteral("wireguard"),
+                                      QStringLiteral("dns")};
+    return known.contains(type);
+}
+
+// Plain (absent, empty or "none"), TLS or REALITY; the core runs nothing else,
+// and a node meant to be encrypted must never run in plain instead.
+bool isCoreSecurity(const QString& security)
+{
+    return security.isEmpty() || security == QLatin1String("none") ||
+           security == QLatin1String("tls") || security == QLatin1String("reality");
 }
 
 }  // namespace
@@ -309,14 +349,14 @@ const Json& ShareLink::routing() const
     return routingTemplate();
 }
 
-QString ShareLink::applyTransportSettings(const QString& network, const OptionalText& headerType,
-                                          const OptionalText& host, const OptionalText& path,
-                                          const OptionalText& seed,
-                                          const OptionalText& quicSecurity, const OptionalText& key,
+QString ShareLink::applyTransportSettings(const QString& linkNetwork,
+                                          const OptionalText& headerType, const OptionalText& host,
+                                          const OptionalText& path, const OptionalText& seed,
                                           const OptionalText& mode, const OptionalText& serviceName,
                                           const OptionalText& authority)
 {
     auto& stream = m_streamSettings;
+    const QString network = coreNetwork(linkNetwork);
     stream["network"] = utf8(network);
     if (network == QLatin1String("tcp"))
         return applyTcpSettings(stream, headerType, host, path);
@@ -346,10 +386,6 @@ QString ShareLink::applyTransportSettings(const QString& network, const Optional
     }
     if (network == QLatin1String("h2") || network == QLatin1String("http"))
         return applyH2Settings(stream, host, path);
-    if (network == QLatin1String("quic")) {
-        stream["quicSettings"] = quicSettings(headerType, quicSecurity, key);
-        return {};
-    }
     if (network == QLatin1String("grpc")) {
         stream["grpcSettings"] = grpcSettings(mode, serviceName, authority);
         return host.value_or("");
@@ -439,11 +475,10 @@ UriShareLink::UriShareLink(QString link, ShareUri uri)
 QString UriShareLink::applyQueryTransport()
 {
     const auto& q = m_uri;
-    return applyTransportSettings(
-        q.parameter(u"type").value_or(QStringLiteral("tcp")), q.parameter(u"headerType"),
-        q.parameter(u"host"), q.parameter(u"path"), q.parameter(u"seed"),
-        q.parameter(u"quicSecurity"), q.parameter(u"key"), q.parameter(u"mode"),
-        q.parameter(u"serviceName"), q.parameter(u"authority"));
+    return applyTransportSettings(q.parameter(u"type").value_or(QStringLiteral("tcp")),
+                                  q.parameter(u"headerType"), q.parameter(u"host"),
+                                  q.parameter(u"path"), q.parameter(u"seed"), q.parameter(u"mode"),
+                                  q.parameter(u"serviceName"), q.parameter(u"authority"));
 }
 
 bool failLink(QString* error, const QString& text)
@@ -453,9 +488,30 @@ bool failLink(QString* error, const QString& text)
     return false;
 }
 
-bool refuseLink(QString* error, LinkRefusal refusal, const QString& plugin)
+bool refuseLink(QString* error, LinkRefusal refusal, const QString& value)
 {
-    return failLink(error, linkRefusalText(refusal, plugin));
+    return failLink(error, linkRefusalText(refusal, value));
+}
+
+bool checkStream(const ShareLink& link, QString* error)
+{
+    const Json& stream = link.streamSettings();
+    const QString network = textOf(stream.at("network"));
+    if (!isCoreNetwork(network))
+        return refuseLink(error, LinkRefusal::transport, network);
+    if (network == QLatin1String("kcp")) {
+        const QString type = textOf(stream.at("kcpSettings").at("header").at("type"));
+        if (!isKcpHeaderType(type))
+            return refuseLink(error, LinkRefusal::headerType, type);
+    }
+    // Absent (null) reads as plain, as it reaches the core.
+    const QString security = textOf(stream.at("security"));
+    if (!isCoreSecurity(security))
+        return refuseLink(error, LinkRefusal::security, security);
+    if (security == QLatin1String("reality") &&
+        textOf(stream.at("realitySettings").value("publicKey", Json())).isEmpty())
+        return refuseLink(error, LinkRefusal::realityKey);
+    return true;
 }
 
 bool checkServer(const ShareLink& link, QString* error)
@@ -517,7 +573,7 @@ std::unique_ptr<ShareLink> parseShareLink(const QString& link, QString* error)
     return nullptr;
 }
 
-QString linkRefusalText(LinkRefusal refusal, const QString& plugin)
+QString linkRefusalText(LinkRefusal refusal, const QString& value)
 {
     switch (refusal) {
         case LinkRefusal::port:
@@ -529,7 +585,17 @@ QString linkRefusalText(LinkRefusal refusal, const QString& plugin)
         case LinkRefusal::userId:
             return translate(QStringLiteral("用户 ID 为空"));
         case LinkRefusal::plugin:
-            return translate(QStringLiteral("需要插件 {0}，暂不支持"), {plugin});
+            return translate(QStringLiteral("需要插件 {0}，暂不支持"), {value});
+        case LinkRefusal::transport:
+            return translate(QStringLiteral("不支持的传输方式：{0}"), {value});
+        case LinkRefusal::headerType:
+            return translate(QStringLiteral("不支持的伪装类型：{0}"), {value});
+        case LinkRefusal::security:
+            return translate(QStringLiteral("不支持的安全类型：{0}"), {value});
+        case LinkRefusal::realityKey:
+            return translate(QStringLiteral("REALITY 缺少公钥（pbk）"));
+        case LinkRefusal::cipher:
+            return translate(QStringLiteral("不支持的加密方式：{0}"), {value});
     }
     return {};
 }

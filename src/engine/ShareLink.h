@@ -47,11 +47,11 @@ protected:
     explicit ShareLink(QString link);
 
     // Writes the transport part of the stream settings; answers the host that
-    // serves as the default TLS server name.
+    // serves as the default TLS server name. A network the core does not run
+    // is written as named, for checkStream to refuse.
     QString applyTransportSettings(const QString& network, const OptionalText& headerType,
                                    const OptionalText& host, const OptionalText& path,
-                                   const OptionalText& seed, const OptionalText& quicSecurity,
-                                   const OptionalText& key, const OptionalText& mode,
+                                   const OptionalText& seed, const OptionalText& mode,
                                    const OptionalText& serviceName,
                                    const OptionalText& authority = std::nullopt);
     void applyTlsSettings(const OptionalText& security, const OptionalText& serverName,
@@ -91,8 +91,8 @@ public:
 
 protected:
     UriShareLink(QString link, ShareUri uri);
-    // Transport from the query keys type, headerType, host, path, seed,
-    // quicSecurity, key, mode, serviceName and authority; answers the default host.
+    // Transport from the query keys type, headerType, host, path, seed, mode,
+    // serviceName and authority; answers the default host.
     QString applyQueryTransport();
 
 private:
@@ -111,11 +111,24 @@ inline constexpr char kInvalidLinkError[] = "url is invalid";
 
 // Why a link that reads cannot work: the core would refuse its configuration
 // or reach nobody, so the reader refuses the link first, with a text the user
-// can read (translated when made). A port is refused when 0 or above 65535;
-// a password when empty (trojan, ss); a user id when empty (vless, vmess); a
-// plugin (ss) because the core has none.
-enum class LinkRefusal { port, host, password, userId, plugin };
-QString linkRefusalText(LinkRefusal refusal, const QString& plugin = QString());
+// can read (translated when made) that names the value at fault. A port is
+// refused when 0 or above 65535; a password when empty (trojan, ss); a user id
+// when empty (vless, vmess); a plugin (ss) because the core has none; a
+// transport, an mKCP header type, a security layer or a Shadowsocks cipher
+// that the core does not run; REALITY without the server's public key.
+enum class LinkRefusal {
+    port,
+    host,
+    password,
+    userId,
+    plugin,
+    transport,
+    headerType,
+    security,
+    realityKey,
+    cipher
+};
+QString linkRefusalText(LinkRefusal refusal, const QString& value = QString());
 
 // The URI, or none when the text is not a valid URI.
 std::optional<QUrl> tryParseUri(const QString& text);

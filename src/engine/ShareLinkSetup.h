@@ -15,7 +15,11 @@ std::optional<ShareUri> parseShareUri(const QString& link, QLatin1StringView pre
 bool failLink(QString* error, const QString& text);
 
 // failLink with the refusal's text.
-bool refuseLink(QString* error, LinkRefusal refusal, const QString& plugin = QString());
+bool refuseLink(QString* error, LinkRefusal refusal, const QString& value = QString());
+
+// Refuses stream settings the core cannot run: a transport, mKCP header type
+// or security layer it does not know, or REALITY without a public key.
+bool checkStream(const ShareLink& link, QString* error);
 
 // Refuses a link whose server cannot be reached as written (an empty host, or
 // a port outside 1 to 65535), then one whose secret is empty, with `refusal`.

@@ -11,7 +11,8 @@ std::unique_ptr<TrojanLink> TrojanLink::parse(const QString& link, QString* erro
         return nullptr;
     std::unique_ptr<TrojanLink> self(new TrojanLink(link, std::move(*uri)));
     self->setUpStream();
-    if (!checkServerAndSecret(*self, self->password(), LinkRefusal::password, error))
+    if (!checkServerAndSecret(*self, self->password(), LinkRefusal::password, error) ||
+        !checkStream(*self, error))
         return nullptr;
     return self;
 }

@@ -16,7 +16,8 @@ std::unique_ptr<VlessLink> VlessLink::parse(const QString& link, QString* error)
         q.parameter(u"security").value_or(QString()), q.parameter(u"sni").value_or(host),
         q.parameter(u"alpn"), q.parameter(u"fp"), q.parameter(u"pbk").value_or(QString()),
         q.parameter(u"sid").value_or(QString()), q.parameter(u"spx").value_or(QString()));
-    if (!checkServerAndSecret(*self, self->id(), LinkRefusal::userId, error))
+    if (!checkServerAndSecret(*self, self->id(), LinkRefusal::userId, error) ||
+        !checkStream(*self, error))
         return nullptr;
     return self;
 }

@@ -75,11 +75,11 @@ bool VmessLink::setUp(QString* error)
     const auto type = field("type");
     const auto host = field("host");
     const auto path = field("path");
-    // The share form leaves `net` out (or empty) for its default, tcp.
-    const QString network = field("net").value_or(QString());
-    const QString defaultHost =
-        applyTransportSettings(network.isEmpty() ? QStringLiteral("tcp") : network, type, host,
-                               path, path, host, path, type, path);
+    // The share form leaves `net` out (or empty) for its default, tcp. Its
+    // gRPC nodes carry the service name in `path`, the mode in `type` and
+    // the authority in `host`.
+    const QString defaultHost = applyTransportSettings(field("net").value_or(QString()), type, host,
+                                                       path, path, type, path, host);
     auto fingerprint = field("fp");
     if (fingerprint && fingerprint->isEmpty())
         fingerprint.reset();
@@ -100,7 +100,9 @@ bool VmessLink::checkUsable(QString* error) const
     const qlonglong port = textForm(m_fields, "port").value_or(QString()).toLongLong(&isNumber);
     if (isNumber && (port < 1 || port > 65535))
         return refuseLink(error, LinkRefusal::port);
-    return checkServerAndSecret(*this, field("id").value_or(QString()), LinkRefusal::userId, error);
+    return checkServerAndSecret(*this, field("id").value_or(QString()), LinkRefusal::userId,
+                                error) &&
+           checkStream(*this, error);
 }
 
 OptionalText VmessLink::field(const char* key) const

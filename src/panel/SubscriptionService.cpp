@@ -71,6 +71,10 @@ QList<NodeInfo> parseSubscriptionBody(const QByteArray& body)
             if (!isNodeLine(line))
                 continue;
             const QString link = line.toString();
+            // A link the core cannot run is no node: connecting to it could
+            // only fail. The connect and the probes tell why (parseShareLink).
+            if (!parseShareLink(link))
+                continue;
             nodes.append({nodeNameFromLink(link), link});
         }
     }

@@ -25,7 +25,8 @@ QCoro::Task<HttpResponse> sendSubscriptionGet(QUrl address, QSet<QString> panelH
 
 // The nodes of a subscription body: plain share links or a Base64 text of them,
 // one per line (LF, CR or CRLF). Only vless, vmess, trojan and ss lines count,
-// in body order; anything else is skipped, so junk gives an empty list.
+// in body order, and only those that parseShareLink takes; anything else is
+// skipped, so junk gives an empty list and no node offered cannot connect.
 QList<NodeInfo> parseSubscriptionBody(const QByteArray& body);
 
 // Downloads the subscription's node list (raises PanelError: the discontinued

@@ -276,6 +276,11 @@ private slots:
             << ssServer("secret1");
         QTest::newRow("shadowsocks, older whole-link form")
             << QStringLiteral("ss64:aes-128-gcm:sec:ret@127.0.0.1:%1") << ssServer("sec:ret");
+        QTest::newRow("shadowsocks, older form encoded with its line feed")
+            << QStringLiteral("ss64:aes-128-gcm:sec:ret@127.0.0.1:%1\n") << ssServer("sec:ret");
+        QTest::newRow("vless raw, the core's newer name for tcp")
+            << "vless://" + kId + "@127.0.0.1:%1?encryption=none&type=raw#n"
+            << vlessUser + R"(,"streamSettings":{"network":"tcp"})";
         QTest::newRow("socks, escaped padding")
             << QStringLiteral("socks://dXNlcjpzZWNyZXQ%3D@127.0.0.1:%1#n")
             << QByteArray(R"("protocol":"socks","settings":{"auth":"password",)"

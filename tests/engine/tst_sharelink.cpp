@@ -188,17 +188,14 @@ private slots:
             << vmess("u.example", 443, R"("id":"id1","alterId":0,"security":"aes-128-gcm")",
                      R"("network":"tcp","tcpSettings":{"header":{"type":"none"}})")
             << "u.example" << 443;
-        QTest::newRow("vmess kcp reality, numeric port")
-            << "vmess://"
-               "eyJhZGQiOiJrLmV4YW1wbGUiLCJwb3J0Ijo4MDgwLCJpZCI6ImlkMyIsImFpZCI6NCwibmV0Ijoia2NwIiw"
-               "id"
-               "HlwZSI6IndlY2hhdC12aWRlbyIsInBhdGgiOiJzZWVkeCIsInRscyI6InJlYWxpdHkiLCJmcCI6ImNocm9t"
-               "ZSJ9"
+        QTest::newRow("vmess kcp tls, numeric port")
+            << vmessLink(R"({"add":"k.example","port":8080,"id":"id3","aid":4,"net":"kcp",)"
+                         R"("type":"wechat-video","path":"seedx","tls":"tls","fp":"chrome"})")
             << vmess("k.example", 8080, R"("id":"id3","alterId":4,"security":"auto")",
-                     R"("network":"kcp","security":"reality","kcpSettings":{"mtu":1350,"tti":50,)"
+                     R"("network":"kcp","security":"tls","kcpSettings":{"mtu":1350,"tti":50,)"
                      R"("uplinkCapacity":12,"downlinkCapacity":100,"congestion":false,)"
                      R"("readBufferSize":1,"writeBufferSize":1,"header":{"type":"wechat-video"},)"
-                     R"("seed":"seedx"},"realitySettings":{"allowInsecure":true,"serverName":"",)"
+                     R"("seed":"seedx"},"tlsSettings":{"allowInsecure":true,"serverName":"",)"
                      R"("fingerprint":"chrome","show":false})")
             << "k.example" << 8080;
         QTest::newRow("vmess grpc, aid out of range")
@@ -208,7 +205,8 @@ private slots:
             << vmess("q.example", 443, R"("id":"id2","alterId":0,"security":"auto")",
                      R"("network":"grpc","security":"tls","tlsSettings":{"allowInsecure":true,)"
                      R"("serverName":"g.example","show":false},)"
-                     R"("grpcSettings":{"serviceName":"svc","multiMode":true})")
+                     R"("grpcSettings":{"serviceName":"svc","multiMode":true,)"
+                     R"("authority":"g.example"})")
             << "q.example" << 443;
         QTest::newRow("vmess h2, fractional port")
             << vmessLink(R"({"add":"f.example","port":8443.0,"id":"id4","net":"h2",)"
@@ -269,11 +267,15 @@ private slots:
                R"("congestion":false,"readBufferSize":1,"writeBufferSize":1,)"
                R"("header":{"type":"wechat-video"},"seed":"abc"},)" +
                    vlessTls("");
-        QTest::newRow("kcp empty seed")
-            << "type=kcp&seed="
-            << R"("network":"kcp","security":"","kcpSettings":{"mtu":1350,"tti":50,)"
-               R"("uplinkCapacity":12,"downlinkCapacity":100,"congestion":false,)"
-               R"("readBufferSize":1,"writeBufferSize":1,"header":{"type":"none"}})";
+        // Plain mKCP without a seed, with its header type.
+        const auto kcp = [](const char* headerType) {
+            return QStringLiteral(R"("network":"kcp","security":"","kcpSettings":{"mtu":1350,)"
+                                  R"("tti":50,"uplinkCapacity":12,"downlinkCapacity":100,)"
+                                  R"("congestion":false,"readBufferSize":1,"writeBufferSize":1,)"
+                                  R"("header":{"type":"%1"}})")
+                .arg(QLatin1String(headerType));
+        };
+        QTest::newRow("kcp empty seed") << "type=kcp&seed=" << kcp("none");
         QTest::newRow("ws with path and host")
             << "type=ws&host=w.example&path=%2Fws&security=tls"
             << R"("network":"ws","security":"tls","wsSettings":{"path":"/ws",)"
@@ -295,15 +297,6 @@ private slots:
         QTest::newRow("http is h2") << "type=http"
                                     << R"("network":"h2","security":"","httpSettings":{"host":"",)"
                                        R"("path":"/"})";
-        QTest::newRow("quic")
-            << "type=quic&quicSecurity=aes-128-gcm&key=k&headerType=srtp&host=q.example&security="
-               "tls"
-            << R"("network":"quic","security":"tls",)" + vlessTls("") +
-                   R"(,"quicSettings":{"security":"aes-128-gcm","key":"k","header":{"type":"srtp"}})";
-        QTest::newRow("quic defaults")
-            << "type=quic"
-            << R"("network":"quic","security":"","quicSettings":{"security":"none","key":"",)"
-               R"("header":{"type":"none"}})";
         QTest::newRow("grpc multi")
             << "type=grpc&serviceName=svc&mode=multi&host=g.example&security=tls"
             << R"("network":"grpc","security":"tls",)" + vlessTls("g.example") +
@@ -331,10 +324,26 @@ private slots:
             << R"("network":"grpc","security":"tls",)" + vlessTls("s.example") +
                    R"(,"grpcSettings":{"serviceName":"svc","multiMode":false,)"
                    R"("authority":"a.example"})";
-        QTest::newRow("unknown network") << "type=meek&host=z.example&security=tls"
-                                         << R"("network":"meek","security":"tls",)" + vlessTls("");
-        QTest::newRow("empty network") << "type="
-                                       << R"("network":"","security":"")";
+        // The names the core also reads for tcp, kcp and ws, written as the
+        // names that every core reads; an empty type is the default, tcp.
+        QTest::newRow("raw is tcp, its http header kept")
+            << "type=raw&headerType=http&host=r.example&security=tls"
+            << R"("network":"tcp","security":"tls","tcpSettings":{"header":{"type":"http",)"
+               R"("request":{"path":["/"],)" +
+                   header.arg(R"(["r.example"])") + "}}}," + vlessTls("r.example");
+        QTest::newRow("mkcp is kcp") << "type=mkcp&headerType=dns" << kcp("dns");
+        for (const char* type : {"srtp", "utp", "wechat-video", "dtls", "wireguard"})
+            QTest::newRow(qPrintable(QStringLiteral("kcp header %1").arg(QLatin1String(type))))
+                << "type=kcp&headerType=" + QString::fromLatin1(type) << kcp(type);
+        QTest::newRow("websocket is ws")
+            << "type=websocket&path=%2Fw"
+            << R"("network":"ws","security":"","wsSettings":{"path":"/w","headers":{"Host":""}})";
+        QTest::newRow("empty network is tcp")
+            << "type="
+            << R"("network":"tcp","security":"","tcpSettings":{"header":{"type":"none"}})";
+        QTest::newRow("security none")
+            << "security=none"
+            << R"("network":"tcp","security":"none","tcpSettings":{"header":{"type":"none"}})";
         QTest::newRow("tls alpn and fingerprint")
             << "security=tls&alpn=h2,http/1.1&fp=chrome&sni=s.example"
             << R"("network":"tcp","security":"tls","tcpSettings":{"header":{"type":"none"}},)"
@@ -395,9 +404,14 @@ private slots:
             "ss://chacha20-ietf-poly1305:p%40ss%3Aw%2Frd%20%E5%AF%86@h.example:8388#x",
             R"({"S/method":"chacha20-ietf-poly1305","S/password":"p@ss:w/rd 密"})");
         row("ss: older whole-link form",
-            "ss://YmYtY2ZiOnRlc3QvIUAjOkAxOTIuMTY4LjEwMC4xOjg4ODg#example-server",
-            R"({"S/address":"192.168.100.1","S/port":8888,"S/method":"bf-cfb",)"
+            "ss://Y2hhY2hhMjAtaWV0Zi1wb2x5MTMwNTp0ZXN0LyFAIzpAMTkyLjE2OC4xMDAuMTo4ODg4"
+            "#example-server",
+            R"({"S/address":"192.168.100.1","S/port":8888,"S/method":"chacha20-ietf-poly1305",)"
             "\"S/password\":\"test/!@#:\"}");
+        row("ss: older form encoded with its line feed",
+            "ss://YWVzLTEyOC1nY206c2VjcmV0QDE5OC41MS4xMDAuMzo4Mzg4Cg==#n",
+            R"({"S/address":"198.51.100.3","S/port":8388,"S/method":"aes-128-gcm",)"
+            R"("S/password":"secret"})");
         row("ss: older form, padded, bare IPv6, with query",
             "ss://YWVzLTI1Ni1nY206c2VjcmV0QDIwMDE6ZGI4OjoxOjgzODg=?type=ws&path=%2Fw#n",
             R"({"S/address":"2001:db8::1","S/port":8388,"S/method":"aes-256-gcm",)"
@@ -507,6 +521,13 @@ private slots:
         row("vmess: a name after the payload",
             vmessLink(R"({"add":"v.example","port":"8443","id":"i","net":"tcp"})") + "#HK%2001",
             R"({"V/address":"v.example","V/port":8443})");
+        row("vmess: gRPC, the authority in host",
+            vmessLink(R"({"v":"2","ps":"g","add":"v.example","port":"443","id":"i","net":"grpc",)"
+                      R"("type":"gun","host":"a.example","path":"svc","tls":"tls",)"
+                      R"("sni":"s.example"})"),
+            R"({"T/network":"grpc","T/grpcSettings/serviceName":"svc",)"
+            R"("T/grpcSettings/authority":"a.example","T/grpcSettings/multiMode":false,)"
+            R"("T/tlsSettings/serverName":"s.example"})");
         row("vmess: httpupgrade",
             vmessLink(R"({"add":"v.example","id":"i","net":"httpupgrade","host":"u.example",)"
                       R"("path":"/up"})"),
@@ -546,6 +567,51 @@ private slots:
                                                      .arg(QString::fromStdString(key),
                                                           QString::fromStdString(actual.dump()),
                                                           QString::fromStdString(value.dump()))));
+        }
+    }
+
+    // The methods of the Shadowsocks ciphers list: the core runs the AEAD and
+    // 2022 ones (also by their older aliases, in any case) and none; every
+    // stream cipher and any other name is refused by name.
+    void shadowsocksCiphers_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("runs");
+        for (const char* method :
+             {"aes-128-gcm", "aes-256-gcm", "chacha20-poly1305", "chacha20-ietf-poly1305",
+              "xchacha20-poly1305", "xchacha20-ietf-poly1305", "AEAD_AES_128_GCM",
+              "aead_aes_256_gcm", "aead_chacha20_poly1305", "aead_xchacha20_poly1305",
+              "2022-blake3-aes-128-gcm", "2022-blake3-aes-256-gcm", "2022-blake3-chacha20-poly1305",
+              "none", "plain", "AES-256-GCM"})
+            QTest::newRow(method) << QString::fromLatin1(method) << true;
+        for (const char* method : {"rc4-md5",          "aes-128-cfb",
+                                   "aes-192-cfb",      "aes-256-cfb",
+                                   "aes-128-ctr",      "aes-192-ctr",
+                                   "aes-256-ctr",      "bf-cfb",
+                                   "camellia-128-cfb", "camellia-192-cfb",
+                                   "camellia-256-cfb", "cast5-cfb",
+                                   "des-cfb",          "idea-cfb",
+                                   "rc2-cfb",          "seed-cfb",
+                                   "salsa20",          "chacha20",
+                                   "chacha20-ietf",    "xchacha20",
+                                   "aes-192-gcm",      "table"})
+            QTest::newRow(method) << QString::fromLatin1(method) << false;
+    }
+    void shadowsocksCiphers()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, runs);
+        // Both user-info forms: Base64 and SIP002's plain one.
+        const QString base64 = QString::fromLatin1((method + ":secret").toUtf8().toBase64());
+        for (const QString& link : {"ss://" + base64 + "@h.example:8388#n",
+                                    "ss://" + method + ":secret@h.example:8388#n"}) {
+            QString error;
+            const auto parsed = parseShareLink(link, &error);
+            QCOMPARE(bool(parsed), runs);
+            if (runs)
+                QCOMPARE(static_cast<const ShadowsocksLink&>(*parsed).method(), method);
+            else
+                QCOMPARE(error, QStringLiteral("不支持的加密方式：") + method);
         }
     }
 
@@ -644,6 +710,56 @@ private slots:
             << "ss://2022-blake3-aes-256-gcm:YctPZ6U7xPPcU%2Bgp3u%2B0tx%2FtRizJN9K8y%2BuKlW2qjlI%3D"
                "@192.168.100.1:8888/?plugin=v2ray-plugin%3Bserver#Example3"
             << QStringLiteral("需要插件 v2ray-plugin，暂不支持");
+
+        // Values that no core runs are refused by name, never written through.
+        const QString transport = QStringLiteral("不支持的传输方式：");
+        const QString header = QStringLiteral("不支持的伪装类型：");
+        const QString security = QStringLiteral("不支持的安全类型：");
+        const QString noKey = QStringLiteral("REALITY 缺少公钥（pbk）");
+        const QString vless = "vless://" + kId + "@h.example:443?";
+        QTest::newRow("vless h3") << vless + "type=h3&security=tls#n" << transport + "h3";
+        QTest::newRow("vless quic, gone from the core")
+            << vless + "type=quic&quicSecurity=aes-128-gcm&key=k&headerType=srtp"
+            << transport + "quic";
+        QTest::newRow("vless unknown transport") << vless + "type=meek" << transport + "meek";
+        QTest::newRow("vless transport in capitals") << vless + "type=WS" << transport + "WS";
+        QTest::newRow("trojan h3")
+            << "trojan://pw@h.example:443?type=h3&security=tls" << transport + "h3";
+        QTest::newRow("ss quic") << "ss://YWVzLTEyOC1nY206dGVzdA@h.example:8388?type=quic"
+                                 << transport + "quic";
+        QTest::newRow("vmess h3") << vmessLink(R"({"add":"a","id":"i","net":"h3","tls":"tls"})")
+                                  << transport + "h3";
+        QTest::newRow("vmess quic")
+            << vmessLink(R"({"add":"a","id":"i","net":"quic"})") << transport + "quic";
+        QTest::newRow("vless kcp unknown header")
+            << vless + "type=kcp&headerType=wechat" << header + "wechat";
+        QTest::newRow("vless kcp http header")
+            << vless + "type=kcp&headerType=http" << header + "http";
+        QTest::newRow("vmess kcp unknown header")
+            << vmessLink(R"({"add":"a","id":"i","net":"kcp","type":"srtp2"})") << header + "srtp2";
+        QTest::newRow("vless unknown security") << vless + "security=ssl" << security + "ssl";
+        QTest::newRow("vless xtls, gone from the core")
+            << vless + "security=xtls" << security + "xtls";
+        QTest::newRow("trojan unknown security")
+            << "trojan://pw@h.example:443?security=tls1.3" << security + "tls1.3";
+        QTest::newRow("ss unknown security")
+            << "ss://YWVzLTEyOC1nY206dGVzdA@h.example:8388?security=ssl" << security + "ssl";
+        QTest::newRow("vmess unknown tls value")
+            << vmessLink(R"({"add":"a","id":"i","net":"ws","tls":"1"})") << security + "1";
+        QTest::newRow("vless reality without pbk")
+            << vless + "security=reality&sni=www.example.org&fp=chrome&sid=01" << noKey;
+        QTest::newRow("vless reality, empty pbk")
+            << vless + "security=reality&sni=www.example.org&pbk=" << noKey;
+        QTest::newRow("trojan reality without pbk")
+            << "trojan://pw@h.example:443?security=reality&sni=www.example.org" << noKey;
+        QTest::newRow("vmess reality, no key in its form")
+            << vmessLink(R"({"add":"a","id":"i","net":"tcp","tls":"reality"})") << noKey;
+        QTest::newRow("ss: the older form's own example, a stream cipher")
+            << "ss://YmYtY2ZiOnRlc3QvIUAjOkAxOTIuMTY4LjEwMC4xOjg4ODg#example-server"
+            << QStringLiteral("不支持的加密方式：bf-cfb");
+        QTest::newRow("ss: SIP002 Base64, stream cipher")
+            << "ss://YWVzLTI1Ni1jZmI6c2VjcmV0@h.example:8388#n"
+            << QStringLiteral("不支持的加密方式：aes-256-cfb");
     }
     void rejectedLinks()
     {

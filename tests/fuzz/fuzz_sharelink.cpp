@@ -12,10 +12,12 @@ namespace {
 bool isLinkError(const QString& error)
 {
     using tovira::LinkRefusal;
-    for (const auto refusal : {LinkRefusal::port, LinkRefusal::host, LinkRefusal::password,
-                               LinkRefusal::userId, LinkRefusal::plugin}) {
-        // The fuzz build's translate fills no placeholders, so the plugin's
-        // text is the same whatever its name.
+    for (const auto refusal :
+         {LinkRefusal::port, LinkRefusal::host, LinkRefusal::password, LinkRefusal::userId,
+          LinkRefusal::plugin, LinkRefusal::transport, LinkRefusal::headerType,
+          LinkRefusal::security, LinkRefusal::realityKey, LinkRefusal::cipher}) {
+        // The fuzz build's translate fills no placeholders, so a refusal's
+        // text is the same whatever value it names.
         if (error == tovira::linkRefusalText(refusal))
             return true;
     }

@@ -239,6 +239,20 @@ private slots:
                 "  \n")
                    .toUtf8()
             << QStringList{kVless};
+        // Each of these reads as a link, but no core runs it: offered as a
+        // node, it could only fail to connect.
+        const QStringList refused = {
+            u"vless://11111111-2222-3333-4444-555555555555@198.51.100.6:443?type=h3&security=tls#H3"_s,
+            u"vless://11111111-2222-3333-4444-555555555555@198.51.100.6:443?security=reality&sni=a.example#R"_s,
+            u"trojan://secret@198.51.100.6:443?security=xtls#X"_s,
+            u"trojan://secret@198.51.100.6:443?type=kcp&headerType=noise#K"_s,
+            u"ss://YmYtY2ZiOnRlc3Q@198.51.100.6:8388#CFB"_s,
+            u"ss://YWVzLTI1Ni1nY206cGFzcw@198.51.100.6:8388/?plugin=obfs-local%3Bobfs%3Dhttp#P"_s,
+            u"vless://@198.51.100.6:443#no-id"_s,
+            u"vless://11111111-2222-3333-4444-555555555555@198.51.100.6:443?type=quic#Q"_s};
+        QTest::newRow("links the core cannot run")
+            << (kVless + "\n" + refused.join(u'\n') + "\n" + kSs).toUtf8()
+            << QStringList{kVless, kSs};
         QTest::newRow("scheme not at the start")
             << ("see " + kVless + "\n" + kTrojan).toUtf8() << QStringList{kTrojan};
     }
