@@ -8,7 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# As the README installs it: stripped, as a release is.
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 status=0
 check() {  # description, command...
     local what=$1
@@ -20,6 +21,10 @@ check() {  # description, command...
 }
 entry="$prefix/share/applications/tovira.desktop"
 check "the program is installed" test -x "$prefix/bin/tovira"
+stripped() {  # no symbol table and no debug sections left
+    ! readelf -S --wide "$1" | grep -Eq '\.symtab|\.debug_'
+}
+check "the installed program is stripped" stripped "$prefix/bin/tovira"
 check "the desktop entry is installed" test -f "$entry"
 check "the entry starts the program" grep -qx 'Exec=tovira' "$entry"
 check "the entry names its icon" grep -qx 'Icon=tovira' "$entry"

@@ -1,14 +1,21 @@
 #include "app/SingleInstance.h"
 
+#include "engine/XrayEngine.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QQmlApplicationEngine>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -24,6 +31,10 @@ constexpr int kSocketWaitMs = 1000;
 constexpr auto kRequestWait = 2s;
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 constexpr qint64 kRequestLimit = 64;
+// Launches that may talk to us at once, and wait in the queue beyond them.
+constexpr int kOpenRequestLimit = 8;
+constexpr int kPendingLimit = 8;
+constexpr auto kListenCheck = 2s;
 
 QString lockPath()
 {
@@ -58,6 +69,24 @@ bool askRunningCopyToShow()
     return written;
 }
 
+#ifndef Q_OS_WIN
+bool isPrivateFolder(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU;
+}
+
+// The folder beside the files that copies must not share (the core's
+// process-id file, its configuration): made when missing.
+QString folderInDataFolder()
+{
+    const QString path = QDir(dataFolderPath()).filePath(QStringLiteral("instance"));
+    ::mkdir(QFile::encodeName(path).constData(), S_IRWXU);
+    return isPrivateFolder(path) ? path : QString();
+}
+#endif
+
 }  // namespace
 
 QString singleInstanceFolder()
@@ -65,8 +94,17 @@ QString singleInstanceFolder()
 #ifdef Q_OS_WIN
     return QDir::tempPath();  // the user's own temporary folder
 #else
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    // Every copy of one user must meet in the same place, also one started
+    // without the session's variables (after su, from cron): the session's
+    // runtime folder when it is named, else the one the login manager makes
+    // for the user, else a folder of the user's own that is always there.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return runtime;
+    const QString session = QStringLiteral("/run/user/%1").arg(::geteuid());
+    if (isPrivateFolder(session))
+        return session;
+    return folderInDataFolder();
 #endif
 }
 
@@ -79,7 +117,10 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim()
 {
-    QDir().mkpath(singleInstanceFolder());
+    const QString folder = singleInstanceFolder();
+    if (folder.isEmpty())
+        return true;
+    QDir().mkpath(folder);
     m_lock = std::make_unique<QLockFile>(lockPath());
     // A running copy's lock never ages into a stale one; a crashed copy's lock
     // is stale because its process is gone.
@@ -95,16 +136,40 @@ bool SingleInstance::claim()
             QThread::msleep(kReachRetryPauseMs);
         return false;
     }
-    // The socket of a crashed copy is taken over; the lock says none runs.
-    QLocalServer::removeServer(serverName());
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    m_server.listen(serverName());
+    m_server.setMaxPendingConnections(kPendingLimit);
+    listen();
+    // The server closes itself for good when it cannot take a connection (no
+    // descriptor left): it listens again once it can.
+    m_watch.setInterval(kListenCheck);
+    QObject::connect(&m_watch, &QTimer::timeout, this, [this] {
+        if (!m_server.isListening())
+            listen();
+    });
+    m_watch.start();
     return true;
+}
+
+void SingleInstance::listen()
+{
+    // The socket of a crashed copy, or of our own closed server, is taken
+    // over; the lock says no other copy runs.
+    QLocalServer::removeServer(serverName());
+    m_server.listen(serverName());
 }
 
 void SingleInstance::onConnection()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        // A launch sends one short line; a flood of connections is refused
+        // beyond a few at a time, so that it cannot take every descriptor.
+        if (m_openRequests >= kOpenRequestLimit) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_openRequests;
+        QObject::connect(socket, &QObject::destroyed, this, [this] { --m_openRequests; });
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(kRequestWait, socket, [socket] { socket->abort(); });
         QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] {

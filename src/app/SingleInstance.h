@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -31,13 +32,19 @@ signals:
     void showRequested();
 
 private:
+    void listen();
     void onConnection();
 
+    // Counted down as the server's sockets go, the server's end included.
+    int m_openRequests = 0;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
+    QTimer m_watch;
 };
 
-// The folder of the lock and the socket: the user's runtime folder.
+// The folder of the lock and the socket: the user's runtime folder, else a
+// folder of the user's own in the data folder (mode 0700 and the owner
+// checked, as for the runtime folder); empty when none can be had.
 QString singleInstanceFolder();
 
 // Shows the engine's windows, restored when minimised, above the others and

@@ -74,6 +74,8 @@ struct Armed {
     std::atomic<bool> skipChecks{false};
     std::vector<ReadyCommand> ownChecks;
     std::vector<ReadyCommand> writes;
+    // One per write: the check it needs first, if any.
+    std::vector<std::optional<ReadyCommand>> writeChecks;
     std::vector<ReadyCommand> afterwards;
     std::vector<char> keptFile;
 };
@@ -233,9 +235,13 @@ void putBack(const Armed& armed)
         for (const ReadyCommand& check : armed.ownChecks)
             if (!answersAsExpected(check, deadline))
                 return;
-    for (const ReadyCommand& write : armed.writes)
-        if (!run(write, deadline))
+    for (size_t i = 0; i < armed.writes.size(); ++i) {
+        const std::optional<ReadyCommand>& check = armed.writeChecks[i];
+        if (check && !answersAsExpected(*check, deadline))
+            continue;
+        if (!run(armed.writes[i], deadline))
             return;  // the kept values stay for the next start
+    }
     ::unlink(armed.keptFile.data());
     for (const ReadyCommand& command : armed.afterwards) run(command, deadline);
 }
@@ -294,11 +300,18 @@ std::unique_ptr<Armed> prepared(const FatalSignalRestore& restore)
             return nullptr;
         armed->ownChecks.push_back(std::move(*command));
     }
-    for (const SystemCommand& write : restore.writes) {
-        auto command = ready(write);
+    for (const FatalSignalRestore::Write& write : restore.writes) {
+        auto command = ready(write.command);
         if (!command)
             return nullptr;
+        std::optional<ReadyCommand> check;
+        if (write.onlyIf) {
+            check = ready(write.onlyIf->command, write.onlyIf->output);
+            if (!check)
+                return nullptr;
+        }
         armed->writes.push_back(std::move(*command));
+        armed->writeChecks.push_back(std::move(check));
     }
     // A helper that is missing only leaves running programs untold.
     for (const SystemCommand& after : restore.afterwards)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tovira {
 
 // A system command, run without a shell.
@@ -24,8 +26,14 @@ struct FatalSignalRestore {
     // All of them must pass, or the setting is no longer ours and nothing is
     // written.
     QList<Check> ownChecks;
+    // A write runs only while its key holds what the program left there:
+    // a value changed since is another program's or the user's.
+    struct Write {
+        SystemCommand command;
+        std::optional<Check> onlyIf;
+    };
     // Run in order; the first that fails ends the put-back.
-    QList<SystemCommand> writes;
+    QList<Write> writes;
     // Run once every write passed; their outcome does not count.
     QList<SystemCommand> afterwards;
     // Removed once every write passed: nothing is left for the next start.

@@ -1,6 +1,7 @@
 #include "engine/ProcessIds.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #if defined(Q_OS_WIN)
@@ -67,6 +68,46 @@ bool processRunsExecutable(qint64 pid, const QString& executable)
            0;
 #else
     return QFileInfo(running).canonicalFilePath() == wanted;
+#endif
+}
+
+QStringList argumentsOfProcess(qint64 pid)
+{
+#if defined(Q_OS_LINUX)
+    if (pid <= 0)
+        return {};
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A command line is bounded by the system's argument limit; more is not one.
+    constexpr qint64 kLimit = 1 << 20;
+    const QByteArray bytes = file.read(kLimit);
+    QStringList arguments;
+    for (const QByteArray& part : bytes.split('\0')) arguments.append(QFile::decodeName(part));
+    if (bytes.endsWith('\0'))
+        arguments.removeLast();
+    return arguments;
+#else
+    Q_UNUSED(pid);
+    return {};
+#endif
+}
+
+bool processRunsExecutableWith(qint64 pid, const QString& executable, const QString& file)
+{
+    if (!processRunsExecutable(pid, executable))
+        return false;
+#if defined(Q_OS_LINUX)
+    const QStringList arguments = argumentsOfProcess(pid);
+    const QString wanted = QFileInfo(file).absoluteFilePath();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (QDir::isAbsolutePath(arguments[i]) &&
+            QDir::cleanPath(arguments[i]) == QDir::cleanPath(wanted))
+            return true;
+    return false;
+#else
+    Q_UNUSED(file);
+    return true;
 #endif
 }
 

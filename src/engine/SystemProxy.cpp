@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <cstdlib>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -30,7 +31,26 @@ QString proxyEnded()
     return QStringLiteral("the system proxy has ended");
 }
 
+bool g_restoreOwed = false;
+
+void setRestoreOwed(bool owed)
+{
+    if (std::exchange(g_restoreOwed, owed) != owed)
+        emit systemProxyRestoreNotifier().changed();
+}
+
 }  // namespace
+
+bool systemProxyRestoreOwed()
+{
+    return g_restoreOwed;
+}
+
+SystemProxyRestoreNotifier& systemProxyRestoreNotifier()
+{
+    static SystemProxyRestoreNotifier notifier;
+    return notifier;
+}
 
 QString proxyOverrideList()
 {
@@ -137,11 +157,20 @@ std::optional<FatalSignalRestore> SystemProxy::restoreOnFatalSignal(const KeptVa
 }
 
 FatalSignalRestore SystemProxy::commandRestore(const QList<Entry>& ownMarks, const KeptValues& kept,
-                                               ReadCommand read, WriteCommand write)
+                                               ReadCommand read, WriteCommand write) const
 {
     FatalSignalRestore restore;
     for (const Entry& mark : ownMarks) restore.ownChecks.append({read(mark.key), mark.value});
-    for (const auto& [key, value] : kept) restore.writes.append(write(key, value));
+    for (const auto& [key, value] : kept) {
+        const Value left = valueWeLeft(key, value);
+        // A key we never wrote still holds the kept value, or another one's.
+        if (left == value)
+            continue;
+        std::optional<FatalSignalRestore::Check> onlyIf;
+        if (left)
+            onlyIf = FatalSignalRestore::Check{read(key), *left};
+        restore.writes.append({write(key, value), onlyIf});
+    }
     return restore;
 }
 
@@ -206,6 +235,7 @@ QCoro::Task<ErrorText> SystemProxy::setInTurn()
         forgetKeptValues();
         co_return error;
     }
+    setRestoreOwed(false);
     co_await announce();
     co_return std::nullopt;
 }
@@ -220,6 +250,7 @@ QCoro::Task<ErrorText> SystemProxy::clearInTurn()
         // Someone else has set the proxy since: theirs stays, and what we kept
         // no longer describes anything to put back.
         forgetKeptValues();
+        setRestoreOwed(false);
         co_return std::nullopt;
     }
     const auto kept = keptValues();
@@ -237,9 +268,11 @@ QCoro::Task<ErrorText> SystemProxy::clearInTurn()
     // for a crash before it, which checks again whose the setting is.
     if (error) {
         armForFatalSignals();
+        setRestoreOwed(true);
         co_return error;
     }
     forgetKeptValues();
+    setRestoreOwed(false);
     co_await announce();
     co_return std::nullopt;
 }
@@ -287,14 +320,24 @@ QCoro::Task<ErrorText> SystemProxy::writeOwnValues()
     co_return std::nullopt;
 }
 
+SystemProxy::Value SystemProxy::valueWeLeft(const QString& key, const Value& kept) const
+{
+    for (const Entry& entry : ownValues())
+        if (entry.key == key)
+            return entry.value;
+    return kept;
+}
+
 QCoro::Task<ErrorText> SystemProxy::putBack(KeptValues values)
 {
     const QPointer<SystemProxy> self(this);
     for (const auto& [key, value] : values) {
+        // A key that no longer holds what we left there was changed by the
+        // user or another program meanwhile: their value stays.
         const Read read = co_await readValue(key);
         if (!self)
             co_return proxyEnded();
-        if (read.ok && read.value == value)
+        if (!read.ok || read.value == value || read.value != valueWeLeft(key, value))
             continue;
         const ErrorText error = co_await writeValue(key, value);
         if (!self)

@@ -92,8 +92,8 @@ protected:
     // mark of ours read back as it is, then every kept value written.
     using ReadCommand = SystemCommand (*)(const QString& key);
     using WriteCommand = SystemCommand (*)(const QString& key, const Value& value);
-    static FatalSignalRestore commandRestore(const QList<Entry>& ownMarks, const KeptValues& kept,
-                                             ReadCommand read, WriteCommand write);
+    FatalSignalRestore commandRestore(const QList<Entry>& ownMarks, const KeptValues& kept,
+                                      ReadCommand read, WriteCommand write) const;
 
 private:
     // set() and clear() take turns, in the order they were called: one running
@@ -108,6 +108,9 @@ private:
     QCoro::Task<ErrorText> keepCurrentValues();
     QCoro::Task<ErrorText> writeOwnValues();
     QCoro::Task<ErrorText> putBack(KeptValues values);
+    // What a kept key holds while the setting is ours: the value we wrote, or
+    // the kept one where we wrote none.
+    Value valueWeLeft(const QString& key, const Value& kept) const;
     std::optional<KeptValues> keptValues() const;
     // Keeps the commands for a death by a fatal signal in step with the kept file.
     void armForFatalSignals() const;
@@ -118,6 +121,18 @@ private:
     bool m_inTurn = false;
     std::deque<std::coroutine_handle<>> m_waiting;
 };
+
+// True while a stop could not put the user's setting back (the desktop's
+// store did not take the writes): the kept values wait for the next start or
+// the next successful write. The notifier tells when it changes.
+bool systemProxyRestoreOwed();
+class SystemProxyRestoreNotifier : public QObject {
+    Q_OBJECT
+
+signals:
+    void changed();
+};
+SystemProxyRestoreNotifier& systemProxyRestoreNotifier();
 
 // The implementation of the desktop this program runs on.
 SystemProxy& platformSystemProxy();

@@ -15,6 +15,7 @@
 #include "engine/TrafficStats.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,20 @@ quint16 takenCorePort()
             return port;
     }
     return 0;
+}
+
+// The user's words for a system proxy that could not be set: what to do. The
+// tool's own message (a library's English, a process id, a time stamp) goes
+// to the program's diagnostics only.
+QString systemProxyFailureText(const QString& detail)
+{
+    qWarning().noquote() << "system proxy not set:" << detail;
+    static const QLatin1String kNotFound(": command not found");
+    if (detail.endsWith(kNotFound))
+        return translate(QStringLiteral("设置系统代理失败：找不到系统命令 {0}，请安装后再连接"),
+                         {detail.chopped(kNotFound.size())});
+    return translate(
+        QStringLiteral("设置系统代理失败：系统没有接受新的设置，请注销并重新登录后再连接"));
 }
 
 QString coreErrorText(const QByteArray& output)
@@ -386,7 +401,7 @@ QCoro::Task<std::optional<QString>> XrayEngine::pointSystemProxyAtCore(
         } else {
             co_await disconnectXray();
         }
-        co_return translate(QStringLiteral("设置系统代理失败：{0}"), {*proxyError});
+        co_return systemProxyFailureText(*proxyError);
     }
     // The core may have ended, or a stop come in, while the proxy was being set:
     // never leave the system proxy pointing at a dead port.
@@ -551,6 +566,11 @@ QCoro::Task<> XrayEngine::cleanUpStaleCore()
     co_await killStaleCore();
 }
 
+bool XrayEngine::isOwnStaleCore(qint64 pid)
+{
+    return processRunsExecutableWith(pid, xrayExePath(), coreConfigPath());
+}
+
 QCoro::Task<> XrayEngine::killStaleCore()
 {
     const QString path = corePidPath();
@@ -561,8 +581,9 @@ QCoro::Task<> XrayEngine::killStaleCore()
         bool isNumber = false;
         const qint64 pid = QString::fromUtf8(file.read(64)).trimmed().toLongLong(&isNumber);
         file.close();
-        // After a reboot the id may name any program: end it only when it runs the core.
-        if (isNumber && processRunsExecutable(pid, xrayExePath()))
+        // After a reboot the id may name any program, and the user may run a
+        // core of their own: end it only when it runs our core on our file.
+        if (isNumber && isOwnStaleCore(pid))
             co_await stopStaleProcess(pid);
     }
     QFile::remove(path);
@@ -573,13 +594,12 @@ QCoro::Task<> XrayEngine::stopStaleProcess(qint64 pid)
     // It holds the local ports until it has wholly ended, a moment after it
     // stops running the core: wait for both, ending it by force after the grace.
     const Clock& clock = Clock::instance();
-    const QString core = xrayExePath();
     const auto grace = clock.scaled(kTerminateGrace).count() * 1'000'000;
     terminateProcess(pid);
     auto deadline = Clock::monotonicNs() + grace;
     bool forced = false;
     for (;;) {
-        const bool running = processRunsExecutable(pid, core);
+        const bool running = isOwnStaleCore(pid);
         if (!running && takenCorePort() == 0)
             co_return;
         if (Clock::monotonicNs() >= deadline) {

@@ -93,6 +93,8 @@ private:
                                                      bool superseded);
     QCoro::Task<> stopProcess(QProcess* process);
     QCoro::Task<> stopStaleProcess(qint64 pid);
+    // A process of an earlier run of ours: our core on our configuration file.
+    static bool isOwnStaleCore(qint64 pid);
     bool coreStillRuns();
     void startStatsTimer();
     void onCoreExited(QProcess* process);

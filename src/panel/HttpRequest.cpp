@@ -134,6 +134,16 @@ HttpHeaders headersForAnotherHost(const HttpHeaders& headers)
     return kept;
 }
 
+// Scheme, host and port: another port of the same host may be another
+// server, which must not see what was signed for this one.
+bool sameOrigin(const QUrl& one, const QUrl& other)
+{
+    const auto port = [](const QUrl& url) {
+        return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    return one.scheme() == other.scheme() && one.host() == other.host() && port(one) == port(other);
+}
+
 // The end of a request that someone may have stopped waiting for.
 struct PendingRequest {
     std::optional<HttpResponse> response;
@@ -209,7 +219,7 @@ QCoro::Task<HttpResponse> sendHttpRequest(HttpMethod method, QUrl url, HttpHeade
         const auto target = redirectTarget(url, response.status, response.header("Location"));
         if (!target)
             co_return response;
-        if (target->host() != url.host())
+        if (!sameOrigin(*target, url))
             headers = headersForAnotherHost(headers);
         url = *target;
     }

@@ -31,6 +31,13 @@ bool isNodeLine(QStringView line)
     return false;
 }
 
+bool isWebAddress(const QUrl& address)
+{
+    const QString scheme = address.scheme();
+    return address.isValid() && !address.host().isEmpty() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
 QSet<QString> panelHostSet()
 {
     QSet<QString> hosts;
@@ -86,6 +93,10 @@ QCoro::Task<QList<NodeInfo>> fetchSubscriptionNodes(QString subscribeUrl)
     if (isDemoMode())
         co_return demoNodes();
     const QUrl address(subscribeUrl);
+    // Only a web address is fetched: any other (a local file, a named pipe)
+    // would be opened on this machine.
+    if (!isWebAddress(address))
+        throw PanelError(translate(QStringLiteral("订阅地址无效，请联系客服")));
     const QSet<QString> panelHosts = panelHostSet();
     // Named first: GCC 12 destroys a capturing lambda temporary twice when it
     // sits inside a co_await expression.

@@ -408,7 +408,7 @@ private slots:
                               {"org.gnome.system.proxy.http host", "'127.0.0.1'"},
                               {"org.gnome.system.proxy.http port", "17891"}});
         // The crashed run's core, still serving its ports.
-        const QString staleConfig = m_home->filePath(QStringLiteral("stale.json"));
+        const QString staleConfig = dataHome() + QStringLiteral("/Tovira/config.json");
         QVERIFY(writeFile(staleConfig,
                           R"({"inbounds":[{"protocol":"http","listen":"127.0.0.1","port":17891}],)"
                           R"("outbounds":[{"tag":"proxy"}]})"));
@@ -641,18 +641,29 @@ private slots:
     {
         QTest::addColumn<bool>("plasma");
         QTest::addColumn<int>("signal");
-        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::addColumn<QJsonObject>("change");  // made while connected
+        QTest::addColumn<bool>("stillOurs");      // after the change
         for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
-            QTest::addRow("GNOME, SIG%s", ::sigabbrev_np(signal)) << false << signal << false;
-        QTest::newRow("Plasma, SIGSEGV") << true << int(SIGSEGV) << false;
-        QTest::newRow("GNOME, the user's PAC set while connected") << false << int(SIGSEGV) << true;
-        QTest::newRow("Plasma, the user's PAC set while connected") << true << int(SIGSEGV) << true;
+            QTest::addRow("GNOME, SIG%s", ::sigabbrev_np(signal))
+                << false << signal << QJsonObject() << true;
+        QTest::newRow("Plasma, SIGSEGV") << true << int(SIGSEGV) << QJsonObject() << true;
+        QTest::newRow("GNOME, the user's PAC set while connected")
+            << false << int(SIGSEGV) << kPacSetUp << false;
+        QTest::newRow("Plasma, the user's PAC set while connected")
+            << true << int(SIGSEGV) << kKdePacSetUp << false;
+        // Another key alone: it stays, the rest comes back.
+        QTest::newRow("GNOME, the bypass list changed while connected")
+            << false << int(SIGSEGV)
+            << QJsonObject{{"org.gnome.system.proxy ignore-hosts", "['intranet.example']"}} << true;
+        QTest::newRow("Plasma, the bypass list changed while connected")
+            << true << int(SIGSEGV) << QJsonObject{{"NoProxyFor", "intranet.example"}} << true;
     }
     void aFatalSignalStillPutsTheProxyBack()
     {
         QFETCH(bool, plasma);
         QFETCH(int, signal);
-        QFETCH(bool, changedMeanwhile);
+        QFETCH(QJsonObject, change);
+        QFETCH(bool, stillOurs);
         if (plasma && QStandardPaths::findExecutable(QStringLiteral("kwriteconfig5")).isEmpty())
             QSKIP("KDE's kwriteconfig5 is not installed (libkf5config-bin)");
         m_session = std::make_unique<tovira::test::DconfSession>();
@@ -667,9 +678,11 @@ private slots:
         // Past the read-back of its values: the first statistics request,
         // which goes through the tunnel, is in the core's log.
         QTRY_VERIFY(readFile(coreLog()).contains(QLatin1String("/debug/vars")));
-        if (changedMeanwhile)
-            QVERIFY(setRealSetting(plasma, plasma ? kKdePacSetUp : kPacSetUp));
-        const QJsonObject expected = changedMeanwhile ? realSetting(plasma) : before;
+        QVERIFY(setRealSetting(plasma, change));
+        QJsonObject expected = stillOurs ? before : realSetting(plasma);
+        if (stillOurs)
+            for (auto it = change.begin(); it != change.end(); ++it)
+                expected[it.key()] = it.value();
 
         ::kill(pid_t(m_program->processId()), signal);
         QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
@@ -678,7 +691,7 @@ private slots:
         QCOMPARE(realSetting(plasma), expected);
         // Nothing is left for the next start to put back.
         QCOMPARE(QFile::exists(dataHome() + QStringLiteral("/Tovira/system-proxy.json")),
-                 changedMeanwhile);
+                 !stillOurs);
         QTRY_VERIFY2(!anyCoreRuns(), "a core outlived the program");
     }
 

@@ -3,7 +3,12 @@
 #include "app/base/CredentialStore.h"
 #include "app/base/JsonFile.h"
 #include "app/base/SettingsStore.h"
+#include "support/DconfSession.h"
 #include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +40,26 @@ public:
 
 private:
     QTimer m_answer;
+};
+
+// KDE's wallet service as a machine without a wallet yet meets it: it says it
+// is enabled and names its wallet, and then opens its set-up wizard, so that
+// nothing else is ever answered.
+class WizardWallet : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() == QLatin1String("isEnabled"))
+            connection.send(message.createReply(QVariant(true)));
+        else if (message.member() == QLatin1String("networkWallet"))
+            connection.send(message.createReply(QStringLiteral("kdewallet")));
+        else
+            ++unanswered;
+        return true;
+    }
+
+    int unanswered = 0;
 };
 
 }  // namespace
@@ -213,6 +238,42 @@ private slots:
             QFileDevice::Permissions());
     }
 
+    // A link planted where a file of ours goes is replaced by the file: what
+    // it points at keeps its bytes and its mode, whether it exists or not.
+    void aPlantedLinkIsReplacedNotWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<int>("access");
+        QTest::newRow("to a file, owner only") << true << int(FileAccess::OwnerOnly);
+        QTest::newRow("to a file") << true << int(FileAccess::Default);
+        QTest::newRow("dangling") << false << int(FileAccess::OwnerOnly);
+    }
+    void aPlantedLinkIsReplacedNotWrittenThrough()
+    {
+        QFETCH(bool, targetExists);
+        QFETCH(int, access);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        const QString target = file(tag + QStringLiteral("-target"));
+        const QString path = file(tag + QStringLiteral("-config.json"));
+        if (targetExists) {
+            writeRaw(target, "the user's own file\n");
+            QVERIFY(QFile::setPermissions(
+                target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        }
+        QVERIFY(QFile::link(target, path));
+        QVERIFY(
+            writeJsonObjectFile(path, QJsonObject{{QStringLiteral("k"), 1}}, FileAccess(access)));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(readJsonObjectFile(path).value(QStringLiteral("k")).toInt(), 1);
+        QCOMPARE(QFileInfo::exists(target), targetExists);
+        if (targetExists) {
+            QFile original(target);
+            QVERIFY(original.open(QIODevice::ReadOnly));
+            QCOMPARE(original.readAll(), QByteArray("the user's own file\n"));
+            QVERIFY(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+        }
+    }
+
     // Keychain outages in any order: the secret read afterwards is the one last
     // written, and a removal is never undone by an older copy.
     void keychainAndFallbackHoldOneTruth_data()
@@ -284,6 +345,51 @@ private slots:
         keychain.answerNow();
         QTRY_COMPARE(keychain.answered, 1);
         QCOMPARE(*read, std::nullopt);
+    }
+
+    // Start-up waits for the demo sign-in's write: a wallet that does not
+    // answer leaves the token to the owner-only file, where the next start
+    // finds it.
+    void aWalletThatDoesNotAnswerCannotHoldUpAWrite()
+    {
+        test::DconfSession session;
+        QVERIFY(session.start());
+        session.enter();
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
+        qputenv("KDE_SESSION_VERSION", "5");
+        WizardWallet wallet;
+        QDBusConnection walletBus = QDBusConnection::connectToBus(
+            session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+            QStringLiteral("wizard-wallet"));
+        QVERIFY(walletBus.isConnected());
+        QVERIFY(walletBus.registerVirtualObject(QStringLiteral("/modules/kwalletd5"), &wallet));
+        QVERIFY(walletBus.registerService(QStringLiteral("org.kde.kwalletd5")));
+
+        Clock::instance().setTimeScale(0.01);
+        const auto path = file(QStringLiteral("wizard.json"));
+        std::optional<bool> written;
+        {
+            KeychainCredentialStore store(QStringLiteral("ToviraTest"), path);
+            auto writing = store.write(QStringLiteral("auth_data"), QStringLiteral("tok"));
+            auto done = writing.then([&written](bool ok) { written = ok; });
+            QTRY_VERIFY_WITH_TIMEOUT(written.has_value(), 10000);
+        }
+        QVERIFY(*written);
+        QVERIFY(wallet.unanswered > 0);
+        QCOMPARE(readJsonObjectFile(path).value(QStringLiteral("auth_data")).toString(),
+                 QStringLiteral("tok"));
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        // The next start: the file answers, the wallet is not waited for.
+        std::optional<std::optional<QString>> read;
+        KeychainCredentialStore later(QStringLiteral("ToviraTest"), path);
+        auto reading = later.read(QStringLiteral("auth_data"));
+        auto readDone = reading.then([&read](std::optional<QString> value) { read = value; });
+        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 10000);
+        Clock::instance().setTimeScale(1.0);
+        QCOMPARE(*read, std::optional<QString>(QStringLiteral("tok")));
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("KDE_SESSION_VERSION");
     }
 
     void keychainWithoutBackendFallsBackToTheFile()

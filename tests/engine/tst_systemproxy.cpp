@@ -84,6 +84,13 @@ const QStringList kGnomeKeys{
 
 using Settings = QMap<QString, QString>;
 
+Settings withChanges(Settings settings, const Settings& changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        settings.insert(it.key(), it.value());
+    return settings;
+}
+
 // The proxy that GLib's own resolver picks for an address, given the bypass
 // list as the desktop stores it.
 QString resolvedProxy(const QString& ignoreHosts, const QString& url)
@@ -125,6 +132,22 @@ bool setKdeValue(const QString& key, const QString& value)
 }
 const QStringList kKdeKeys{"ProxyType", "httpProxy", "httpsProxy", "NoProxyFor",
                            "Proxy Config Script"};
+
+// What `step` answers on a desktop whose session bus has gone away, with no
+// bus started for the display either.
+template <typename Step>
+ErrorText withoutSessionBus(Step step)
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    qunsetenv("DISPLAY");
+    const ErrorText error = await(step());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+    return error;
+}
 
 }  // namespace
 
@@ -421,6 +444,7 @@ private slots:
     {
         QTest::addColumn<Settings>("before");
         QTest::addColumn<Settings>("changedMeanwhile");
+        QTest::addColumn<bool>("stillOurs");
         const Settings manual{{"org.gnome.system.proxy mode", "'manual'"},
                               {"org.gnome.system.proxy.http host", "'10.0.0.8'"},
                               {"org.gnome.system.proxy.http port", "3128"},
@@ -430,15 +454,23 @@ private slots:
         const Settings pac{
             {"org.gnome.system.proxy mode", "'auto'"},
             {"org.gnome.system.proxy autoconfig-url", "'http://127.0.0.1:9/proxy.pac'"}};
-        QTest::newRow("defaults") << Settings{} << Settings{};
-        QTest::newRow("another program's manual proxy") << manual << Settings{};
-        QTest::newRow("a PAC set-up") << pac << Settings{};
-        QTest::newRow("the user's PAC set while connected") << manual << pac;
+        QTest::newRow("defaults") << Settings{} << Settings{} << true;
+        QTest::newRow("another program's manual proxy") << manual << Settings{} << true;
+        QTest::newRow("a PAC set-up") << pac << Settings{} << true;
+        QTest::newRow("the user's PAC set while connected") << manual << pac << false;
+        QTest::newRow("bypass list changed while connected")
+            << manual << Settings{{"org.gnome.system.proxy ignore-hosts", "['intranet.example']"}}
+            << true;
+        QTest::newRow("socks host set while connected")
+            << Settings{} << Settings{{"org.gnome.system.proxy.socks host", "'10.0.0.9'"}} << true;
+        QTest::newRow("https port changed while connected")
+            << manual << Settings{{"org.gnome.system.proxy.https port", "8443"}} << true;
     }
     void gnomePutsBackExactlyWhatWasThere()
     {
         QFETCH(Settings, before);
         QFETCH(Settings, changedMeanwhile);
+        QFETCH(bool, stillOurs);
         QVERIFY(m_dconfStarted);
         QVERIFY(m_dconf.resetProxySettings());
         for (auto it = before.begin(); it != before.end(); ++it)
@@ -456,7 +488,7 @@ private slots:
         const Settings meanwhile = gnomeSettings();
 
         QCOMPARE(await(proxy.clear()), std::nullopt);
-        QCOMPARE(gnomeSettings(), changedMeanwhile.isEmpty() ? original : meanwhile);
+        QCOMPARE(gnomeSettings(), stillOurs ? withChanges(original, changedMeanwhile) : meanwhile);
         QVERIFY(!keptFileExists());
     }
 
@@ -496,17 +528,37 @@ private slots:
     {
         QVERIFY(m_dconfStarted);
         QVERIFY(m_dconf.resetProxySettings());
-        const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        const QByteArray display = qgetenv("DISPLAY");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-        qunsetenv("DISPLAY");  // no bus started for the display either
-        const ErrorText error = await(GnomeSystemProxy().set());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        if (!display.isEmpty())
-            qputenv("DISPLAY", display);
+        GnomeSystemProxy proxy;
+        const ErrorText error = withoutSessionBus([&proxy] { return proxy.set(); });
         QVERIFY(error);
         QVERIFY2(error->contains(QLatin1String("dconf")), qPrintable(*error));
         QCOMPARE(m_dconf.get("org.gnome.system.proxy mode"), QStringLiteral("'none'"));
+    }
+
+    // The session bus goes away while connected: the stop cannot put the
+    // setting back and says so; the next clean-up (the next start) can.
+    void aStopThatCannotPutTheProxyBackIsOwedUntilItCan()
+    {
+        QVERIFY(m_dconfStarted);
+        QVERIFY(m_dconf.resetProxySettings());
+        const QString mode = QStringLiteral("org.gnome.system.proxy mode");
+        GnomeSystemProxy proxy;
+        QCOMPARE(await(proxy.set()), std::nullopt);
+        QVERIFY(!systemProxyRestoreOwed());
+        QSignalSpy owed(&systemProxyRestoreNotifier(), &SystemProxyRestoreNotifier::changed);
+        const ErrorText error = withoutSessionBus([&proxy] { return proxy.clear(); });
+        QVERIFY(error);
+        QVERIFY(systemProxyRestoreOwed());
+        QCOMPARE(owed.size(), 1);
+        QVERIFY(keptFileExists());
+        QCOMPARE(m_dconf.get(mode), QStringLiteral("'manual'"));
+
+        QVERIFY(await(proxy.isOwn()));
+        QCOMPARE(await(proxy.clear()), std::nullopt);
+        QVERIFY(!systemProxyRestoreOwed());
+        QCOMPARE(owed.size(), 2);
+        QCOMPARE(m_dconf.get(mode), QStringLiteral("'none'"));
+        QVERIFY(!keptFileExists());
     }
 
     // Plasma with KDE's own kwriteconfig and kreadconfig: the same keep and
@@ -515,21 +567,27 @@ private slots:
     {
         QTest::addColumn<Settings>("before");
         QTest::addColumn<Settings>("changedMeanwhile");
+        QTest::addColumn<bool>("stillOurs");
         const Settings manual{{"ProxyType", "1"},
                               {"httpProxy", "http://10.0.0.8 3128"},
                               {"httpsProxy", "http://10.0.0.8 3129"},
                               {"NoProxyFor", "corp.example"}};
         const Settings pac{{"ProxyType", "2"},
                            {"Proxy Config Script", "http://127.0.0.1:9/proxy.pac"}};
-        QTest::newRow("nothing set") << Settings{} << Settings{};
-        QTest::newRow("another program's manual proxy") << manual << Settings{};
-        QTest::newRow("a PAC set-up") << pac << Settings{};
-        QTest::newRow("the user's PAC set while connected") << manual << pac;
+        QTest::newRow("nothing set") << Settings{} << Settings{} << true;
+        QTest::newRow("another program's manual proxy") << manual << Settings{} << true;
+        QTest::newRow("a PAC set-up") << pac << Settings{} << true;
+        QTest::newRow("the user's PAC set while connected") << manual << pac << false;
+        QTest::newRow("bypass list changed while connected")
+            << manual << Settings{{"NoProxyFor", "intranet.example"}} << true;
+        QTest::newRow("https proxy set while connected")
+            << Settings{} << Settings{{"httpsProxy", "http://10.0.0.9 8080"}} << true;
     }
     void kdePutsBackExactlyWhatWasThere()
     {
         QFETCH(Settings, before);
         QFETCH(Settings, changedMeanwhile);
+        QFETCH(bool, stillOurs);
         if (ProcessRunner::resolve(QStringLiteral("kwriteconfig5")).isEmpty())
             QSKIP("KDE's kwriteconfig5 is not installed (libkf5config-bin)");
         QFile::remove(m_dconf.environment().value("XDG_CONFIG_HOME") + "/kioslaverc");
@@ -552,7 +610,7 @@ private slots:
         const Settings meanwhile = kdeSettings();
 
         QCOMPARE(await(proxy.clear()), std::nullopt);
-        QCOMPARE(kdeSettings(), changedMeanwhile.isEmpty() ? original : meanwhile);
+        QCOMPARE(kdeSettings(), stillOurs ? withChanges(original, changedMeanwhile) : meanwhile);
         QVERIFY(!await(proxy.isOwn()));
         QVERIFY(!keptFileExists());
     }

@@ -186,10 +186,10 @@ class TestXrayEngine : public QObject {
             QTRY_COMPARE(startedCores().size(), 1);
     }
 
-    // A core started by someone else, as a crash of the program leaves it.
-    std::unique_ptr<QProcess> startForeignCore()
+    // A core left running: by a crash of the program, on the program's own
+    // configuration file, or the user's own on a file of theirs.
+    std::unique_ptr<QProcess> startForeignCore(const QString& config = coreConfigPath())
     {
-        const QString config = m_home->filePath(QStringLiteral("stale.json"));
         writeFile(config,
                   R"({"inbounds":[{"protocol":"http","listen":"127.0.0.1","port":17891}],)"
                   R"("outbounds":[{"tag":"proxy"}],"metrics":{"listen":"127.0.0.1:17893"}})");
@@ -559,9 +559,11 @@ private slots:
     {
         QTest::addColumn<bool>("windows");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("registry refuses") << true << "设置系统代理失败：ERROR: Access is denied.";
+        // The user reads what to do; the tool's own words stay out.
+        QTest::newRow("registry refuses")
+            << true << "设置系统代理失败：系统没有接受新的设置，请注销并重新登录后再连接";
         QTest::newRow("desktop without gsettings")
-            << false << "设置系统代理失败：gsettings: command not found";
+            << false << "设置系统代理失败：找不到系统命令 gsettings，请安装后再连接";
     }
     void aFailingSystemProxyStopsTheCore()
     {
@@ -787,6 +789,33 @@ private slots:
         QVERIFY(!other.waitForFinished(100));
         other.kill();
         other.waitForFinished();
+    }
+
+    // The user's own core, on a file of their own, is not the program's even
+    // when a process-id file names it.
+    void theUsersOwnCoreIsNeverSignalled_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("at start-up") << true;
+        QTest::newRow("at the next connect") << false;
+    }
+    void theUsersOwnCoreIsNeverSignalled()
+    {
+        QFETCH(bool, atStartUp);
+        const auto own = startForeignCore(m_home->filePath(QStringLiteral("mine.json")));
+        QTRY_VERIFY(coreLog().size() == 1);
+        writeFile(corePidPath(), QByteArray::number(own->processId()) + "\n");
+        if (atStartUp) {
+            await(m_engine->prepare());
+            QVERIFY(!QFile::exists(corePidPath()));
+        } else {
+            // It holds the core's ports: the connect fails, and the core stays.
+            QVERIFY(await(m_engine->connect(kLink)).has_value());
+        }
+        QVERIFY(!own->waitForFinished(100));
+        QCOMPARE(own->state(), QProcess::Running);
+        own->kill();
+        own->waitForFinished();
     }
 
     void startUpClearsOnlyOurOwnSystemProxy_data()

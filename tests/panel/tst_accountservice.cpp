@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tovira;
 using namespace Qt::StringLiterals;
 using tovira::test::FakeAnswer;
@@ -375,6 +377,7 @@ private slots:
         QTest::addColumn<QString>("to");  // "elsewhere", "same host", "loop"
         QTest::addColumn<QString>("error");
         QTest::newRow("to another host") << QStringLiteral("elsewhere") << QString();
+        QTest::newRow("to another port of the host") << QStringLiteral("other port") << QString();
         QTest::newRow("on the same host") << QStringLiteral("same host") << QString();
         QTest::newRow("in a loop") << QStringLiteral("loop") << u"获取节点失败（302）"_s;
     }
@@ -384,11 +387,13 @@ private slots:
         QFETCH(QString, error);
         test::await(panelClient().setAuthToken(QStringLiteral("secret-token")));
         FakePanel elsewhere;
-        QVERIFY(elsewhere.listen(0, QHostAddress(QStringLiteral("127.0.0.2"))));
+        const bool otherPort = to == QLatin1String("other port");
+        QVERIFY(elsewhere.listen(0, QHostAddress(otherPort ? QStringLiteral("127.0.0.1")
+                                                           : QStringLiteral("127.0.0.2"))));
         elsewhere.setCheckSignatures(false);
         const QString path = QStringLiteral("/api/v1/client/subscribe");
         const QString moved = QStringLiteral("/sub/moved");
-        FakePanel& target = to == QLatin1String("elsewhere") ? elsewhere : panel();
+        FakePanel& target = to == QLatin1String("elsewhere") || otherPort ? elsewhere : panel();
         target.setAnswer(moved, FakeAnswer::raw(kTrojan.toUtf8(), 200, "text/plain"));
         const QString next = to == QLatin1String("loop") ? panel().baseAddress() + path
                                                          : target.baseAddress() + moved;
@@ -423,6 +428,31 @@ private slots:
         QCOMPARE(nodes.errorText(), u"网络连接失败，请检查网络后重试"_s);
         QVERIFY(!ended.isEmpty() || ended.wait(tovira::test::kHangMs));
         QVERIFY(ended.first().at(1).toLongLong() > kSubscriptionAnswerLimit);
+    }
+
+    // Only a web address is fetched: a local file, a named pipe or another
+    // scheme is refused before anything is opened.
+    void subscriptionAddressThatIsNotAWebAddressIsRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("a local file") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("a named pipe") << QStringLiteral("fifo");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/sub");
+        QTest::newRow("a path alone") << QStringLiteral("/etc/passwd");
+        QTest::newRow("no host") << QStringLiteral("http:///sub");
+    }
+    void subscriptionAddressThatIsNotAWebAddressIsRefused()
+    {
+        QFETCH(QString, address);
+        QTemporaryDir folder;
+        if (address == QLatin1String("fifo")) {
+            const QString fifo = folder.filePath(QStringLiteral("pipe"));
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            address = QUrl::fromLocalFile(fifo).toString();
+        }
+        const auto nodes = run(fetchSubscriptionNodes(address));
+        QCOMPARE(nodes.errorText(), u"订阅地址无效，请联系客服"_s);
+        QCOMPARE(panel().requests().size(), 0);
     }
 
     void subscriptionTransportFailure()

@@ -48,23 +48,25 @@ QCoro::Task<QKeychain::Error> runJob(QKeychain::Job& job)
     co_return job.error();
 }
 
-// A keychain read that may never answer (a locked or hung Secret Service)
-// against a deadline: whichever comes first settles it, once. The waiter is
-// resumed from a fresh event-loop turn, never from inside the timer's signal
-// or the read's own completion, and a late answer finds nobody waiting.
-struct BoundedRead {
-    std::optional<QString> value;
+// A keychain call that may never answer (a locked or hung Secret Service, a
+// wallet that opens its set-up wizard) against a deadline: whichever comes
+// first settles it, once. The waiter is resumed from a fresh event-loop turn,
+// never from inside the timer's signal or the call's own completion, and a
+// late answer finds nobody waiting.
+template <typename T>
+struct BoundedCall {
+    T value{};
     bool settled = false;
     std::coroutine_handle<> waiter;
     QPointer<QTimer> deadline;
 
-    ~BoundedRead()
+    ~BoundedCall()
     {
         if (deadline)
             deadline->deleteLater();
     }
 
-    void settle(std::optional<QString> answer)
+    void settle(T answer)
     {
         if (settled)
             return;
@@ -79,19 +81,22 @@ struct BoundedRead {
     }
 };
 
-struct BoundedReadAwaiter {
-    std::shared_ptr<BoundedRead> read;
+template <typename T>
+struct BoundedCallAwaiter {
+    std::shared_ptr<BoundedCall<T>> call;
 
-    bool await_ready() const noexcept { return read->settled; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { read->waiter = handle; }
-    std::optional<QString> await_resume() { return std::move(read->value); }
+    bool await_ready() const noexcept { return call->settled; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { call->waiter = handle; }
+    T await_resume() { return std::move(call->value); }
 };
 
-// Owns the read on a frame of its own, so it can outlive the wait.
-QCoro::Task<> settleWhenAnswered(std::shared_ptr<BoundedRead> race,
-                                 QCoro::Task<std::optional<QString>> answer)
+// Owns the call on a frame of its own, so it can outlive the wait. A call
+// that throws answers as one that timed out.
+template <typename T>
+QCoro::Task<> settleWhenAnswered(std::shared_ptr<BoundedCall<T>> race, QCoro::Task<T> answer,
+                                 T failed)
 {
-    std::optional<QString> value;
+    T value = failed;
     try {
         value = co_await std::move(answer);
     } catch (...) {
@@ -99,23 +104,23 @@ QCoro::Task<> settleWhenAnswered(std::shared_ptr<BoundedRead> race,
     race->settle(std::move(value));
 }
 
-// The keychain's answer, or none when it has not come within `limit`; the read
-// then goes on alone and frees itself if it ever ends.
-QCoro::Task<std::optional<QString>> readWithin(CredentialStore& keychain, QString key,
-                                               std::chrono::milliseconds limit)
+// The keychain's answer, or `failed` when it has not come within `limit`; the
+// call then goes on alone and frees itself if it ever ends.
+template <typename T>
+QCoro::Task<T> answerWithin(QCoro::Task<T> answer, std::chrono::milliseconds limit, T failed)
 {
-    auto race = std::make_shared<BoundedRead>();
+    auto race = std::make_shared<BoundedCall<T>>();
     auto* timer = new QTimer;
     race->deadline = timer;
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [weak = std::weak_ptr(race)] {
-        if (const auto read = weak.lock())
-            read->settle(std::nullopt);
+    QObject::connect(timer, &QTimer::timeout, [weak = std::weak_ptr(race), failed] {
+        if (const auto call = weak.lock())
+            call->settle(failed);
     });
     timer->start(Clock::instance().scaled(limit));
-    settleWhenAnswered(race, keychain.read(std::move(key)));
+    settleWhenAnswered(race, std::move(answer), failed);
     // Named first: GCC 12 destroys a braced temporary inside co_await twice.
-    BoundedReadAwaiter settled{race};
+    BoundedCallAwaiter<T> settled{race};
     co_return co_await settled;
 }
 
@@ -170,19 +175,21 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
         co_return entry.toString();
     if (entry.isNull()) {
         // A removal the keychain still owes: the secret is gone either way.
-        const bool removed = co_await m_keychain->remove(key);
+        const bool removed = co_await answerWithin(m_keychain->remove(key), m_answerLimit, false);
         if (removed)
             writeFallback(key, std::nullopt);
         co_return std::nullopt;
     }
     // Start-up waits for this read before any window shows: a keychain that
     // does not answer counts as one that cannot be read.
-    co_return co_await readWithin(*m_keychain, key, m_readLimit);
+    co_return co_await answerWithin(m_keychain->read(key), m_answerLimit, std::optional<QString>());
 }
 
 QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
 {
-    const bool stored = co_await m_keychain->write(key, value);
+    // Start-up waits for the demo sign-in's write too: a keychain that does
+    // not answer in time leaves the secret to the file.
+    const bool stored = co_await answerWithin(m_keychain->write(key, value), m_answerLimit, false);
     // The file's entry would outrank the keychain: it goes, or holds the value.
     if (stored)
         co_return writeFallback(key, std::nullopt);
@@ -191,7 +198,7 @@ QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
 
 QCoro::Task<bool> KeychainCredentialStore::remove(QString key)
 {
-    const bool removed = co_await m_keychain->remove(key);
+    const bool removed = co_await answerWithin(m_keychain->remove(key), m_answerLimit, false);
     if (removed)
         co_return writeFallback(key, std::nullopt);
     // The keychain may still hold an older secret: null in the file outranks it.

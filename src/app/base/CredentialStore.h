@@ -54,7 +54,8 @@ private:
 // truth: an entry in the file is newer than the keychain (a value written
 // while the keychain failed, or a removal it still owes, kept as null and
 // retried on every read); without an entry the keychain holds the secret. A
-// keychain that does not answer a read within 3 s counts as unreadable.
+// keychain that does not answer within 3 s counts as failed: a read finds
+// nothing there, a write or a removal goes to the file.
 class KeychainCredentialStore : public CredentialStore {
 public:
     KeychainCredentialStore(QString service, QString fallbackFile);
@@ -70,8 +71,8 @@ private:
 
     std::unique_ptr<CredentialStore> m_keychain;
     QString m_fallbackFile;
-    // How long a read waits for the keychain before it counts as unreadable.
-    std::chrono::milliseconds m_readLimit{3000};
+    // How long a call waits for the keychain before it counts as failed.
+    std::chrono::milliseconds m_answerLimit{3000};
 };
 
 }  // namespace tovira

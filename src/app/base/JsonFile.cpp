@@ -32,6 +32,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
+    // QSaveFile writes to the target of a link, and the mode goes with it: a
+    // link planted in our place is removed, so the file itself is replaced.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -7,7 +7,8 @@ Column {
     id: sheet
 
     required property SessionSheetModel model
-    readonly property color warnAccent: model.mainland ? "#FF8A65" : "#34E1C4"
+    readonly property bool urgent: model.mainland || model.proxyNotRestored
+    readonly property color warnAccent: urgent ? "#FF8A65" : "#34E1C4"
 
     signal closeTapped
     signal reconnectTapped
@@ -117,7 +118,7 @@ Column {
 
             x: 12
             y: 14
-            name: sheet.model.mainland ? "shield" : "lock"
+            name: sheet.urgent ? "shield" : "lock"
             size: 16
             color: sheet.warnAccent
         }

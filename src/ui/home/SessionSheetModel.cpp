@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
+#include "engine/SystemProxy.h"
 #include "ui/home/HomeActions.h"
 #include "ui/home/HomeFormat.h"
 #include "ui/home/HomeViewModel.h"
@@ -29,6 +30,8 @@ void SessionSheetModel::listen(AppState& state)
     connect(&state.connectionEngine(), &ConnectionEngine::statusChanged, this,
             &SessionSheetModel::update);
     connect(&languageNotifier(), &LanguageNotifier::changed, this, &SessionSheetModel::update);
+    connect(&systemProxyRestoreNotifier(), &SystemProxyRestoreNotifier::changed, this,
+            &SessionSheetModel::update);
     update();
 }
 
@@ -99,11 +102,19 @@ void SessionSheetModel::update()
                              : s.currentIp() ? s.currentIp()->countryCode()
                                              : QString();
         v.mainland = code.toUpper() == QLatin1String("CN");
-        v.warningText = v.mainland
-                            ? translate(QStringLiteral("需要安全加密来保护您的安全。断开期间，你访"
-                                                       "问的网站和网络运营商能看到你的真实 IP。"))
-                            : translate(QStringLiteral("您处于自由网络，加密连接也能保护您的隐私。"
-                                                       "断开期间，网站能看到你的真实 IP。"));
+        // A stop that could not put the user's proxy back says so first: the
+        // network may not work until it is back.
+        v.proxyNotRestored = systemProxyRestoreOwed();
+        if (v.proxyNotRestored)
+            v.warningText = translate(
+                QStringLiteral("系统代理未能恢复原来的设置。请在系统设置的网络代理中改回，"
+                               "或重新打开 Tovira，它会替你恢复。"));
+        else
+            v.warningText =
+                v.mainland ? translate(QStringLiteral("需要安全加密来保护您的安全。断开期间，你访"
+                                                      "问的网站和网络运营商能看到你的真实 IP。"))
+                           : translate(QStringLiteral("您处于自由网络，加密连接也能保护您的隐私。"
+                                                      "断开期间，网站能看到你的真实 IP。"));
     }
     if (v == m_v)
         return;

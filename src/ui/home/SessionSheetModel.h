@@ -48,6 +48,8 @@ class SessionSheetModel : public QObject {
     Q_PROPERTY(int averageLatency READ averageLatency NOTIFY changed)
     Q_PROPERTY(bool mainland READ mainland NOTIFY changed)
     Q_PROPERTY(QString warningText READ warningText NOTIFY changed)
+    // The stop could not put the system proxy back: the warning says how.
+    Q_PROPERTY(bool proxyNotRestored READ proxyNotRestored NOTIFY changed)
 
 public:
     explicit SessionSheetModel(QObject* parent = nullptr);
@@ -79,6 +81,7 @@ public:
     int averageLatency() const { return m_v.averageLatency; }
     bool mainland() const { return m_v.mainland; }
     QString warningText() const { return m_v.warningText; }
+    bool proxyNotRestored() const { return m_v.proxyNotRestored; }
 
     // The record the summary shows: the current one when it is a closed
     // record of the same node (the corrected copy), else the sheet's own.
@@ -95,7 +98,7 @@ private:
         int load = 0, latency = 0;
         QStringList services;
         QString durationText, downText, upText, recordNode, warningText;
-        bool hasAverageLatency = false, mainland = false;
+        bool hasAverageLatency = false, mainland = false, proxyNotRestored = false;
         int averageLatency = 0;
         bool operator==(const Values&) const = default;
     };

@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Localisation.h"
+#include "engine/SystemProxy.h"
 #include "support/AppStateSeed.h"
 #include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
@@ -25,6 +26,28 @@ NodeInfo node(const QString& name, const QString& security)
                                  "?security=%1&type=tcp#x")
                       .arg(security)};
 }
+
+// A desktop whose settings store stopped taking writes (its bus went away)
+// while the setting was still ours.
+class ProxyStoreGone : public SystemProxy {
+public:
+    QCoro::Task<bool> isOwn() override { co_return true; }
+    bool gone = true;
+
+protected:
+    QString desktop() const override { return QStringLiteral("test"); }
+    QStringList keptKeys() const override { return {QStringLiteral("mode")}; }
+    QList<Entry> ownValues() const override { return {{QStringLiteral("mode"), "on"}}; }
+    Entry offValue() const override { return {QStringLiteral("mode"), "off"}; }
+    QCoro::Task<Read> readValue(QString) override
+    {
+        co_return Read{true, QStringLiteral("on"), {}};
+    }
+    QCoro::Task<ErrorText> writeValue(QString, Value) override
+    {
+        co_return gone ? ErrorText(QStringLiteral("the store is gone")) : std::nullopt;
+    }
+};
 
 }  // namespace
 
@@ -275,6 +298,24 @@ private slots:
         QCOMPARE(sheet.mainland(), mainland);
         QVERIFY(sheet.warningText().startsWith(mainland ? QStringLiteral("需要")
                                                         : QStringLiteral("您处于")));
+    }
+
+    // A stop that could not put the system proxy back: the ended session's
+    // sheet says so and how to restore it, until a later clean-up has.
+    void warningTellsOfAProxyNotRestored()
+    {
+        ProxyStoreGone store;
+        SessionSheetModel sheet(state(), SessionRecord::make({}));
+        QVERIFY(!sheet.proxyNotRestored());
+        QSignalSpy changed(&sheet, &SessionSheetModel::changed);
+        QVERIFY(test::await(store.clear()).has_value());
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(sheet.proxyNotRestored());
+        QVERIFY(sheet.warningText().startsWith(QStringLiteral("系统代理未能恢复")));
+        store.gone = false;
+        QCOMPARE(test::await(store.clear()), std::nullopt);
+        QVERIFY(!sheet.proxyNotRestored());
+        QVERIFY(!sheet.warningText().startsWith(QStringLiteral("系统代理未能恢复")));
     }
 
     void connectedDetails()
