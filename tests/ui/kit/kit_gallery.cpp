@@ -4,9 +4,10 @@
 #include "app/base/Localisation.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
+#include "ui/kit/ToastCenter.h"
 
 #include <QGuiApplication>
-#include <QTest>
+#include <QQuickItem>
 
 #include <cstdio>
 
@@ -33,8 +34,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(view.errors()));
         return 1;
     }
-    // Entrances (a sheet sliding in, the toast's fade) end before the picture.
-    if (!view.waitUntilPopupsAtRest() || !view.waitUntilStill())
+    // Entrances end before the picture: a sheet has slid in, the toast faded in.
+    const auto toastShown = [&view] {
+        const QQuickItem* text = view.item(QStringLiteral("toastText"));
+        return !ToastCenter::instance().isShown() ||
+               (text && text->parentItem() && text->parentItem()->opacity() >= 1.0);
+    };
+    if (!view.waitUntilPopupsAtRest() || !test::waitFor(toastShown))
         std::fprintf(stderr, "the view did not come to rest\n");
     return view.grab().save(args.at(4)) ? 0 : 1;
 }
