@@ -99,8 +99,13 @@ private slots:
         QTest::newRow("503 with a page of its own")
             << httpAnswer(503, "Service Unavailable", "<html>unavailable</html>") << network;
         QTest::newRow("the panel's own 503")
-            << httpAnswer(503, "Service Unavailable", R"({"message":"维护中"})")
+            << httpAnswer(503, "Service Unavailable", R"({"status":"fail","message":"维护中"})")
             << QStringLiteral("维护中");
+        // The framework's own JSON came from the panel too, but has no words
+        // for the user.
+        QTest::newRow("the panel framework's 503")
+            << httpAnswer(503, "Service Unavailable", R"({"message":"Service Unavailable"})")
+            << QStringLiteral("服务器出错（503）");
     }
     void answersOfTheLocalInbound()
     {

@@ -59,7 +59,8 @@ QCoro::Task<> OrdersViewModel::refreshOrders()
         co_return;
     if (!orders) {
         m_rows.setRows({});
-        setState(Failed, failure);
+        // The panel's own words arrive untranslated.
+        setState(Failed, translateServerMessage(failure));
         co_return;
     }
     // Rows are keyed by trade number; one the panel sends twice (or leaves out)

@@ -168,8 +168,10 @@ void RewardsPageState::rebuild()
     view.starting = !m_settled;
     view.hasInvite = m_inviteInfo.has_value();
     view.hasRewards = m_rewards.has_value();
-    view.inviteErrorText = m_inviteError.value_or(translate(QStringLiteral("加载失败")));
-    view.rewardsErrorText = m_rewardsError.value_or(QString());
+    // The panel's own words arrive untranslated.
+    view.inviteErrorText =
+        translateServerMessage(m_inviteError.value_or(translate(QStringLiteral("加载失败"))));
+    view.rewardsErrorText = translateServerMessage(m_rewardsError.value_or(QString()));
     view.checkingIn = m_checkingIn;
     view.transferring = m_transferring;
     view.redeeming = m_redeeming;

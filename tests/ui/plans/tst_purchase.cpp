@@ -459,6 +459,19 @@ private slots:
                  QStringLiteral("¥10.00"));
     }
 
+    // The panel's refusal stands in the page in the window's language.
+    void ordersFailureInTheWindowsLanguage()
+    {
+        panel().queueAnswer(apiAt("/user/order/fetch"),
+                            FakeAnswer::fail(QStringLiteral("请求失败，请稍后再试"), 400));
+        setAppLanguage(AppLang::en);
+        const auto restore = qScopeGuard([] { setAppLanguage(AppLang::hans); });
+        OrdersViewModel orders;
+        await(orders.refreshOrders());
+        QCOMPARE(orders.state(), OrdersViewModel::Failed);
+        QCOMPARE(orders.errorText(), QStringLiteral("Request failed, please try again later"));
+    }
+
     // The page goes while its request is out; the late answer then finds no
     // page (a sanitizer build shows any touch of the freed one) and the request
     // still ends.

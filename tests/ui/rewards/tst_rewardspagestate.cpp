@@ -12,6 +12,7 @@
 #include "support/ToastRecorder.h"
 #include "ui/rewards/RewardsPageState.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -187,6 +188,23 @@ private slots:
         QCOMPARE(m_panel.requestCount(path(endpoint::toviraInvite)), 1);
         QCOMPARE(m_panel.requestCount(path(endpoint::rewards)), 0);
         QVERIFY(m_toasts.texts().isEmpty());
+    }
+
+    // The panel's refusals stand in the page in the window's language.
+    void failureTextsInTheWindowsLanguage()
+    {
+        m_panel.setAnswer(path(endpoint::rewards),
+                          FakeAnswer::fail(QStringLiteral("签到活动未开启"), 400));
+        m_panel.setAnswer(path(endpoint::toviraInvite), FakePanel::frameworkPage(404));
+        m_panel.setAnswer(path(endpoint::inviteFetch),
+                          FakeAnswer::fail(QStringLiteral("请求失败，请稍后再试"), 400));
+        setAppLanguage(AppLang::en);
+        const auto restore = qScopeGuard([] { setAppLanguage(AppLang::hans); });
+        auto page = loadedPage();
+        QCOMPARE(page->rewardsErrorText(), QStringLiteral("Check-in is not available"));
+        QCOMPARE(page->inviteErrorText(), QStringLiteral("Request failed, please try again later"));
+        setAppLanguage(AppLang::hant);
+        QCOMPARE(page->rewardsErrorText(), QStringLiteral("簽到活動未開啟"));
     }
 
     // The panel by itself: no check-in of the service's own (its 404 is no
