@@ -33,7 +33,7 @@ QString linkFor(const QString& name, const QString& security = QStringLiteral("r
 {
     return QStringLiteral(
                "vless://00000000-0000-0000-0000-000000000001@127.0.0.1:443"
-               "?security=%1&type=tcp#%2")
+               "?security=%1&pbk=SbVKOEMjK0sIlbwg4akyBg5mL5KZwwB-ed4eEE7YnRc&type=tcp#%2")
         .arg(security, QString::fromUtf8(QUrl::toPercentEncoding(name)));
 }
 

@@ -1,3 +1,4 @@
+#include "app/base/Localisation.h"
 #include "engine/CoreConfig.h"
 #include "engine/ShadowsocksLink.h"
 #include "engine/ShareLink.h"
@@ -768,6 +769,44 @@ private slots:
         QVERIFY(!parseShareLink(link, &error));
         QTEST(error, "error");
         QCOMPARE(buildCoreConfig(link, &error), std::nullopt);
+        QTEST(error, "error");
+    }
+
+    // A refusal names the value at fault in every interface language.
+    void refusalTextsNameTheValue_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("error");
+        const QString vless = "vless://" + kId + "@h.example:443?";
+        const auto rows = [&](AppLang language, const char* name, const QStringList& errors) {
+            const QStringList links = {vless + "type=h3", vless + "type=kcp&headerType=noise",
+                                       vless + "security=xtls", vless + "security=reality",
+                                       "ss://YWVzLTI1Ni1jZmI6c2VjcmV0@h.example:8388"};
+            for (qsizetype i = 0; i < links.size(); ++i)
+                QTest::addRow("%s %lld", name, qlonglong(i))
+                    << int(language) << links[i] << errors[i];
+        };
+        rows(AppLang::hans, "hans",
+             {"不支持的传输方式：h3", "不支持的伪装类型：noise", "不支持的安全类型：xtls",
+              "REALITY 缺少公钥（pbk）", "不支持的加密方式：aes-256-cfb"});
+        rows(AppLang::hant, "hant",
+             {"不支援的傳輸方式：h3", "不支援的偽裝類型：noise", "不支援的安全類型：xtls",
+              "REALITY 缺少公鑰（pbk）", "不支援的加密方式：aes-256-cfb"});
+        rows(AppLang::en, "en",
+             {"unsupported transport: h3", "unsupported header type: noise",
+              "unsupported security: xtls", "REALITY has no public key (pbk)",
+              "unsupported cipher: aes-256-cfb"});
+    }
+    void refusalTextsNameTheValue()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, link);
+        setAppLanguage(AppLang(language));
+        QString error;
+        const bool parsed = bool(parseShareLink(link, &error));
+        setAppLanguage(AppLang::hans);
+        QVERIFY(!parsed);
         QTEST(error, "error");
     }
 

@@ -343,6 +343,10 @@ private slots:
                                          << QStringLiteral("节点配置无法识别：url is invalid");
         QTest::newRow("link that cannot work") << fakeCoreDir() << "trojan://pw@127.0.0.1:0#n"
                                                << QStringLiteral("节点配置无法识别：端口无效");
+        QTest::newRow("link that no core runs")
+            << fakeCoreDir()
+            << "vless://b831381d-6324-4d53-ad4f-8cda48b30811@127.0.0.1:443?type=h3#n"
+            << QStringLiteral("节点配置无法识别：不支持的传输方式：h3");
     }
     void refusalsBeforeTheStartTouchNothing()
     {
