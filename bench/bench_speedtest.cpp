@@ -1,8 +1,10 @@
 // The speed-test engine against the stand-in service (a separate process, as a
 // real server would be): download and upload throughput on loopback next to
 // curl on the same requests, both timed the engine's way, and the memory a
-// 10 s download phase takes.
-//   bench_speedtest [--skip-curl] [--runs N]
+// 10 s download phase takes; then both directions through a paced link
+// (paced-link: 100 and 400 Mbit/s, 40 ms round trip) beside the link's rate
+// and what the service itself received.
+//   bench_speedtest [--skip-curl] [--runs N] [--link-only]
 //
 // The engine's result leaves out the first 1.5 s of a phase (connections
 // opening, slow start). curl is timed the same way: it runs a long series of
@@ -36,6 +38,10 @@ constexpr int kStartMs = 60'000;
 
 constexpr double kPhaseSeconds = 6;
 constexpr double kMarkSeconds = 1.5;
+// The page's upload phase, through the paced link.
+constexpr double kLinkPhaseSeconds = 8;
+constexpr double kLinkDownloadSeconds = 4;
+constexpr int kLinkRttMs = 40;
 
 QString startService(QProcess& service)
 {
@@ -126,6 +132,83 @@ SpeedTestSnapshot runEngine(double downloadSeconds, double uploadSeconds)
     return engine.snapshot();
 }
 
+QString startLink(QProcess& link, const QString& target, int mbit)
+{
+    link.start(QStringLiteral(TOVIRA_FAKES_DIR "/paced-link"),
+               {QStringLiteral("--target"), QUrl(target).authority(), QStringLiteral("--rate-mbit"),
+                QString::number(mbit), QStringLiteral("--rtt-ms"), QString::number(kLinkRttMs)});
+    if (!link.waitForStarted(5000) || !link.waitForReadyRead(5000))
+        return {};
+    return QString::fromUtf8(link.readLine()).trimmed();
+}
+
+// The engine's upload through a link of `mbit`, and what the service received
+// from the engine's mark (1.5 s into the phase) to the phase's end.
+struct LinkRun {
+    double download = 0;
+    double upload = 0;
+    double carried = 0;
+};
+
+LinkRun runThroughLink(const QUrl& service, const QString& linkBase)
+{
+    qputenv("TOVIRA_TEST_SPEEDTEST_BASE", linkBase.toUtf8());
+    SpeedTestEngine engine(kLinkDownloadSeconds, kLinkPhaseSeconds);
+    QElapsedTimer clock;
+    qint64 markBytes = -1;
+    double markT = 0;
+    QObject::connect(&engine, &SpeedTestEngine::snapshotChanged, &engine,
+                     [&](const SpeedTestSnapshot& s) {
+                         if (s.phase() != SpeedPhase::upload)
+                             return;
+                         if (!clock.isValid())
+                             clock.start();
+                         if (markBytes < 0 && s.progress() * kLinkPhaseSeconds >= kMarkSeconds) {
+                             markBytes = serviceBytes(service, "received");
+                             markT = double(clock.nsecsElapsed()) / 1e9;
+                         }
+                     });
+    QCoro::waitFor(engine.runSpeedTest());
+    const qint64 endBytes = serviceBytes(service, "received");
+    const double endT = double(clock.nsecsElapsed()) / 1e9;
+    LinkRun run;
+    run.download = engine.snapshot().downloadMbps().value_or(0);
+    run.upload = engine.snapshot().uploadMbps().value_or(0);
+    if (markBytes >= 0 && endT > markT)
+        run.carried = double(endBytes - markBytes) * 8 / (endT - markT) / 1e6;
+    return run;
+}
+
+void benchLinks(const QString& base, int runs)
+{
+    const QUrl service(base);
+    for (const int mbit : {100, 400}) {
+        QProcess link;
+        const QString linkBase = startLink(link, base, mbit);
+        if (linkBase.isEmpty()) {
+            std::fprintf(stderr, "cannot start paced-link\n");
+            return;
+        }
+        std::vector<double> down;
+        std::vector<double> up;
+        std::vector<double> carried;
+        for (int i = 0; i < runs; ++i) {
+            const LinkRun run = runThroughLink(service, linkBase);
+            down.push_back(run.download);
+            up.push_back(run.upload);
+            carried.push_back(run.carried);
+        }
+        std::printf(
+            "link %3d Mbit/s, %d ms round trip: download %.1f (%s), upload %.1f (%s), "
+            "service received %.1f (%s) Mbit/s; target: upload >= %.0f\n",
+            mbit, kLinkRttMs, median(down), qPrintable(listOf(down)), median(up),
+            qPrintable(listOf(up)), median(carried), qPrintable(listOf(carried)), 0.95 * mbit);
+        link.kill();
+        link.waitForFinished();
+    }
+    qputenv("TOVIRA_TEST_SPEEDTEST_BASE", base.toUtf8());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +227,12 @@ int main(int argc, char** argv)
     qputenv("TOVIRA_TEST_SPEEDTEST_BASE", base.toUtf8());
     std::printf("service %s, %d runs each, %.0f s phases measured after %.1f s\n", qPrintable(base),
                 runs, kPhaseSeconds, kMarkSeconds);
+    if (app.arguments().contains(QStringLiteral("--link-only"))) {
+        benchLinks(base, runs);
+        service.kill();
+        service.waitForFinished();
+        return 0;
+    }
 
     std::vector<double> engineDown;
     std::vector<double> engineUp;
@@ -198,6 +287,7 @@ int main(int argc, char** argv)
     QCoro::waitFor(engine.runSpeedTest());
     std::printf("memory during a 10 s download: %+.1f MB (target <= 32 MB)\n",
                 double(peak - before) / 1024);
+    benchLinks(base, runs);
     service.kill();
     service.waitForFinished();
     return 0;

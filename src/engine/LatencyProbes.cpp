@@ -87,6 +87,15 @@ QCoro::Task<std::optional<HttpAnswer>> timedGet(QNetworkAccessManager& client, Q
     request.setTransferTimeout(int(scaledStage.count()));
     const qint64 start = Clock::monotonicNs();
     const LaterPtr<QNetworkReply> reply(client.get(request));
+    // The answer has no body to speak of: a longer one is given up at once
+    // instead of being held until the time limit.
+    constexpr qint64 kBodyLimit = 64 * 1024;
+    reply->setReadBufferSize(kBodyLimit + 1);
+    QNetworkReply* const watched = reply.get();
+    QObject::connect(watched, &QNetworkReply::readyRead, watched, [watched] {
+        if (watched->bytesAvailable() > kBodyLimit)
+            watched->abort();
+    });
     const bool finished = co_await waitForFinished(*reply, 3 * scaledStage);
     if (!finished) {
         reply->abort();

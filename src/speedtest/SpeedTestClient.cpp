@@ -9,7 +9,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -67,42 +67,60 @@ private:
     std::chrono::milliseconds m_idleTimeout;
 };
 
-// Resolves once: with true at the answer's head or the request's end, with
-// false at the time-out or when the reply goes. It holds no queued call, so a
-// late signal can never wake a wait that has already ended; it is released
-// with deleteLater, as the wait resumes inside one of its signals.
-class HeadWatch : public QObject {
-    Q_OBJECT
+// Bounds each stage of a request for a small answer by itself: the request
+// must be sent within its time, the head must follow within the head's, and
+// the body must end within the body's after the head. Unlike the guard above,
+// a trickle that keeps moving cannot stretch a stage, and a body past the size
+// limit ends the request too: an answer without end holds neither the phase
+// nor memory.
+class StageGuard : public QObject {
 public:
-    HeadWatch(QNetworkReply* reply, std::chrono::milliseconds timeout)
+    StageGuard(QNetworkReply* reply, SpeedStageLimits limits, std::function<void()> givenUp)
+        : QObject(reply), m_reply(reply), m_limits(limits), m_givenUp(std::move(givenUp))
     {
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { resolve(true); });
-        connect(reply, &QNetworkReply::finished, this, [this] { resolve(true); });
-        connect(reply, &QObject::destroyed, this, [this] { resolve(false); });
-        if (timeout.count() >= 0) {
-            m_timer.setSingleShot(true);
-            connect(&m_timer, &QTimer::timeout, this, [this] { resolve(false); });
-            m_timer.start(timeout);
-        }
+        // Qt stops reading the socket once it holds one byte past the limit.
+        reply->setReadBufferSize(kSmallSpeedAnswerBytes + 1);
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &StageGuard::giveUp);
+        connect(reply, &QNetworkReply::requestSent, this, [this] { enter(Stage::head); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            enter(Stage::body);
+            checkSize();
+        });
+        connect(reply, &QNetworkReply::readyRead, this, &StageGuard::checkSize);
+        connect(reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
+        m_timer.start(Clock::instance().scaled(limits.send));
     }
-
-signals:
-    // moc defines the signal with argument names of its own.
-    // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
-    void ready(bool arrived);
 
 private:
-    void resolve(bool arrived)
+    enum class Stage { send, head, body };
+
+    void enter(Stage stage)
     {
-        if (m_resolved)
+        if (stage <= m_stage || m_reply->isFinished())
             return;
-        m_resolved = true;
-        m_timer.stop();
-        emit ready(arrived);
+        m_stage = stage;
+        m_timer.start(
+            Clock::instance().scaled(stage == Stage::head ? m_limits.head : m_limits.body));
+    }
+    void checkSize()
+    {
+        const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((declared.isValid() && declared.toLongLong() > kSmallSpeedAnswerBytes) ||
+            m_reply->bytesAvailable() > kSmallSpeedAnswerBytes)
+            giveUp();
+    }
+    void giveUp()
+    {
+        m_reply->abort();
+        m_givenUp();
     }
 
+    QNetworkReply* m_reply;
+    const SpeedStageLimits m_limits;
+    std::function<void()> m_givenUp;
+    Stage m_stage = Stage::send;
     QTimer m_timer;
-    bool m_resolved = false;
 };
 
 QNetworkRequest speedTestRequest(const QUrl& url)
@@ -127,14 +145,33 @@ SpeedTestClient::~SpeedTestClient()
     closeForce();
 }
 
-QNetworkReply* SpeedTestClient::get(const QUrl& url, std::chrono::milliseconds stageTimeout)
+QNetworkReply* SpeedTestClient::get(const QUrl& url)
 {
     if (m_closed)
         return nullptr;
-    const bool staged = stageTimeout.count() > 0;
-    return track(m_manager->get(speedTestRequest(url)),
-                 staged ? stageTimeout : kSpeedTestConnectionTimeout,
-                 staged ? stageTimeout : kSpeedTestIdleTimeout);
+    QNetworkReply* reply = m_manager->get(speedTestRequest(url));
+    new RequestGuard(reply, Clock::instance().scaled(kSpeedTestConnectionTimeout),
+                     Clock::instance().scaled(kSpeedTestIdleTimeout));
+    return track(reply);
+}
+
+QNetworkReply* SpeedTestClient::getSmall(const QUrl& url, SpeedStageLimits limits)
+{
+    if (m_closed)
+        return nullptr;
+    QNetworkReply* reply = m_manager->get(speedTestRequest(url));
+    new StageGuard(reply, limits, [this] { dropConnections(); });
+    return track(reply);
+}
+
+void SpeedTestClient::dropConnections()
+{
+    // Qt leaves an aborted request's connection to its network thread, which a
+    // server that floods the head keeps too busy to get round to closing it:
+    // the connection stays and is read on for as long as the server sends.
+    // Ending the network objects is what closes it; later requests get new ones.
+    m_manager->deleteLater();
+    m_manager = createAppHttpClient(this);
 }
 
 QNetworkReply* SpeedTestClient::post(const QUrl& url, const QByteArray& body)
@@ -143,16 +180,14 @@ QNetworkReply* SpeedTestClient::post(const QUrl& url, const QByteArray& body)
         return nullptr;
     QNetworkRequest request = speedTestRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-    return track(m_manager->post(request, body), kSpeedTestConnectionTimeout,
-                 kSpeedTestIdleTimeout);
+    QNetworkReply* reply = m_manager->post(request, body);
+    new RequestGuard(reply, Clock::instance().scaled(kSpeedTestConnectionTimeout),
+                     Clock::instance().scaled(kSpeedTestIdleTimeout));
+    return track(reply);
 }
 
-QNetworkReply* SpeedTestClient::track(QNetworkReply* reply,
-                                      std::chrono::milliseconds connectTimeout,
-                                      std::chrono::milliseconds idleTimeout)
+QNetworkReply* SpeedTestClient::track(QNetworkReply* reply)
 {
-    new RequestGuard(reply, Clock::instance().scaled(connectTimeout),
-                     Clock::instance().scaled(idleTimeout));
     m_replies.removeIf([](const QPointer<QNetworkReply>& r) { return r.isNull(); });
     m_replies.append(reply);
     return reply;
@@ -171,25 +206,6 @@ void SpeedTestClient::closeForce()
         if (reply)
             reply->deleteLater();
     }
-}
-
-bool hasResponseHead(const QNetworkReply& reply)
-{
-    return reply.isFinished() ||
-           reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-}
-
-QCoro::Task<bool> waitForResponseHead(QPointer<QNetworkReply> reply,
-                                      std::chrono::milliseconds timeout)
-{
-    if (!reply)
-        co_return false;
-    if (hasResponseHead(*reply))
-        co_return true;
-    auto* watch = new HeadWatch(reply.data(), timeout);
-    const bool arrived = co_await qCoro(watch, &HeadWatch::ready);
-    watch->deleteLater();
-    co_return arrived && !reply.isNull();
 }
 
 bool isSuccessStatus(const QNetworkReply& reply)
@@ -223,5 +239,3 @@ qint64 discardAvailable(QNetworkReply& reply)
 }
 
 }  // namespace tovira
-
-#include "SpeedTestClient.moc"

@@ -20,6 +20,19 @@ inline constexpr std::chrono::milliseconds kSpeedTestConnectionTimeout{8000};
 inline constexpr std::chrono::milliseconds kSpeedTestIdleTimeout{5000};
 inline constexpr char kSpeedTestUserAgent[] = "Tovira/1.5.5";
 
+// The metadata and latency answers hold a few hundred bytes; a longer one is a
+// broken or hostile server.
+inline constexpr qint64 kSmallSpeedAnswerBytes = 64 * 1024;
+
+// The time each stage of a request for a small answer may take: until the
+// request has been sent (its connection included), from then until the
+// answer's head, and from the head to the body's end.
+struct SpeedStageLimits {
+    std::chrono::milliseconds send;
+    std::chrono::milliseconds head;
+    std::chrono::milliseconds body;
+};
+
 // One HTTP client of a speed-test phase, made by the program's client factory
 // (so through the tunnel while it is up). Every request stays on HTTP/1.1, so
 // that parallel requests each get a connection of their own instead of sharing
@@ -35,9 +48,14 @@ public:
     ~SpeedTestClient() override;
 
     // A started request, or nullptr once the client is closed. The client owns
-    // the reply; callers keep a QPointer to it. A stage time-out replaces both
-    // the connection and the idle time-out.
-    QNetworkReply* get(const QUrl& url, std::chrono::milliseconds stageTimeout = {});
+    // the reply; callers keep a QPointer to it.
+    QNetworkReply* get(const QUrl& url);
+    // A request for a small answer: each stage ends by its own limit however
+    // slowly bytes trickle in, and a body longer than kSmallSpeedAnswerBytes
+    // ends it too. Either way the request is aborted and its connection closed,
+    // with every other connection of the client: use it for one request at a
+    // time.
+    QNetworkReply* getSmall(const QUrl& url, SpeedStageLimits limits);
     // The body is shared, not copied.
     QNetworkReply* post(const QUrl& url, const QByteArray& body);
 
@@ -47,20 +65,14 @@ public:
     bool isClosed() const { return m_closed; }
 
 private:
-    QNetworkReply* track(QNetworkReply* reply, std::chrono::milliseconds connectTimeout,
-                         std::chrono::milliseconds idleTimeout);
+    QNetworkReply* track(QNetworkReply* reply);
+    void dropConnections();
 
     QNetworkAccessManager* m_manager = nullptr;
     QList<QPointer<QNetworkReply>> m_replies;
     bool m_closed = false;
 };
 
-// The answer's head has arrived (or the request has already ended).
-bool hasResponseHead(const QNetworkReply& reply);
-// Waits for the answer's head or the request's end; false on time-out or when
-// the reply is gone (negative time-out: none of its own).
-QCoro::Task<bool> waitForResponseHead(QPointer<QNetworkReply> reply,
-                                      std::chrono::milliseconds timeout);
 // The answer is a 2xx one.
 bool isSuccessStatus(const QNetworkReply& reply);
 // The error of a failed request as a text: the status line of a non-2xx

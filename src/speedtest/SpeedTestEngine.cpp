@@ -72,8 +72,10 @@ namespace {
 
 using Run = std::shared_ptr<SpeedTestRun>;
 
-constexpr auto kMetaHeadTimeout = 6s;
-constexpr auto kLatencyStageTimeout = 10s;
+// The metadata's connection may take the client's 8 s, its head 6 s after the
+// request; its body gets as long as its head.
+constexpr SpeedStageLimits kMetaStageLimits{kSpeedTestConnectionTimeout, 6s, 6s};
+constexpr SpeedStageLimits kLatencyStageLimits{10s, 10s, 10s};
 constexpr int kLatencyRounds = 10;
 constexpr auto kSampleTick = 250ms;
 constexpr qint64 kUploadBytes = 4'194'304;
@@ -125,16 +127,12 @@ QCoro::Task<> fetchSpeedServerMeta(Run run)
     SpeedTestClient* client = run->newClient();
     if (!client)
         co_return;
-    QPointer<QNetworkReply> reply = client->get(serviceUrl(QStringLiteral("/meta")));
-    const bool head =
-        co_await waitForResponseHead(reply, Clock::instance().scaled(kMetaHeadTimeout));
-    if (!run->live() || !reply)
+    QPointer<QNetworkReply> reply =
+        client->getSmall(serviceUrl(QStringLiteral("/meta")), kMetaStageLimits);
+    if (!reply)
         co_return;
-    if (!head) {
-        release(reply);
-        co_return;
-    }
-    // A reply closed with its client ends the wait too.
+    // The stage limits end every request that hangs or trickles, and a reply
+    // closed with its client ends the wait too.
     co_await waitForFinished(*reply);
     if (!run->live() || !reply)
         co_return;
@@ -158,11 +156,11 @@ QCoro::Task<> measureLatency(Run run)
     QString lastError;
     for (int round = 0; round < kLatencyRounds && client && run->live(); ++round) {
         const qint64 start = Clock::monotonicNs();
-        QPointer<QNetworkReply> reply = client->get(
-            serviceUrl(QStringLiteral("/__down?bytes=0&r=%1").arg(round)), kLatencyStageTimeout);
+        QPointer<QNetworkReply> reply = client->getSmall(
+            serviceUrl(QStringLiteral("/__down?bytes=0&r=%1").arg(round)), kLatencyStageLimits);
         if (!reply)
             break;
-        // The client's stage time-outs end every round that hangs, and a reply
+        // The stage limits end every round that hangs or trickles, and a reply
         // closed with its client ends the wait too.
         co_await waitForFinished(*reply);
         if (!run->live())

@@ -105,6 +105,7 @@ public:
         m_headDone = false;
         m_chunked = false;
         m_bodyLeft = -1;
+        m_chunkLeft = 0;
         m_closeAfter = false;
         m_input.clear();
         if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
@@ -243,10 +244,19 @@ private:
         m_input += m_socket->readAll();
         if (!m_headDone && !readHead())
             return;
-        if (m_chunked)
+        // The answer's body is dropped as it comes, so that however long it
+        // is it holds no memory.
+        if (m_chunked) {
             readChunks();
-        else if (m_bodyLeft >= 0 && m_input.size() >= m_bodyLeft)
-            finish(true);
+        } else if (m_bodyLeft >= 0) {
+            const qint64 taken = std::min<qint64>(m_bodyLeft, m_input.size());
+            m_input.remove(0, taken);
+            m_bodyLeft -= taken;
+            if (m_bodyLeft == 0)
+                finish(true);
+        } else {
+            m_input.clear();
+        }
     }
     // The status line and the headers; false until all of them are in (and
     // after an interim answer, which reads the real one's).
@@ -289,12 +299,22 @@ private:
     void readChunks()
     {
         for (;;) {
+            if (m_chunkLeft > 0) {
+                const qint64 taken = std::min<qint64>(m_chunkLeft, m_input.size());
+                m_input.remove(0, taken);
+                m_chunkLeft -= taken;
+                if (m_chunkLeft > 0)
+                    return;
+            }
             const qsizetype eol = m_input.indexOf("\r\n");
-            if (eol < 0)
+            if (eol < 0) {
+                if (m_input.size() > kMaxHeadBytes)
+                    finish(false);
                 return;
+            }
             bool ok = false;
             const qint64 size = m_input.left(eol).split(';').first().trimmed().toLongLong(&ok, 16);
-            if (!ok) {
+            if (!ok || size < 0) {
                 finish(false);
                 return;
             }
@@ -302,9 +322,8 @@ private:
                 finish(true);
                 return;
             }
-            if (m_input.size() < eol + 2 + size + 2)
-                return;
-            m_input.remove(0, eol + 2 + size + 2);
+            m_input.remove(0, eol + 2);
+            m_chunkLeft = size + 2;
         }
     }
     void ended()
@@ -375,6 +394,8 @@ private:
     bool m_chunked = false;
     bool m_closeAfter = false;
     qint64 m_bodyLeft = -1;
+    // What is left of the current chunk of a chunked answer, its CRLF included.
+    qint64 m_chunkLeft = 0;
     // What the current request has handed to the system, its head included,
     // and how much of its body has been reported as sent.
     qint64 m_headBytes = 0;

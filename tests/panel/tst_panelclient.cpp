@@ -284,6 +284,8 @@ private slots:
         QTest::newRow("one byte past the limit") << QStringLiteral("past") << false;
         QTest::newRow("endless") << QStringLiteral("endless") << false;
         QTest::newRow("endless trickle") << QStringLiteral("trickle") << false;
+        QTest::newRow("endless head") << QStringLiteral("head") << false;
+        QTest::newRow("trickling head") << QStringLiteral("head trickle") << false;
     }
     void boundedAnswers()
     {
@@ -299,6 +301,10 @@ private slots:
             answer = FakeAnswer::endless();
         if (kind == QLatin1String("trickle"))
             answer = FakeAnswer::endless(100);
+        if (kind == QLatin1String("head"))
+            answer = FakeAnswer::endlessHead();
+        if (kind == QLatin1String("head trickle"))
+            answer = FakeAnswer::endlessHead(100);
         if (answer.stream)
             Clock::instance().setTimeScale(kFastScale);
         m_panel->setAnswer(subscribePath, answer);

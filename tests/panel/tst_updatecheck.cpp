@@ -224,6 +224,20 @@ private slots:
         QVERIFY(!updateCheckBusy());
     }
 
+    // A head that never ends is given up at the check's time limit: the
+    // connection is closed then, not read for as long as the server goes on.
+    void endlessManifestHeadIsGivenUp()
+    {
+        Clock::instance().setTimeScale(0.05);
+        panel().setAnswer(kManifestPath, FakeAnswer::endlessHead());
+        QSignalSpy ended(&panel(), &FakePanel::clientLeft);
+        test::await(checkForUpdate());
+        Clock::instance().setTimeScale(1.0);
+        QVERIFY(m_spy->shown.isEmpty());
+        QVERIFY(!updateCheckBusy());
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+    }
+
     void slowManifestIsGivenUp()
     {
         Clock::instance().setTimeScale(0.02);

@@ -225,6 +225,15 @@ FakeAnswer FakeAnswer::endless(int intervalMs)
     return answer;
 }
 
+FakeAnswer FakeAnswer::endlessHead(int intervalMs)
+{
+    FakeAnswer answer = endless(intervalMs);
+    answer.streamHead = true;
+    answer.body = intervalMs > 0 ? QByteArray("X-Pad: x\r\n")
+                                 : QByteArray("X-Pad: ") + QByteArray(1000, 'x') + "\r\n";
+    return answer;
+}
+
 FakeAnswer FakeAnswer::redirect(const QString& location, int status)
 {
     FakeAnswer answer = raw(QByteArray(), status, "text/html; charset=utf-8");
@@ -262,6 +271,10 @@ FakeAnswer FakeAnswer::fromJson(const QJsonObject& entry)
         answer = endless(entry.value(QLatin1String("endless")).toInt());
         answer.status = status;
         answer.contentType = contentType;
+    }
+    if (entry.contains(QLatin1String("endless_head"))) {
+        answer = endlessHead(entry.value(QLatin1String("endless_head")).toInt());
+        answer.status = status;
     }
     return answer;
 }
@@ -604,7 +617,7 @@ void FakePanel::stream(QTcpSocket* socket, const QString& path, const FakeAnswer
     head += "Content-Type: " + answer.contentType + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
-    socket->write(head + "\r\n");
+    socket->write(answer.streamHead ? head : head + "\r\n");
     auto sent = std::make_shared<qint64>(0);
     const QByteArray chunk = answer.body.isEmpty() ? QByteArray("x") : answer.body;
     auto feed = [socket, chunk, sent, fast = answer.streamIntervalMs <= 0] {

@@ -55,6 +55,9 @@ struct FakeAnswer {
     // by the server. Every `streamIntervalMs` (0: as fast as the client reads).
     bool stream = false;
     int streamIntervalMs = 0;
+    // With `stream`: the head never ends either: after the status line, header
+    // lines again and again, and no body.
+    bool streamHead = false;
 
     // 200 with the panel's envelope {"status":"success","message":…,"data":data}.
     static FakeAnswer data(const QJsonValue& data, int status = 200);
@@ -69,13 +72,17 @@ struct FakeAnswer {
     // A body that never ends: 64 KiB chunks as fast as the client takes them,
     // or one byte every `intervalMs` real milliseconds.
     static FakeAnswer endless(int intervalMs = 0);
+    // A head that never ends: header lines as fast as the client takes them, or
+    // one every `intervalMs` real milliseconds.
+    static FakeAnswer endlessHead(int intervalMs = 0);
     // A redirect to `location` with that status.
     static FakeAnswer redirect(const QString& location, int status = 302);
     // The same answer, given after a delay.
     FakeAnswer after(int delayMs) const;
 
     // From a script entry: {"status", "data" | "json" | "body", "content_type",
-    // "headers": {name: value}, "delay_ms", "drop", "endless": interval ms}.
+    // "headers": {name: value}, "delay_ms", "drop", "endless": interval ms,
+    // "endless_head": interval ms}.
     static FakeAnswer fromJson(const QJsonObject& entry);
 };
 
