@@ -406,14 +406,13 @@ QCoro::Task<std::optional<QString>> XrayEngine::pointSystemProxyAtCore(
     // The core may have ended, or a stop come in, while the proxy was being set:
     // never leave the system proxy pointing at a dead port.
     if (superseded(attempt) || !core || m_coreProcess != core) {
-        const bool supersededNow = superseded(attempt);
-        if (supersededNow) {
+        if (superseded(attempt)) {
             co_await m_systemProxy.clear();
             ignoreQuietFailure(QuietFailure::systemProxyCleanUp);
             if (!self)
                 co_return connectFailure();
         }
-        co_return co_await failNotReady(output, supersededNow);
+        co_return co_await failNotReady(output, superseded(attempt));
     }
 
     setSystemProxyActive(true);
