@@ -78,6 +78,7 @@ AppState::AppState(std::unique_ptr<ConnectionEngine> engine, QObject* parent)
     : QObject(parent), m_connectionEngine(std::move(engine))
 {
     m_fields.systemLocaleName = QLocale::system().name();
+    connect(&m_latencySweep, &LatencySweep::batch, this, &AppState::latenciesChanged);
 }
 
 AppState::~AppState() = default;
@@ -169,7 +170,8 @@ QCoro::Task<> AppState::refreshNodeStatuses()
     const QPointer<AppState> self(this);
     NodeStatusMap statuses;
     try {
-        statuses = co_await fetchNodeStatuses();
+        // Their answer grows with the subscription: 100,000 nodes take megabytes.
+        statuses = co_await fetchNodeStatuses(m_fields.nodeList.size());
     } catch (...) {
         // An answer of the wrong kind: the badges go until the next load.
         ignoreQuietFailure(QuietFailure::nodeStatuses);
@@ -307,19 +309,23 @@ QCoro::Task<> AppState::pingAllNodes()
 {
     if (m_fields.pingingAll || m_fields.nodeList.isEmpty())
         co_return;
+    const QPointer<AppState> self(this);
     // The list as it is now: a refresh meanwhile replaces nodeList, not this copy.
     const QList<NodeInfo> nodes = m_fields.nodeList;
     m_fields.pingingAll = true;
     m_fields.latencies.clear();
     notify();
-    const QPointer<AppState> self(this);
-    for (const NodeInfo& node : nodes) {
-        const int latency = co_await pingNode(node);
-        if (!self)
-            co_return;
-        m_fields.latencies[node.name] = latency;
-        notify();
-    }
+    // Named first: GCC 12 destroys a capturing lambda temporary twice when it
+    // sits inside a co_await expression.
+    LatencySweep::Probe probe = [this](NodeInfo node) {
+        return pingNode(std::move(node));
+    };
+    LatencySweep::Record record = [this](const QString& name, int latency) {
+        m_fields.latencies[name] = latency;
+    };
+    co_await m_latencySweep.run(nodes, std::move(probe), std::move(record));
+    if (!self)
+        co_return;
     m_fields.pingingAll = false;
     notify();
 }

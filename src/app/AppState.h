@@ -2,6 +2,7 @@
 
 #include "app/ConnectionSession.h"
 #include "app/IpLocation.h"
+#include "app/LatencySweep.h"
 #include "app/MainTab.h"
 #include "app/base/RouteMode.h"
 #include "app/models/LockedNodes.h"
@@ -44,7 +45,9 @@ struct AppStateSeed;
 // only through its operations and rebuild on `changed`, which every operation
 // emits once for each change it makes; observers run in the order they
 // connected. `mainTab`, `plansTab` and `sessionRecord` are observable values of
-// their own and do not make the state notify.
+// their own and do not make the state notify. The results of a latency sweep
+// come as `latenciesChanged` batches instead, naming the nodes they changed, so
+// that a list of many nodes updates those rows alone.
 class AppState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -233,6 +236,9 @@ public:
 
 signals:
     void changed();
+    // Latencies of these nodes were kept since the last batch of the sweep that
+    // runs; `changed` tells the sweep's start and end.
+    void latenciesChanged(const QStringList& names);
     void mainTabChanged();
     void plansTabChanged();
     void sessionRecordChanged();
@@ -320,6 +326,7 @@ private:
 
     Fields m_fields;
     ConnectionSession m_session;
+    LatencySweep m_latencySweep;
     std::unique_ptr<ConnectionEngine> m_connectionEngine;
     int m_connectEntries = 0;
     MainTab::Tab m_mainTab = MainTab::Home;

@@ -368,6 +368,8 @@ QCoro::Task<QString> AppState::onExitRequested()
     // still waiting, may start a core while the program ends.
     m_fields.stopRequested = true;
     ++m_fields.connectionIntent;
+    // Probes still to come would only hold the exit up.
+    m_latencySweep.stop();
     const bool stopped = co_await finishesWithin(m_connectionEngine->disconnect(), kExitStopLimit);
     if (!stopped)
         co_await clearSystemProxy();  // errors ignored: the program ends anyway

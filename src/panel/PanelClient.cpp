@@ -131,10 +131,13 @@ QCoro::Task<HttpResponse> PanelClient::sendPanelPost(QString path, FormFields fi
                                        kPanelCallLimits, formEncode(fields));
 }
 
-QCoro::Task<HttpResponse> PanelClient::sendPanelGet(QString path, FormFields query) const
+QCoro::Task<HttpResponse> PanelClient::sendPanelGet(QString path, FormFields query,
+                                                    qint64 answerLimit) const
 {
+    HttpLimits limits = kPanelCallLimits;
+    limits.bodyBytes = answerLimit;
     co_return co_await sendHttpRequest(HttpMethod::get, panelApiUri(path, query), panelHeaders(),
-                                       kPanelCallLimits);
+                                       limits);
 }
 
 QCoro::Task<QJsonValue> PanelClient::decodePanelResponse(HttpResponse response)
@@ -177,12 +180,12 @@ QCoro::Task<QJsonValue> PanelClient::panelPost(QString path, FormFields fields)
     co_return co_await decodePanelResponse(std::move(response));
 }
 
-QCoro::Task<QJsonValue> PanelClient::panelGet(QString path, FormFields query)
+QCoro::Task<QJsonValue> PanelClient::panelGet(QString path, FormFields query, qint64 answerLimit)
 {
     // Named first: GCC 12 destroys a capturing lambda temporary twice when it
     // sits inside a co_await expression.
-    PanelAttempt attempt = [this, path, query] {
-        return sendPanelGet(path, query);
+    PanelAttempt attempt = [this, path, query, answerLimit] {
+        return sendPanelGet(path, query, answerLimit);
     };
     HttpResponse response = co_await requestWithFailover(std::move(attempt));
     co_return co_await decodePanelResponse(std::move(response));

@@ -63,14 +63,17 @@ public:
 
     // One attempt each, on the current base address with fresh headers.
     QCoro::Task<HttpResponse> sendPanelPost(QString path, FormFields fields) const;
-    QCoro::Task<HttpResponse> sendPanelGet(QString path, FormFields query = {}) const;
+    QCoro::Task<HttpResponse> sendPanelGet(QString path, FormFields query = {},
+                                           qint64 answerLimit = kPanelAnswerLimit) const;
 
     // The answer's `data` (Undefined when it has none) on 2xx whose "status" is
     // not "fail"; else raises PanelError. 401 and 403 also sign out.
     QCoro::Task<QJsonValue> decodePanelResponse(HttpResponse response);
 
     QCoro::Task<QJsonValue> panelPost(QString path, FormFields fields = {});
-    QCoro::Task<QJsonValue> panelGet(QString path, FormFields query = {});
+    // `answerLimit`: for the one answer whose size follows the subscription's.
+    QCoro::Task<QJsonValue> panelGet(QString path, FormFields query = {},
+                                     qint64 answerLimit = kPanelAnswerLimit);
 
 private:
     std::optional<QString> m_authToken;

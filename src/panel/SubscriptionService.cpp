@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 
 namespace tovira {
@@ -44,6 +45,11 @@ QSet<QString> panelHostSet()
     for (const QString& base : panelBaseAddresses()) hosts.insert(hostOfAddress(base));
     return hosts;
 }
+
+// A status takes about a hundred bytes; a few hundred leave room for long
+// service lists. The ceiling stays within what a subscription may list.
+constexpr qint64 kNodeStatusBytesPerNode = 512;
+constexpr qint64 kNodeStatusAnswerCeiling = 2 * kSubscriptionAnswerLimit;
 
 }  // namespace
 
@@ -131,13 +137,20 @@ NodeStatusMap parseNodeStatuses(const QJsonValue& data)
     return statuses;
 }
 
-QCoro::Task<NodeStatusMap> fetchNodeStatuses()
+qint64 nodeStatusAnswerLimit(qsizetype nodeCount)
+{
+    return std::clamp(qint64(nodeCount) * kNodeStatusBytesPerNode, kPanelAnswerLimit,
+                      kNodeStatusAnswerCeiling);
+}
+
+QCoro::Task<NodeStatusMap> fetchNodeStatuses(qsizetype nodeCount)
 {
     if (isDemoMode())
         co_return demoNodeStatuses();
     QJsonValue data;
     try {
-        data = co_await panelClient().panelGet(QString(endpoint::nodeStatuses));
+        data = co_await panelClient().panelGet(QString(endpoint::nodeStatuses), {},
+                                               nodeStatusAnswerLimit(nodeCount));
     } catch (...) {
         // Statuses are decoration; without them the node list still works.
         ignoreQuietFailure(QuietFailure::nodeStatuses);

@@ -36,6 +36,9 @@ QCoro::Task<QList<NodeInfo>> fetchSubscriptionNodes(QString subscribeUrl);
 // The node statuses from the panel's list; one item that cannot be converted
 // empties the whole map. Never fails: any failure gives the empty map.
 NodeStatusMap parseNodeStatuses(const QJsonValue& data);
-QCoro::Task<NodeStatusMap> fetchNodeStatuses();
+// The size the status answer of a subscription of `nodeCount` nodes may take:
+// a few hundred bytes a node, never less than any panel answer may take.
+qint64 nodeStatusAnswerLimit(qsizetype nodeCount);
+QCoro::Task<NodeStatusMap> fetchNodeStatuses(qsizetype nodeCount = 0);
 
 }  // namespace tovira

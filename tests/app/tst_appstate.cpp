@@ -14,6 +14,7 @@
 #include "FakeTraceServer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -478,6 +479,35 @@ private slots:
         QCOMPARE(m_panel.requestCount(path), before);
     }
 
+    // The status answer of a big subscription runs to megabytes; the limit
+    // grows with the node list, so every node gets its badge.
+    void aBigSubscriptionsStatusesAreRead()
+    {
+        QStringList names;
+        QJsonArray statuses;
+        for (int i = 0; i < 60'000; ++i) {
+            names.append(QStringLiteral("节点 %1").arg(i));
+            statuses.append(
+                QJsonObject{{QStringLiteral("name"), names.last()},
+                            {QStringLiteral("online"), 12},
+                            {QStringLiteral("load"), 40},
+                            {QStringLiteral("unlock"), QJsonArray{"Netflix", "ChatGPT"}},
+                            {QStringLiteral("free"), false}});
+        }
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("status"), "success"},
+                                                          {QStringLiteral("data"), statuses}})
+                                    .toJson(QJsonDocument::Compact);
+        QVERIFY(body.size() > 4 * 1024 * 1024);
+        m_panel.setAnswer(api(endpoint::nodeStatuses),
+                          FakeAnswer::raw(body, 200, "application/json"));
+        test::seed(state()).nodeList = nodes(names);
+
+        test::await(state().refreshNodeStatuses());
+
+        QCOMPARE(state().nodeStatuses().size(), names.size());
+        QCOMPARE(state().nodeStatuses().find(names.last())->load, 40);
+    }
+
     // ---- Choices -------------------------------------------------------------------
 
     void nodesForProtocol_data()
@@ -605,10 +635,72 @@ private slots:
         engine().release();
         test::await(std::move(sweep));
 
-        QCOMPARE(changed.size(), 1 + 3 + 1);
+        // The start and the end; the results come in batches of their own.
+        QCOMPARE(changed.size(), 2);
         QVERIFY(!state().pingingAll());
         QCOMPARE(engine().probed, (QStringList{list[0].link, list[1].link, list[2].link}));
         QCOMPARE(state().latencies(), (QHash<QString, int>{{"a", 30}, {"b", -1}, {"c", 90}}));
+    }
+
+    // However many results a sweep brings, the state notifies at its start and
+    // its end; the results are told as batches naming every node once.
+    void aSweepTellsItsResultsInBatches()
+    {
+        QStringList names;
+        for (int i = 0; i < 600; ++i) names.append(QStringLiteral("node %1").arg(i));
+        test::seed(state()).nodeList = nodes(names);
+        QSignalSpy changed(&state(), &AppState::changed);
+        QSignalSpy batches(&state(), &AppState::latenciesChanged);
+        // The batch interval outlasts the sweep: its results make one batch.
+        Clock::instance().setTimeScale(1000);
+
+        test::await(state().pingAllNodes());
+
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(state().latencies().size(), names.size());
+        QCOMPARE(batches.size(), 1);
+        QCOMPARE(batches.first().first().toStringList(), names);
+    }
+
+    // Probes that fail at once still leave the event loop its turns: what is
+    // posted while the sweep runs is handled before the sweep ends.
+    void aSweepOfInstantFailuresLetsTheEventLoopTurn()
+    {
+        QStringList names;
+        for (int i = 0; i < 600; ++i) names.append(QStringLiteral("node %1").arg(i));
+        test::seed(state()).nodeList = nodes(names);
+        std::optional<bool> sweepingWhenHandled;
+        QObject context;
+        QMetaObject::invokeMethod(
+            &context, [&] { sweepingWhenHandled = state().pingingAll(); }, Qt::QueuedConnection);
+
+        auto sweep = state().pingAllNodes();
+        QTRY_VERIFY(sweepingWhenHandled.has_value());
+        QVERIFY(*sweepingWhenHandled);
+        test::await(std::move(sweep));
+        QCOMPARE(state().latencies().size(), names.size());
+    }
+
+    // An exit request during a sweep is answered while it runs, and the sweep
+    // starts no probe after it.
+    void anExitDuringASweepIsAnswered()
+    {
+        QStringList names;
+        for (int i = 0; i < 2000; ++i) names.append(QStringLiteral("node %1").arg(i));
+        test::seed(state()).nodeList = nodes(names);
+        std::optional<QString> answer;
+        auto sweep = state().pingAllNodes();
+        QObject context;
+        QMetaObject::invokeMethod(
+            &context, [&] { answer = test::await(state().onExitRequested()); },
+            Qt::QueuedConnection);
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, QStringLiteral("exit"));
+        const qsizetype probedAtExit = engine().probed.size();
+        QVERIFY(probedAtExit < names.size());
+        test::await(std::move(sweep));
+        QVERIFY(engine().probed.size() <= probedAtExit + LatencySweep::kProbesInFlight);
+        QVERIFY(!state().pingingAll());
     }
 
     void pickBestNode_data()

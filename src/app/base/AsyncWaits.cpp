@@ -83,6 +83,7 @@ void SignalWake::end(bool signalled)
 
 void SignalWake::wake()
 {
+    m_woken = true;
     // The task may end and free this object while it runs: nothing after it.
     if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, {}))
         waiting.resume();
@@ -109,6 +110,13 @@ QCoro::Task<> awaitStateChanges(Object* object, Signal signal, std::chrono::mill
 }
 
 }  // namespace
+
+QCoro::Task<> nextTurn()
+{
+    detail::SignalWake wake(kNoTimeLimit);
+    wake.endNow();
+    co_await wake.ended();
+}
 
 QCoro::Task<bool> waitForFinished(QNetworkReply& reply, std::chrono::milliseconds limit)
 {

@@ -71,10 +71,13 @@ public:
             sender, &QObject::destroyed, this, [this] { end(false); }, Qt::DirectConnection);
     }
 
+    // Ends the wait now; the task still wakes on a later turn of the event loop.
+    void endNow() { end(true); }
+
     // Awaited by reference: the wake stays where the waiting task keeps it.
     struct Awaiter {
         SignalWake* wake;
-        bool await_ready() const noexcept { return false; }
+        bool await_ready() const noexcept { return wake->m_woken; }
         void await_suspend(std::coroutine_handle<> waiting) noexcept { wake->m_waiting = waiting; }
         bool await_resume() const noexcept { return wake->m_signalled; }
     };
@@ -91,6 +94,8 @@ private:
     std::coroutine_handle<> m_waiting;
     bool m_ended = false;
     bool m_signalled = false;
+    // Woken before the task waited (no event loop left to wait for).
+    bool m_woken = false;
 };
 
 }  // namespace detail
@@ -109,6 +114,10 @@ QCoro::Task<bool> waitForSignal(const Sender* sender, Signal signal,
     wake.watch(sender, signal);
     co_return co_await wake.ended();
 }
+
+// Resumes the waiting task on a later turn of the event loop, so that a loop
+// whose steps may all end at once still lets input, timers and signals through.
+QCoro::Task<> nextTurn();
 
 // Waits until a reply has finished (true) or the time limit has passed.
 QCoro::Task<bool> waitForFinished(QNetworkReply& reply,

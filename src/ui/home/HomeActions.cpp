@@ -28,6 +28,7 @@ HomeActions::HomeActions(AppState& state, QObject* parent) : QObject(parent), m_
 {
     QObject::connect(&state, &AppState::sessionRecordChanged, this, [this] { onSessionChanged(); });
     QObject::connect(&state, &AppState::changed, this, &HomeActions::updatePlaces);
+    QObject::connect(&state, &AppState::latenciesChanged, this, &HomeActions::updatePlaces);
     updatePlaces();
 }
 

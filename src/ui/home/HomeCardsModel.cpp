@@ -44,6 +44,7 @@ HomeCardsModel::HomeCardsModel(QObject* parent) : HomeCardsModel(AppState::insta
 HomeCardsModel::HomeCardsModel(AppState& state, QObject* parent) : QObject(parent), m_state(state)
 {
     connect(&m_state, &AppState::changed, this, &HomeCardsModel::refresh);
+    connect(&m_state, &AppState::latenciesChanged, this, &HomeCardsModel::refresh);
     // A new language changes every text: the next refresh rebuilds whatever the inputs.
     connect(&languageNotifier(), &LanguageNotifier::changed, this, [this] {
         m_inputs.reset();

@@ -26,6 +26,7 @@ void SessionSheetModel::listen(AppState& state)
 {
     m_state = &state;
     connect(&state, &AppState::changed, this, &SessionSheetModel::update);
+    connect(&state, &AppState::latenciesChanged, this, &SessionSheetModel::update);
     connect(&state, &AppState::sessionRecordChanged, this, &SessionSheetModel::update);
     connect(&state.connectionEngine(), &ConnectionEngine::statusChanged, this,
             &SessionSheetModel::update);

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace tovira {
 
 KeyedListModel::KeyedListModel(QList<QByteArray> roles, QObject* parent)
@@ -49,25 +51,76 @@ QVariant KeyedListModel::valueAt(int row, const QString& roleName) const
     return m_rows.at(row).values.value(column);
 }
 
+namespace {
+
+// Runs of neighbouring rows whose keys `inRun` picks.
+template <typename InRun>
+int runsOf(const QList<KeyedListModel::Row>& rows, InRun inRun)
+{
+    int runs = 0;
+    bool inside = false;
+    for (const KeyedListModel::Row& row : rows) {
+        const bool picked = inRun(row.key);
+        runs += picked && !inside ? 1 : 0;
+        inside = picked;
+    }
+    return runs;
+}
+
+}  // namespace
+
 void KeyedListModel::setRows(QList<Row> rows)
 {
     // Later rows of a key seen before are dropped.
-    QSet<QString> seen;
-    rows.removeIf([&seen](const Row& row) {
-        if (seen.contains(row.key))
+    QSet<QString> keys;
+    keys.reserve(rows.size());
+    rows.removeIf([&keys](const Row& row) {
+        if (keys.contains(row.key))
             return true;
-        seen.insert(row.key);
+        keys.insert(row.key);
         return false;
     });
+    int gone = 0;
+    const int goneRuns = runsOf(m_rows, [&keys, &gone](const QString& key) {
+        const bool absent = !keys.contains(key);
+        gone += absent ? 1 : 0;
+        return absent;
+    });
+    // Keys of the rows that stay, looked up only when some rows are new.
+    const bool adding = rows.size() > m_rows.size() - gone;
+    QSet<QString> present;
+    if (adding) {
+        present.reserve(m_rows.size());
+        for (const Row& row : m_rows) present.insert(row.key);
+    }
+    const auto isNew = [adding, &present](const QString& key) {
+        return adding && !present.contains(key);
+    };
+    if (goneRuns + (adding ? runsOf(rows, isNew) : 0) > kMaxChangeRuns) {
+        replaceMiddle(rows);
+        return;
+    }
     const int before = count();
-    removeAbsent(rows);
+    if (gone > 0)
+        removeAbsent(keys);
 
-    // Walk the target order: the row in place is updated, a row further down
-    // moves up, a new key is inserted.
-    for (int target = 0; target < rows.size(); ++target) {
+    // Walk the target order: the row in place is updated, a run of new keys
+    // is inserted at once, a row further down moves up.
+    for (int target = 0; target < rows.size();) {
         const Row& row = rows.at(target);
         if (target < m_rows.size() && m_rows.at(target).key == row.key) {
             updateRow(target, row);
+            ++target;
+            continue;
+        }
+        if (isNew(row.key)) {
+            int end = target + 1;
+            while (end < rows.size() && isNew(rows.at(end).key)) ++end;
+            beginInsertRows({}, target, end - 1);
+            m_rows.insert(target, end - target, Row{});
+            std::copy(rows.cbegin() + target, rows.cbegin() + end, m_rows.begin() + target);
+            endInsertRows();
+            target = end;
             continue;
         }
         int from = -1;
@@ -77,25 +130,48 @@ void KeyedListModel::setRows(QList<Row> rows)
                 break;
             }
         }
-        if (from >= 0) {
-            beginMoveRows({}, from, from, {}, target);
-            m_rows.move(from, target);
-            endMoveRows();
-            updateRow(target, row);
-        } else {
-            beginInsertRows({}, target, target);
-            m_rows.insert(target, row);
-            endInsertRows();
-        }
+        beginMoveRows({}, from, from, {}, target);
+        m_rows.move(from, target);
+        endMoveRows();
+        updateRow(target, row);
+        ++target;
     }
     if (count() != before)
         emit countChanged();
 }
 
-void KeyedListModel::removeAbsent(const QList<Row>& rows)
+// Thousands of scattered changes (a search over a long list) cost the views far
+// more one by one than as one removal and one insert between the rows that stay
+// in place at both ends; a reset would take the views' header and footer too.
+void KeyedListModel::replaceMiddle(const QList<Row>& rows)
 {
-    QSet<QString> keep;
-    for (const Row& row : rows) keep.insert(row.key);
+    const int before = count();
+    const qsizetype most = std::min(m_rows.size(), rows.size());
+    qsizetype head = 0;
+    while (head < most && m_rows.at(head).key == rows.at(head).key) ++head;
+    qsizetype tail = 0;
+    while (tail < most - head &&
+           m_rows.at(m_rows.size() - 1 - tail).key == rows.at(rows.size() - 1 - tail).key)
+        ++tail;
+    for (qsizetype i = 0; i < head; ++i) updateRow(int(i), rows.at(i));
+    if (m_rows.size() - tail > head) {
+        beginRemoveRows({}, int(head), int(m_rows.size() - tail - 1));
+        m_rows.remove(head, m_rows.size() - tail - head);
+        endRemoveRows();
+    }
+    if (rows.size() - tail > head) {
+        beginInsertRows({}, int(head), int(rows.size() - tail - 1));
+        m_rows.insert(head, rows.size() - tail - head, Row{});
+        std::copy(rows.cbegin() + head, rows.cend() - tail, m_rows.begin() + head);
+        endInsertRows();
+    }
+    for (qsizetype i = rows.size() - tail; i < rows.size(); ++i) updateRow(int(i), rows.at(i));
+    if (count() != before)
+        emit countChanged();
+}
+
+void KeyedListModel::removeAbsent(const QSet<QString>& keep)
+{
     // From the bottom, in runs of neighbouring rows.
     int end = int(m_rows.size()) - 1;
     while (end >= 0) {
@@ -115,6 +191,8 @@ void KeyedListModel::removeAbsent(const QList<Row>& rows)
 void KeyedListModel::updateRow(int index, const Row& row)
 {
     Row& current = m_rows[index];
+    if (current.values.constData() == row.values.constData())
+        return;  // the very values it has
     QList<int> changed;
     const qsizetype columns = std::max(current.values.size(), row.values.size());
     for (qsizetype i = 0; i < columns; ++i) {

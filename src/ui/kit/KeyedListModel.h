@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -12,8 +13,11 @@ namespace tovira {
 
 // A list model whose rows are keyed by a string. Given the new rows, it
 // reports only what changed: removals, moves, inserts and, for rows that
-// stayed, dataChanged with just the roles whose values differ. It never
-// resets, so views keep their delegates, scroll position and animations.
+// stayed, dataChanged with just the roles whose values differ. So views keep
+// their delegates, scroll position and animations. It never resets. A change
+// that would take more than kMaxChangeRuns separate runs of inserted and
+// removed rows (a search over thousands of rows) comes as one removal and one
+// insert between the rows that stay in place at both ends.
 //
 // A subclass names its roles (Qt::UserRole + i is the i-th name) and hands
 // over rows whose values are in that order:
@@ -47,15 +51,22 @@ public:
     // A row's value by role name, for QML and tests.
     Q_INVOKABLE QVariant valueAt(int row, const QString& roleName) const;
 
+    static constexpr int kMaxChangeRuns = 256;
+
     // Moves the model to the given rows. A key given twice keeps its first row.
     void setRows(QList<Row> rows);
 
 signals:
     void countChanged();
 
-private:
-    void removeAbsent(const QList<Row>& rows);
+protected:
+    // Gives the row at `index` (of the same key) new values and reports the
+    // roles that differ.
     void updateRow(int index, const Row& row);
+
+private:
+    void removeAbsent(const QSet<QString>& keep);
+    void replaceMiddle(const QList<Row>& rows);
 
     QList<QByteArray> m_roles;
     QList<Row> m_rows;

@@ -32,36 +32,70 @@ const QVariant& NodeListModel::countryValue(const CountryInfo& country)
     return *found;
 }
 
+QVariantList NodeListModel::valuesOf(const NodeListRow& row)
+{
+    const bool header = row.kind == NodeListRow::Kind::header;
+    return {header ? QStringLiteral("header") : QStringLiteral("node"),
+            row.region,
+            row.regionText,
+            row.cardTop,
+            row.cardBottom,
+            row.count,
+            row.countText,
+            row.collapsed,
+            row.firstHeader,
+            row.name,
+            row.displayName,
+            countryValue(row.country),
+            row.current,
+            row.favorite,
+            row.recommended,
+            row.free,
+            row.mainlandRoute,
+            row.services,
+            optionalInt(row.latency),
+            optionalInt(row.load)};
+}
+
+QVariantList NodeListModel::valuesFor(const NodeListRow& row)
+{
+    // A row as it was keeps its values: they are neither made nor compared again.
+    if (row.kind == NodeListRow::Kind::node) {
+        for (auto it = m_rowsByName.constFind(row.name);
+             it != m_rowsByName.cend() && it.key() == row.name; ++it) {
+            if (m_nodeRows.at(*it) == row)
+                return rows().at(*it).values;
+        }
+    }
+    return valuesOf(row);
+}
+
 void NodeListModel::setNodeRows(QList<NodeListRow> rows)
 {
     QList<Row> values;
     values.reserve(rows.size());
-    for (const NodeListRow& row : rows) {
-        const bool header = row.kind == NodeListRow::Kind::header;
-        values.append({row.key,
-                       {header ? QStringLiteral("header") : QStringLiteral("node"),
-                        row.region,
-                        row.regionText,
-                        row.cardTop,
-                        row.cardBottom,
-                        row.count,
-                        row.countText,
-                        row.collapsed,
-                        row.firstHeader,
-                        row.name,
-                        row.displayName,
-                        countryForQml(row.country),
-                        row.current,
-                        row.favorite,
-                        row.recommended,
-                        row.free,
-                        row.mainlandRoute,
-                        row.services,
-                        optionalInt(row.latency),
-                        optionalInt(row.load)}});
-    }
+    for (const NodeListRow& row : rows) values.append({row.key, valuesFor(row)});
     m_nodeRows = std::move(rows);
+    m_rowsByName.clear();
+    m_rowsByName.reserve(m_nodeRows.size());
+    for (int i = 0; i < m_nodeRows.size(); ++i) {
+        if (m_nodeRows.at(i).kind == NodeListRow::Kind::node)
+            m_rowsByName.insert(m_nodeRows.at(i).name, i);
+    }
     setRows(std::move(values));
+}
+
+void NodeListModel::changeNodeRows(const QStringList& names,
+                                   const std::function<void(NodeListRow&)>& change)
+{
+    for (const QString& name : names) {
+        for (auto it = m_rowsByName.constFind(name); it != m_rowsByName.cend() && it.key() == name;
+             ++it) {
+            NodeListRow& row = m_nodeRows[*it];
+            change(row);
+            updateRow(*it, {row.key, valuesOf(row)});
+        }
+    }
 }
 
 }  // namespace tovira

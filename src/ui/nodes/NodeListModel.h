@@ -4,9 +4,11 @@
 #include "ui/kit/KeyedListModel.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QMultiHash>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace tovira {
@@ -83,12 +85,19 @@ public:
 
     void setNodeRows(QList<NodeListRow> rows);
     const QList<NodeListRow>& nodeRows() const { return m_nodeRows; }
+    // Applies `change` to the rows of the named nodes and reports those rows
+    // alone, with the roles whose values differ; no other row is looked at.
+    void changeNodeRows(const QStringList& names, const std::function<void(NodeListRow&)>& change);
 
 private:
     // One value per country: a rebuild would otherwise make a map per row.
     const QVariant& countryValue(const CountryInfo& country);
+    QVariantList valuesOf(const NodeListRow& row);
+    QVariantList valuesFor(const NodeListRow& row);
 
     QList<NodeListRow> m_nodeRows;
+    // The rows of each node name (a name listed twice has two).
+    QMultiHash<QString, int> m_rowsByName;
     QHash<QString, QVariant> m_countryValues;
 };
 

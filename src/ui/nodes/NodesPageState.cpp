@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 namespace tovira {
@@ -128,6 +129,19 @@ void describePlan(NodesPageView& view, const AppState& state, int lockedCount)
                                        {plan, available, available + lockedCount});
 }
 
+std::optional<int> latencyOf(const AppState& state, const QString& name)
+{
+    const auto latency = state.latencies().constFind(name);
+    return latency == state.latencies().cend() ? std::nullopt : std::optional<int>(*latency);
+}
+
+bool anyTimedOut(const AppState& state, const QStringList& names)
+{
+    return std::any_of(names.cbegin(), names.cend(), [&state](const QString& name) {
+        return state.latencies().value(name, 0) < 0;
+    });
+}
+
 }  // namespace
 
 NodesPageState::NodesPageState(QObject* parent) : NodesPageState(AppState::instance(), parent) {}
@@ -139,6 +153,7 @@ NodesPageState::NodesPageState(AppState& state, QObject* parent)
     , m_locked(new LockedNodeListModel(this))
 {
     connect(&m_state, &AppState::changed, this, &NodesPageState::rebuild);
+    connect(&m_state, &AppState::latenciesChanged, this, &NodesPageState::updateLatencies);
     connect(&m_state, &AppState::mainTabChanged, this, &NodesPageState::pingNodesOnTab);
     connect(&languageNotifier(), &LanguageNotifier::changed, this, [this] {
         m_displayNames.clear();
@@ -238,6 +253,7 @@ void NodesPageState::rebuild()
 {
     if (!m_held.tell())
         return;
+    ++m_rebuilds;
     const NodeSearch search(m_searchText);
     NodesPageView view;
     view.hasNodes = !m_state.nodeList().isEmpty();
@@ -256,14 +272,40 @@ void NodesPageState::rebuild()
     emit viewChanged();
 }
 
+void NodesPageState::updateLatencies(const QStringList& names)
+{
+    if (!m_held.tell())
+        return;
+    QStringList touched = names;
+    // Who is recommended depends on which nodes answered.
+    if (auto recommended = recommendedNodeName(m_state); recommended != m_recommended) {
+        touched.append(m_recommended.value_or(QString()));
+        touched.append(recommended.value_or(QString()));
+        m_recommended = std::move(recommended);
+    }
+    m_nodes->changeNodeRows(touched, [this](NodeListRow& row) {
+        row.latency = latencyOf(m_state, row.name);
+        row.recommended = !row.current && m_recommended == row.name;
+    });
+    NodesPageView view = m_view;
+    view.anyTimeout = anyTimedOut(m_state, m_shownNames);
+    if (view == m_view)
+        return;
+    m_view = std::move(view);
+    emit viewChanged();
+}
+
 // The shown nodes by region, in list order within each group; the view gets
 // their count and whether any of them timed out.
 NodesPageState::RegionGroups NodesPageState::groupShownNodes(const NodeSearch& search,
                                                              NodesPageView& view)
 {
     const AppState& state = m_state;
-    const RowMarks marks{QSet<QString>(state.favoriteNames().cbegin(), state.favoriteNames().cend()),
-                         state.selectedNodeName().value_or(QString()), recommendedNodeName(state)};
+    const RowMarks marks{
+        QSet<QString>(state.favoriteNames().cbegin(), state.favoriteNames().cend()),
+        state.selectedNodeName().value_or(QString()), recommendedNodeName(state)};
+    m_recommended = marks.recommended;
+    m_shownNames.clear();
     RegionGroups groups;
     QSet<QString> keys;
     for (const NodeInfo& node : state.nodesForProtocol()) {
@@ -275,6 +317,7 @@ NodesPageState::RegionGroups NodesPageState::groupShownNodes(const NodeSearch& s
         NodeListRow row = nodeRow(node, country, status, marks);
         row.key = uniqueKey(keys, QStringLiteral("n:") + node.name);
         view.anyTimeout = view.anyTimeout || (row.latency && *row.latency < 0);
+        m_shownNames.append(node.name);
         groups[regionSlot(row.region)].append(std::move(row));
         ++view.shownCount;
     }
@@ -299,9 +342,7 @@ NodeListRow NodesPageState::nodeRow(const NodeInfo& node, const CountryInfo& cou
         row.services = status->unlock;
         row.load = status->load;
     }
-    if (const auto latency = m_state.latencies().constFind(node.name);
-        latency != m_state.latencies().cend())
-        row.latency = *latency;
+    row.latency = latencyOf(m_state, node.name);
     return row;
 }
 

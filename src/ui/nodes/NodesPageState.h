@@ -117,6 +117,10 @@ public:
     QString unlockLinkText() const;
     QString firstLockedName() const { return m_view.firstLockedName; }
 
+    // Times the rows and the view were made anew from the whole state (a
+    // latency batch changes its rows alone): a figure for the benchmarks.
+    int rebuildCount() const { return m_rebuilds; }
+
     // The nodes of a region group as shown (after search and filter).
     QList<NodeInfo> shownNodesOf(const QString& region) const;
 
@@ -154,6 +158,9 @@ signals:
 private:
     // The rows and the view, made again from the state and the page's choices.
     void rebuild();
+    // A batch of latency results: only the rows of those nodes change (and
+    // those of the node recommended before and after).
+    void updateLatencies(const QStringList& names);
     using RegionGroups = std::array<QList<NodeListRow>, 5>;
     struct RowMarks;
     RegionGroups groupShownNodes(const NodeSearch& search, NodesPageView& view);
@@ -171,10 +178,15 @@ private:
     QString m_filter = kFilterAll.toString();
     QSet<QString> m_collapsed;
     bool m_refreshing = false;
+    int m_rebuilds = 0;
     HeldChanges m_held;
     NodeListModel* m_nodes;
     LockedNodeListModel* m_locked;
     NodesPageView m_view;
+    // Of the last rebuild: the shown nodes, folded groups too, and the node
+    // recommended.
+    QStringList m_shownNames;
+    std::optional<QString> m_recommended;
     // Names map to the same country and display form on every rebuild.
     QHash<QString, CountryInfo> m_countries;
     QHash<QString, QString> m_displayNames;

@@ -102,11 +102,13 @@ private slots:
         QTest::newRow("move and change") << "a1 b1 c1"
                                          << "c2 a1 b1" << 0 << 0 << 1 << QStringList{"c"};
         QTest::newRow("all new") << "a1 b1"
-                                 << "c1 d1" << 2 << 1 << 0 << QStringList{};
+                                 << "c1 d1" << 1 << 1 << 0 << QStringList{};
+        QTest::newRow("insert apart") << "a1 d1"
+                                      << "a1 b1 d1 e1" << 2 << 0 << 0 << QStringList{};
         QTest::newRow("to empty") << "a1 b1"
                                   << "" << 0 << 1 << 0 << QStringList{};
         QTest::newRow("from empty") << ""
-                                    << "a1 b1" << 2 << 0 << 0 << QStringList{};
+                                    << "a1 b1" << 1 << 0 << 0 << QStringList{};
         QTest::newRow("duplicate key") << "a1"
                                        << "a1 b1 a2" << 1 << 0 << 0 << QStringList{};
     }
@@ -138,6 +140,47 @@ private slots:
         QTEST(mirror.changedKeys, "changed");
         // Only the role whose value differs is named.
         for (const auto& roles : mirror.changedRoles) QCOMPARE(roles, QList<int>{Qt::UserRole});
+    }
+
+    // Scattered changes up to the limit of runs come one by one; beyond it, as
+    // one removal and one insert, never a reset, leaving the same rows.
+    void keyedModelJoinsScatteredChanges_data()
+    {
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("at the limit") << KeyedListModel::kMaxChangeRuns << false;
+        QTest::newRow("beyond it") << KeyedListModel::kMaxChangeRuns + 1 << true;
+    }
+
+    void keyedModelJoinsScatteredChanges()
+    {
+        QFETCH(int, runs);
+        QFETCH(bool, joined);
+        // Every other row goes, then comes back: `runs` runs each way.
+        QList<Row> all;
+        QList<Row> everyOther;
+        for (int i = 0; i < 2 * runs; ++i) {
+            const Row row{QString::number(i), {i}};
+            all.append(row);
+            if (i % 2 == 0)
+                everyOther.append(row);
+        }
+        for (const auto& [from, to] : {std::pair{all, everyOther}, std::pair{everyOther, all}}) {
+            KeyedListModel model({"value"});
+            QAbstractItemModelTester tester(&model,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+            model.setRows(from);
+            Mirror mirror(model);
+            QSignalSpy counts(&model, &KeyedListModel::countChanged);
+            model.setRows(to);
+            QCOMPARE(model.rows(), to);
+            QCOMPARE(mirror.resets, 0);
+            QCOMPARE(mirror.inserts + mirror.removals, joined ? 2 : runs);
+            QCOMPARE(counts.size(), 1);
+            QStringList keys;
+            for (const Row& row : to) keys.append(row.key);
+            QCOMPARE(mirror.keys(), keys);
+        }
     }
 
     void keyedModelServesRolesByName()

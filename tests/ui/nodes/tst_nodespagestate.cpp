@@ -377,6 +377,50 @@ private slots:
         QCOMPARE(changed.size(), 1);  // nothing new while hidden: nothing to tell
     }
 
+    // A sweep's results reach the rows in batches: each changes the rows of its
+    // nodes alone (their latency, and the recommendation that moves when the
+    // recommended node fails), never the list's shape; the page is built anew
+    // only at the sweep's start and end.
+    void sweepResultsChangeOnlyTheirRows()
+    {
+        NodesPageState page(*m_state);
+        NodeListModel& model = *page.nodes();
+        m_engine->latencyOf = {{node(kJapan).link, 150},
+                               {node(kHongKong).link, 90},
+                               {node(kUs).link, 40},
+                               {node(kExclusive).link, 60}};
+        const auto rowOf = [&model](const QString& name) {
+            return model.index(model.indexOfKey(QStringLiteral("n:") + name));
+        };
+        QVERIFY(model.data(rowOf(kSingapore), NodeListModel::RecommendedRole).toBool());
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const int rebuilds = page.rebuildCount();
+
+        test::await(m_state->pingAllNodes());
+
+        QCOMPARE(page.rebuildCount() - rebuilds, 2);
+        QCOMPARE(resets.size() + removed.size() + inserted.size() + moved.size(), 0);
+        QSet<QString> changedNames;
+        for (const QList<QVariant>& args : changed) {
+            for (int row = args.at(0).toModelIndex().row(); row <= args.at(1).toModelIndex().row();
+                 ++row)
+                changedNames.insert(model.nodeRows().at(row).name);
+            for (const int role : args.at(2).value<QList<int>>())
+                QVERIFY(role == NodeListModel::LatencyRole ||
+                        role == NodeListModel::RecommendedRole);
+        }
+        QCOMPARE(changedNames, (QSet<QString>{kJapan, kHongKong, kSingapore, kUs, kExclusive}));
+        QCOMPARE(model.data(rowOf(kJapan), NodeListModel::LatencyRole).toInt(), 150);
+        QCOMPARE(model.data(rowOf(kSingapore), NodeListModel::LatencyRole).toInt(), -1);
+        // The recommended node timed out: the next least loaded is the current one.
+        QVERIFY(!model.data(rowOf(kSingapore), NodeListModel::RecommendedRole).toBool());
+        QVERIFY(page.anyTimeout());
+    }
+
     void searchKeepsRowsOfOtherNodes()
     {
         NodesPageState page(*m_state);
@@ -618,7 +662,7 @@ private slots:
             test::seed(*m_state).latencies.insert(kUs, 50);
         m_state->setMainTab(MainTab::Nodes);
         QTRY_COMPARE(m_engine->probed.size(), pings ? 5 : 0);
-        QVERIFY(!m_state->pingingAll());
+        QTRY_VERIFY(!m_state->pingingAll());
         // Away and back: the results are there now.
         m_state->setMainTab(MainTab::Home);
         m_state->setMainTab(MainTab::Nodes);
