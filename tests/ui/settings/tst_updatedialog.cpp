@@ -165,6 +165,10 @@ private slots:
 
     void hostPresentsAndWaitsForTheDialog()
     {
+        // The manifest's request runs within the program's own time-out: shrunk
+        // to a hundredth it would be shorter than a loaded machine takes to
+        // answer from the fake panel, and no dialog would come.
+        Clock::instance().setTimeScale(1.0);
         test::PanelFixture fixture;
         resetUpdateCheckState();
         UpdateDialogHost& host = UpdateDialogHost::instance();
