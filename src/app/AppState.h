@@ -137,11 +137,6 @@ public:
 
     // ---- Account, nodes and choices ----------------------------------------
     QCoro::Task<> refreshAccount();
-    // The last account load failed and left no subscription to work with.
-    bool accountLoadFailed() const
-    {
-        return !m_fields.subscription && !m_fields.accountLoading && m_fields.loadError;
-    }
     QCoro::Task<> refreshNodeStatuses();
     void startNodeStatusTimer();
     std::optional<NodeInfo> selectedNode() const;

@@ -88,8 +88,8 @@ QCoro::Task<std::optional<QString>> AppState::requestConnect()
 
 QCoro::Task<std::optional<QString>> AppState::connectSelectedNode()
 {
-    if (accountLoadFailed())
-        co_return *m_fields.loadError;
+    // A failed load is retried from the page's notice; the press answers as
+    // while the account is still on its way.
     if (!m_fields.subscription)
         co_return translate(QStringLiteral("正在加载账户信息，请稍候"));
     if (!m_fields.subscription->hasPlan)

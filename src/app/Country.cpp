@@ -307,6 +307,7 @@ const QList<std::pair<QString, QString>>& englishNodeWords()
         {u"测试"_s, u"Test"_s},
         {u"会员"_s, u"Member"_s},
         {u"体验"_s, u"Trial"_s},
+        {u"免费"_s, u"Free"_s},
         {u"试用"_s, u"Trial"_s},
         {u"月付"_s, u"Monthly"_s},
         {u"年付"_s, u"Yearly"_s},

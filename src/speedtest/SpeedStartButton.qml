@@ -83,8 +83,10 @@ Item {
 
         KeyAction.onActivated: button.start()
 
+        // Clear of the gradient's blue edge and its glow, on the dark page.
         FocusRing {
-            controlRadius: 68
+            anchors.margins: -8
+            controlRadius: 73
         }
 
         MouseArea {

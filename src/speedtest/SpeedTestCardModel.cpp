@@ -37,6 +37,8 @@ SpeedTestCardModel::SpeedTestCardModel(QObject* parent) : QObject(parent)
 {
     connect(&sharedSpeedTestEngine(), &SpeedTestEngine::snapshotChanged, this,
             &SpeedTestCardModel::changed);
+    // Every text of the card is translated here: a switch redraws it at once.
+    connect(&languageNotifier(), &LanguageNotifier::changed, this, &SpeedTestCardModel::changed);
 }
 
 SpeedTestCardModel::~SpeedTestCardModel()

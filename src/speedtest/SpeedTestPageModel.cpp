@@ -39,6 +39,7 @@ SpeedTestPageModel::SpeedTestPageModel(QObject* parent)
     : QObject(parent), m_engine(std::make_unique<SpeedTestEngine>(10, 8))
 {
     connect(m_engine.get(), &SpeedTestEngine::snapshotChanged, this, &SpeedTestPageModel::changed);
+    connect(&languageNotifier(), &LanguageNotifier::changed, this, &SpeedTestPageModel::changed);
 }
 
 SpeedTestPageModel::~SpeedTestPageModel()

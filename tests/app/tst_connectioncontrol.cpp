@@ -632,14 +632,15 @@ private slots:
         QVERIFY(startedCores().isEmpty());
     }
 
-    // No account to connect with because its load failed: the refusal says
-    // why, not that it is still loading; a new load under way is loading again.
-    void failedAccountLoadRefusesWithItsError()
+    // No account to connect with because its load failed: the refusal is the
+    // one of an account still on its way (the page offers the retry), and no
+    // core starts.
+    void failedAccountLoadRefusesAsLoading()
     {
         const QString failure = QStringLiteral("网络连接失败，请检查网络后重试");
         test::seed(*m_state).subscription.reset();
         test::seed(*m_state).loadError = failure;
-        QCOMPARE(await(m_state->requestConnect()), failure);
+        QCOMPARE(await(m_state->requestConnect()), QStringLiteral("正在加载账户信息，请稍候"));
         test::seed(*m_state).accountLoading = true;
         QCOMPARE(await(m_state->requestConnect()), QStringLiteral("正在加载账户信息，请稍候"));
         QVERIFY(startedCores().isEmpty());

@@ -30,7 +30,7 @@ private slots:
 
         QSet<QString> keys;
         for (const auto& entry : englishNodeWords()) keys.insert(entry.first);
-        QCOMPARE(keys.size(), 91);
+        QCOMPARE(keys.size(), 92);
         QCOMPARE(regionOrder(), QStringList({QStringLiteral("亚洲"), QStringLiteral("美洲"),
                                              QStringLiteral("欧洲"), QStringLiteral("大洋洲"),
                                              QStringLiteral("其他")}));
@@ -154,6 +154,7 @@ private slots:
         add("en accented word", AppLang::en, u"圣保罗 高级型", u"São Paulo Premium");
         add("en white space collapsed", AppLang::en, u"  香港   01 ", u"Hong Kong 01");
         add("en unknown chinese kept", AppLang::en, u"火星 01", u"火星 01");
+        add("en free plan", AppLang::en, u"免费体验", u"Free Trial");
         add("en no chinese left as is", AppLang::en, u" Hong  Kong 01", u" Hong  Kong 01");
     }
     void localizeNodeText()

@@ -41,6 +41,22 @@ bool contains(const QQuickItem* outer, const QQuickItem* inner)
     return false;
 }
 
+QRectF sceneBox(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The window, less what each clipping item around `item` cuts away.
+QRectF sightOf(const QQuickItem* item, const QQuickWindow* window)
+{
+    QRectF sight(0, 0, window->width(), window->height());
+    for (const QQuickItem* it = item->parentItem(); it; it = it->parentItem()) {
+        if (it->clip())
+            sight &= sceneBox(it);
+    }
+    return sight;
+}
+
 }  // namespace
 
 QList<TabStop> tabCycle(QmlWindow& view, int limit)
@@ -51,9 +67,48 @@ QList<TabStop> tabCycle(QmlWindow& view, int limit)
         QQuickItem* now = view.window()->activeFocusItem();
         if (!now || (!stops.isEmpty() && now == stops.first().item))
             break;
-        stops.append(TabStop{now, shownFocusRing(view.window()->contentItem())});
+        const QRectF before =
+            stops.isEmpty() || !stops.last().item ? QRectF() : sceneBox(stops.last().item);
+        QQuickItem* ring = shownFocusRing(view.window()->contentItem());
+        stops.append(TabStop{now, ring, sceneBox(now), sightOf(now, view.window()), before,
+                             ring ? sceneBox(ring) : QRectF(),
+                             ring ? sightOf(ring, view.window()) : QRectF()});
     }
     return stops;
+}
+
+QStringList outOfSight(const QList<TabStop>& stops)
+{
+    QStringList unseen;
+    for (const TabStop& stop : stops) {
+        if (!stop.sight.adjusted(-0.5, -0.5, 0.5, 0.5).contains(stop.box))
+            unseen.append(describe(stop.item));
+    }
+    return unseen;
+}
+
+QStringList ringsCut(const QList<TabStop>& stops)
+{
+    QStringList cut;
+    for (const TabStop& stop : stops) {
+        if (stop.ring && !stop.ringSight.adjusted(-0.5, -0.5, 0.5, 0.5).contains(stop.ringBox))
+            cut.append(describe(stop.item));
+    }
+    return cut;
+}
+
+QStringList againstReadingOrder(const QList<TabStop>& stops)
+{
+    QStringList back;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const QRectF& now = stops[i].box;
+        const QRectF& before = stops[i].boxBefore;
+        const bool sameColumn = now.left() < before.right() && before.left() < now.right();
+        if (sameColumn && now.bottom() <= before.top() + 0.5)
+            back.append(describe(stops[i - 1].item) + QStringLiteral(" -> ") +
+                        describe(stops[i].item));
+    }
+    return back;
 }
 
 QList<QQuickItem*> itemsOf(const QList<TabStop>& stops)

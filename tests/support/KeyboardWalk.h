@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -14,12 +15,28 @@ class QmlWindow;
 struct TabStop {
     QQuickItem* item = nullptr;
     QQuickItem* ring = nullptr;
+    // Scene rectangles at that moment: the item's, the part of the window its
+    // clipping views let be seen, and the stop before's (null for the first).
+    QRectF box;
+    QRectF sight;
+    QRectF boxBefore;
+    // The ring's rectangle and what of the window its clipping items show.
+    QRectF ringBox;
+    QRectF ringSight;
 };
 
 // Presses Tab until the focus comes back to where the first Tab put it (or
 // `limit` presses), and answers where the focus went, in order.
 QList<TabStop> tabCycle(QmlWindow& view, int limit = 300);
 QList<QQuickItem*> itemsOf(const QList<TabStop>& stops);
+
+// The stops that were not wholly in sight when they took the focus.
+QStringList outOfSight(const QList<TabStop>& stops);
+// The stops whose ring was cut by a clipping item or the window's edge.
+QStringList ringsCut(const QList<TabStop>& stops);
+// The stops that came after one they lie wholly above, in a column they
+// share: the keyboard went back up against reading order.
+QStringList againstReadingOrder(const QList<TabStop>& stops);
 
 // Every shown item under `root` that takes a tap or a click: the items whose
 // enabled tap handlers and mouse areas are in effect.

@@ -132,6 +132,8 @@ Item {
                 spacing: 0
 
                 AuthField {
+                    id: codeField
+
                     objectName: "codeField"
                     Layout.fillWidth: true
                     icon: "shield"
@@ -148,7 +150,14 @@ Item {
                         text: vm.codeButtonText
                         enabled: vm.codeButtonEnabled
                         weight: 600
-                        onClicked: vm.sendCode()
+                        onClicked: {
+                            // The link is disabled while the code is on its
+                            // way; the keyboard goes on to where the code is typed.
+                            const fromKeyboard = activeFocus;
+                            vm.sendCode();
+                            if (fromKeyboard)
+                                codeField.input.forceActiveFocus();
+                        }
                     }
                 }
 

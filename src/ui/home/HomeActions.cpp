@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Country.h"
 #include "app/base/Clock.h"
+#include "app/base/Localisation.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SheetOpeners.h"
 
@@ -29,6 +30,9 @@ HomeActions::HomeActions(AppState& state, QObject* parent) : QObject(parent), m_
     QObject::connect(&state, &AppState::sessionRecordChanged, this, [this] { onSessionChanged(); });
     QObject::connect(&state, &AppState::changed, this, &HomeActions::updatePlaces);
     QObject::connect(&state, &AppState::latenciesChanged, this, &HomeActions::updatePlaces);
+    // The places carry their country names: the globe's labels follow a switch.
+    QObject::connect(&languageNotifier(), &LanguageNotifier::changed, this,
+                     &HomeActions::updatePlaces);
     updatePlaces();
 }
 
@@ -79,11 +83,6 @@ QCoro::Task<> HomeActions::toggleConnection()
     if (!self || !state || !text)
         co_return;
     showToast(*text);
-    // Nothing loaded to buy from: the press retries the load instead.
-    if (state->accountLoadFailed()) {
-        state->refreshAccount();
-        co_return;
-    }
     const bool usable = state->subscription() && hasUsablePlan(*state->subscription());
     if (!usable)
         state->setMainTab(MainTab::Plans);

@@ -16,6 +16,9 @@ Item {
 
     property bool pulled: false
 
+    // A control that takes the keyboard focus is scrolled into sight.
+    Window.onActiveFocusItemChanged: motion.reveal(Window.activeFocusItem, column, 10)
+
     function settle() {
         settleAnimation.to = motion.settleTarget();
         settleAnimation.restart();

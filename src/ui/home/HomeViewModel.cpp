@@ -152,9 +152,7 @@ HomeViewModel::Values HomeViewModel::compute(const ConnectionStatus& status) con
         v.powerLabel = translate(QStringLiteral("断开连接"));
         v.powerLook = QStringLiteral("connected");
     } else {
-        // After a failed account load the press retries it.
-        v.powerLabel = s.accountLoadFailed() ? translate(QStringLiteral("重新加载"))
-                                             : translate(QStringLiteral("连接"));
+        v.powerLabel = translate(QStringLiteral("连接"));
         v.powerLook = QStringLiteral("idle");
     }
 

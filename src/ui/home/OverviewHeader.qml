@@ -1,29 +1,30 @@
 import QtQuick
 import Tovira
 
-// The overview's header: the title, the route switch and two actions. The
-// switch gives up width before anything clips, down to its minimum; then the
-// title elides.
+// The overview's header: the title, the route switch and two actions on one
+// row while they fit whole; otherwise the switch goes under the title, as wide
+// as it is made, so that no word is cut.
 Item {
     id: root
 
     property string routeMode: "smart"
     readonly property real actionsWidth: refresh.implicitWidth + 8 + support.implicitWidth
-    readonly property real switchMinimum: 260
-    readonly property real switchWidth: Math.max(root.switchMinimum, Math.min(380, root.width - title.implicitWidth - 18 - 16 - root.actionsWidth))
+    readonly property real switchWidth: 380
+    readonly property bool stacked: root.width < title.implicitWidth + 18 + root.switchWidth + 16 + root.actionsWidth
+    readonly property real firstRowHeight: Math.max(title.implicitHeight, refresh.implicitHeight, root.stacked ? 0 : routeSwitch.implicitHeight)
 
     signal routeModePicked(string mode)
     signal refreshTapped
     signal supportTapped
 
-    implicitHeight: Math.max(title.implicitHeight, routeSwitch.implicitHeight, refresh.implicitHeight)
+    implicitHeight: root.stacked ? root.firstRowHeight + 12 + routeSwitch.implicitHeight : root.firstRowHeight
 
     AppText {
         id: title
 
         objectName: "overviewTitle"
-        width: Math.min(implicitWidth, root.width - root.switchWidth - 18 - 16 - root.actionsWidth)
-        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, root.width - 16 - root.actionsWidth)
+        y: (root.firstRowHeight - height) / 2
         text: qsTr("连接概览")
         size: 24
         weight: 700
@@ -33,9 +34,10 @@ Item {
     RouteModeSwitch {
         id: routeSwitch
 
-        x: title.width + 18
-        width: root.switchWidth
-        anchors.verticalCenter: parent.verticalCenter
+        objectName: "overviewRouteSwitch"
+        x: root.stacked ? 0 : title.width + 18
+        y: root.stacked ? root.firstRowHeight + 12 : (root.firstRowHeight - height) / 2
+        width: Math.min(root.switchWidth, root.width)
         mode: root.routeMode
         onChanged: mode => root.routeModePicked(mode)
     }
@@ -46,7 +48,7 @@ Item {
         objectName: "overviewRefresh"
         anchors.right: support.left
         anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
+        y: (root.firstRowHeight - height) / 2
         icon: "refresh"
         label: qsTr("刷新")
         onTapped: root.refreshTapped()
@@ -56,7 +58,7 @@ Item {
         id: support
 
         anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+        y: (root.firstRowHeight - height) / 2
         icon: "headset"
         label: qsTr("客服")
         onTapped: root.supportTapped()

@@ -120,6 +120,7 @@ Item {
                 }
 
                 AppCard {
+                    objectName: "noticeCard"
                     width: column.width
                     visible: homeModel.showNotice
                     padding: 16

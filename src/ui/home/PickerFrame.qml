@@ -30,15 +30,24 @@ Item {
     }
 
     Flickable {
+        id: list
+
+        // Room inside the clip for the focus ring that stands round a row.
+        readonly property real ringRoom: 4
+
         objectName: "pickerList"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: heading.bottom
-        anchors.topMargin: 10
+        anchors.topMargin: 10 - list.ringRoom
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 12
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.bottomMargin: 12 - list.ringRoom
+        anchors.leftMargin: 16 - list.ringRoom
+        anchors.rightMargin: 16 - list.ringRoom
+        topMargin: list.ringRoom
+        bottomMargin: list.ringRoom
+        leftMargin: list.ringRoom
+        rightMargin: list.ringRoom
         contentHeight: column.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -46,7 +55,7 @@ Item {
         Column {
             id: column
 
-            width: parent.width
+            width: list.width - 2 * list.ringRoom
         }
     }
 }

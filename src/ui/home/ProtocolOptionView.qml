@@ -117,8 +117,10 @@ Item {
 
     KeyAction.onActivated: view.tapped()
 
+    // Inside the option, which fills the picker's clipped width.
     FocusRing {
-        controlRadius: 14
+        anchors.margins: 2
+        controlRadius: 9
     }
 
     TapHandler {

@@ -1,5 +1,7 @@
 #include "ui/home/SheetMotion.h"
 
+#include <QQuickItem>
+
 #include <algorithm>
 #include <cmath>
 
@@ -112,6 +114,24 @@ bool SheetMotion::end()
 void SheetMotion::wheel(qreal pixels)
 {
     setContentY(m_contentY + pixels);
+}
+
+void SheetMotion::reveal(QQuickItem* item, QQuickItem* content, qreal contentTop)
+{
+    if (!item || !content || !content->isAncestorOf(item))
+        return;
+    const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    // With the focus ring that stands round it.
+    constexpr qreal ringRoom = 4;
+    const qreal top = contentTop + box.top() - ringRoom;
+    const qreal bottom = contentTop + box.bottom() + ringRoom;
+    const qreal shown = m_extent * m_pageHeight;
+    qreal y = m_contentY;
+    if (bottom > y + shown)
+        y = bottom - shown;
+    if (top < y)
+        y = top;
+    setContentY(y);
 }
 
 qreal SheetMotion::settleTarget() const

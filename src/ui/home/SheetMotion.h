@@ -3,6 +3,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 
+class QQuickItem;
+
 namespace tovira {
 
 // Where a drag on the home sheet goes. Moving the finger up first raises the
@@ -52,6 +54,10 @@ public:
     Q_INVOKABLE bool end();
     // The wheel turned by `pixels` (positive scrolls the content towards its end).
     Q_INVOKABLE void wheel(qreal pixels);
+    // Scrolls the content the least that shows `item` whole (or its top, when
+    // it is taller than the sheet), when it lies inside `content`, whose top
+    // stands `contentTop` pixels below the content's start.
+    Q_INVOKABLE void reveal(QQuickItem* item, QQuickItem* content, qreal contentTop);
     // The sheet size a released sheet settles on: the nearest of the three.
     Q_INVOKABLE qreal settleTarget() const;
 

@@ -54,8 +54,10 @@ Item {
     KeyAction.enabled: card.tappable
     KeyAction.onActivated: card.tapped()
 
+    // Inside the card: cards fill the clipped columns they stand in.
     FocusRing {
-        controlRadius: 20
+        anchors.margins: 2
+        controlRadius: 15
     }
 
     TapHandler {

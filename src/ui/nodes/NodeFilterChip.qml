@@ -7,6 +7,10 @@ Rectangle {
 
     property string key
     property bool selected: false
+    // The size all chips of the bar draw their labels at.
+    property real labelSize: 14
+    // The largest size, up to 14, at which this label fits when selected.
+    readonly property real fitSize: fullLabel.advanceWidth > 0 ? Math.min(14, 14 * (chip.width - 6) / fullLabel.advanceWidth) : 14
 
     signal tapped
 
@@ -29,10 +33,9 @@ Rectangle {
         width: Math.min(implicitWidth, chip.width - 6)
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
-        // The chips' own short readings, which fit the narrow window's chip
-        // at full size in every language.
+        // The chips' own short readings.
         text: qsTr(chip.key, "节点筛选")
-        size: 14
+        size: chip.labelSize
         weight: chip.selected ? 600 : 400
         color: chip.selected ? "#EEF2FF" : "#94A0BD"
 
@@ -41,6 +44,14 @@ Rectangle {
                 duration: 200
             }
         }
+    }
+    TextMetrics {
+        id: fullLabel
+
+        font.family: label.font.family
+        font.pixelSize: 14
+        font.weight: 600
+        text: label.text
     }
     Rectangle {
         anchors.left: parent.left
@@ -58,8 +69,10 @@ Rectangle {
     }
     KeyAction.onActivated: chip.tapped()
 
+    // Inside the chip, which clips, and clear of its neighbours.
     FocusRing {
-        controlRadius: 9
+        anchors.margins: 2
+        controlRadius: 5
     }
 
     MouseArea {

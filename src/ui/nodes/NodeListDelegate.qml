@@ -7,6 +7,9 @@ Item {
     id: delegate
 
     required property NodesPageState pageState
+    // The list that made the row; its Tab order is kept there.
+    required property ListView listView
+    required property int index
     required property string kind
     required property string region
     required property string regionText
@@ -29,6 +32,16 @@ Item {
     required property var load
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
+
+    // Tab follows the list's order, whatever order the rows were made or
+    // reused in.
+    function placeInTabOrder() {
+        delegate.listView.placeInTabOrder(delegate, delegate.index);
+    }
+
+    Component.onCompleted: placeInTabOrder()
+    onIndexChanged: placeInTabOrder()
+    ListView.onReused: placeInTabOrder()
 
     NodeCardSlice {
         anchors.fill: parent

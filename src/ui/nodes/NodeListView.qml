@@ -28,11 +28,21 @@ ListView {
     delegate: NodeListDelegate {
         width: list.contentWidthInner
         pageState: list.pageState
+        listView: list
     }
 
     footer: NodesListFooter {
         width: list.contentWidthInner
         pageState: list.pageState
+    }
+
+    // The Tab order of the content's children is their order: a row goes
+    // after the one above it (or the header) and before the one below it
+    // (or the footer, while no row below is made).
+    function placeInTabOrder(row, index) {
+        TabOrder.placeAfter(row, index > 0 ? itemAtIndex(index - 1) : headerItem);
+        const below = itemAtIndex(index + 1);
+        TabOrder.placeAfter(below ? below : footerItem, row);
     }
 
     // Until the user scrolls, the list stays at its top while the header and

@@ -1,5 +1,7 @@
 #include "ui/nodes/NodeSearch.h"
 
+#include "app/base/Localisation.h"
+
 namespace tovira {
 
 const QStringList& nodeFilterKeys()
@@ -22,6 +24,12 @@ bool NodeSearch::matches(const QString& name, const CountryInfo& country,
         return true;
     // The country's Latin words count only when they stand in the name itself.
     if (country.name().contains(m_query))
+        return true;
+    // The name and country as the rows show them, so "japan" finds "日本 东京 01"
+    // in English; in simplified Chinese these are the texts above.
+    if (currentLanguage() != AppLang::hans &&
+        (stripFlagEmoji(name).contains(m_query, Qt::CaseInsensitive) ||
+         localizeNodeText(country.name()).contains(m_query, Qt::CaseInsensitive)))
         return true;
     if (!status)
         return false;

@@ -28,7 +28,8 @@ public:
 
     bool isEmpty() const { return m_query.isEmpty(); }
     // The name, the Chinese name of its country (so "日本" finds every Japanese
-    // node) or a service its status unlocks contains the query.
+    // node), either of them as shown in the current language, or a service its
+    // status unlocks contains the query.
     bool matches(const QString& name, const CountryInfo& country,
                  const std::optional<NodeStatus>& status) const;
 

@@ -81,7 +81,9 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
 
-        Row {
+        // The badge follows the name, or goes under it when both do not
+        // fit: the name keeps the whole width and breaks only between words.
+        Flow {
             id: nameLine
 
             width: parent.width
@@ -89,20 +91,18 @@ Rectangle {
 
             AppText {
                 objectName: "optionName"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, nameLine.width - (badge.visible ? badge.width + 6 : 0))
+                width: Math.min(implicitWidth, nameLine.width)
                 text: tile.option.name
                 size: 15.5
                 weight: 700
                 maximumLineCount: 2
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
                 elide: Text.ElideRight
             }
             Rectangle {
                 id: badge
 
                 objectName: "optionBadge"
-                anchors.verticalCenter: parent.verticalCenter
                 visible: tile.option.badge.length > 0
                 width: badgeText.implicitWidth + 12
                 height: badgeText.implicitHeight + 4
@@ -128,7 +128,7 @@ Rectangle {
             color: "#A9B6D3"
             lineHeight: size * 1.35
             maximumLineCount: 4
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
             elide: Text.ElideRight
         }
     }

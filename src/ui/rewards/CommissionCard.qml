@@ -17,11 +17,14 @@ AppCard {
         width: parent.width
         spacing: 14
 
+        // The rate gives the title the room it needs and wraps between words.
         Item {
             width: parent.width
-            height: 24
+            height: Math.max(24, rate.height)
 
             Row {
+                id: titleRow
+
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
 
@@ -33,6 +36,7 @@ AppCard {
                 }
 
                 AppText {
+                    objectName: "commissionTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("我的佣金")
                     size: 16
@@ -41,8 +45,14 @@ AppCard {
             }
 
             AppText {
+                id: rate
+
+                objectName: "commissionRate"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width - titleRow.width - 12)
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.WordWrap
                 text: card.pageState.commissionRateText
                 size: 12
                 weight: 500

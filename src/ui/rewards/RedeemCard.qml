@@ -33,6 +33,10 @@ AppCard {
                 id: field
 
                 objectName: "redeemField"
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        TabOrder.reveal(field);
+                }
                 width: parent.width - button.width - 10
                 height: 48
                 text: card.pageState.redeemText

@@ -56,8 +56,10 @@ Item {
 
     KeyAction.onActivated: item.tapped()
 
+    // Inside the item, which reaches the window's bottom edge.
     FocusRing {
-        controlRadius: 14
+        anchors.margins: 2
+        controlRadius: 9
     }
 
     TapHandler {

@@ -336,6 +336,27 @@ private slots:
                  QStringLiteral("654321"));
     }
 
+    // From the keyboard, Return on the send-code link leaves the focus in
+    // the code field, and the next Tab goes on below it.
+    void sendingACodeFromTheKeyboardFocusesTheCode()
+    {
+        open();
+        clickVisible(QStringLiteral("secondLink"));
+        QTRY_COMPARE(item("signInTitle")->property("text").toString(), QStringLiteral("重置密码"));
+        type("emailField", QStringLiteral("user@example.com"));
+        QQuickItem* send = item("sendCodeButton");
+        for (int i = 0; i < 6 && !send->hasActiveFocus(); ++i) m_view->key(Qt::Key_Tab);
+        QVERIFY(send->hasActiveFocus());
+        m_view->key(Qt::Key_Return);
+        QTRY_VERIFY(item("spamFolderHint"));
+        QQuickItem* code = item("codeFieldInput");
+        QTRY_VERIFY(code->hasActiveFocus());
+        m_view->typeText(QStringLiteral("654321"));
+        QCOMPARE(code->property("text").toString(), QStringLiteral("654321"));
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(item("passwordFieldInput")->hasActiveFocus());
+    }
+
     void failedLoginKeepsThePage()
     {
         panel().setAnswer(apiAt("/passport/auth/login"),

@@ -129,9 +129,9 @@ private slots:
         QCOMPARE(state().mainTab(), MainTab::Plans);
     }
 
-    // A failed account load is no reason to sell a plan: the press says what
-    // failed, keeps the tab and loads again.
-    void failedAccountLoadRetriesInsteadOfOpeningPlans()
+    // After a failed account load the press answers as while loading and
+    // opens the plans tab; the load is retried from the page, not the press.
+    void failedAccountLoadAnswersAsLoading()
     {
         test::FakePanel panel;
         QVERIFY(panel.listen());
@@ -140,14 +140,12 @@ private slots:
         panel.setAnswer(subscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
         await(state().refreshAccount());
         QCOMPARE(state().loadError(), std::optional<QString>(QStringLiteral("维护中")));
-        QCOMPARE(panel.requestCount(subscribe), 1);
 
         HomeActions actions(state());
         await(actions.toggleConnection());
-        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("维护中")});
-        QCOMPARE(state().mainTab(), MainTab::Home);
-        QTRY_COMPARE(panel.requestCount(subscribe), 2);
-        QTRY_VERIFY(!state().accountLoading());
+        QCOMPARE(m_toasts.texts(), QStringList{QStringLiteral("正在加载账户信息，请稍候")});
+        QCOMPARE(state().mainTab(), MainTab::Plans);
+        QCOMPARE(panel.requestCount(subscribe), 1);
     }
 
     // A pull whose load fails after an earlier success keeps the loaded data;
@@ -239,7 +237,8 @@ private slots:
     void regionChoiceWhileConnectingNeverToggles()
     {
         test::seed(state()).subscription = usablePlan();
-        test::seed(state()).nodeList = {node(QStringLiteral("香港 01")), node(QStringLiteral("日本 01"))};
+        test::seed(state()).nodeList = {node(QStringLiteral("香港 01")),
+                                        node(QStringLiteral("日本 01"))};
         test::seed(state()).selectedNodeName = QStringLiteral("香港 01");
         m_engine->publish(ConnectionStatus::connecting());
         HomeActions actions(state());

@@ -95,19 +95,16 @@ private slots:
         QCOMPARE(model.elapsed(), QStringLiteral("00:00:03"));
     }
 
-    // After a failed account load the connect control offers the reload that
-    // its press runs; a load under way or a loaded account is back to "连接".
+    // After a failed account load the connect control still reads "连接": the
+    // retry is the notice card's, the press answers as while loading.
     void connectControlAfterAFailedLoad()
     {
         HomeViewModel model(state());
         test::seed(state()).loadError = QStringLiteral("网络连接失败，请检查网络后重试");
         test::notify(state());
-        QCOMPARE(model.powerLabel(), QStringLiteral("重新加载"));
-        test::seed(state()).accountLoading = true;
-        test::notify(state());
         QCOMPARE(model.powerLabel(), QStringLiteral("连接"));
-        test::seed(state()).accountLoading = false;
-        test::seed(state()).subscription = SubscriptionInfo{};
+        QVERIFY(model.showNotice());
+        test::seed(state()).accountLoading = true;
         test::notify(state());
         QCOMPARE(model.powerLabel(), QStringLiteral("连接"));
     }

@@ -18,6 +18,7 @@
 #include "ui/kit/ToastCenter.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -468,6 +469,100 @@ private slots:
         m_view->key(Qt::Key_Escape);
         QTRY_COMPARE(SheetHost::instance().openCount(), 0);
         test::seed(state()).nodeList.removeLast();
+    }
+
+    // The overview's header in English from the narrowest wide window: the
+    // title whole, the route switch at its full width with whole texts.
+    void overviewHeaderWholeInEnglish_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {900, 1000, 1180, 1400}) QTest::addRow("%d", width) << width;
+    }
+    void overviewHeaderWholeInEnglish()
+    {
+        QFETCH(int, width);
+        installAppTranslator();
+        setAppLanguage(AppLang::en);
+        open({width, 780});
+        QQuickItem* title = item(QStringLiteral("overviewTitle"));
+        QQuickItem* routeSwitch = item(QStringLiteral("overviewRouteSwitch"));
+        QQuickItem* refresh = item(QStringLiteral("overviewRefresh"));
+        QVERIFY(title && routeSwitch && refresh);
+        QVERIFY(m_view->waitUntilStill());
+        QVERIFY2(!title->property("truncated").toBool(),
+                 qPrintable(title->property("text").toString()));
+        QCOMPARE(routeSwitch->width(), 380.0);
+        const QStringList cut = cutTexts(routeSwitch);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        const auto box = [](QQuickItem* it) {
+            return it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+        };
+        QVERIFY(!box(title).intersects(box(routeSwitch)));
+        QVERIFY(!box(routeSwitch).intersects(box(refresh)));
+        QVERIFY(!box(title).intersects(box(refresh)));
+    }
+
+    // A language switch on the home tab reaches the speed-test card's texts
+    // and the globe's country labels at once, with no new test or status.
+    void speedCardAndGlobeFollowASwitch_data() { addWindowSizes(); }
+    void speedCardAndGlobeFollowASwitch()
+    {
+        QFETCH(QSize, size);
+        open(size);
+        const bool narrow = size.width() < 900;
+        QQuickItem* action = shownItem(QStringLiteral("speedCardActionLabel"));
+        QVERIFY(action);
+        QCOMPARE(action->property("text").toString(), QStringLiteral("开始测速"));
+        QQuickItem* globe =
+            shownItem(narrow ? QStringLiteral("homeGlobe") : QStringLiteral("overviewGlobe"));
+        QVERIFY(globe);
+        const auto placeNames = [globe] {
+            QStringList names;
+            for (const QVariant& place : globe->property("places").toList())
+                names << place.value<RegionEntry>().name;
+            return names;
+        };
+        QVERIFY(placeNames().contains(QStringLiteral("日本")));
+
+        setAppLanguage(AppLang::en);
+        QCoreApplication::processEvents();
+        // The button cross-fades to its new label; no new test or status is
+        // needed for it.
+        QTRY_COMPARE(action->property("text").toString(), QStringLiteral("Start test"));
+        QVERIFY2(placeNames().contains(QStringLiteral("Japan")),
+                 qPrintable(placeNames().join(QLatin1Char(','))));
+    }
+
+    // With the panel down at start the power control still reads "连接"; a
+    // click answers that the account is on its way and opens the plans tab,
+    // while the page keeps its own retry.
+    void powerControlAfterAFailedStart_data() { addWindowSizes(); }
+    void powerControlAfterAFailedStart()
+    {
+        QFETCH(QSize, size);
+        test::seed(state()).subscription.reset();
+        m_bed.panel.setAnswer(kSubscribe, test::FakeAnswer::fail(QStringLiteral("维护中"), 500));
+        auto restore = qScopeGuard([this] {
+            m_bed.panel.setDefaultAnswers();
+            test::await(state().refreshAccount());
+        });
+        m_view = std::make_unique<QmlWindow>(size);
+        QVERIFY2(m_view->loadRootWindow(), qPrintable(m_view->errors()));
+        QTRY_VERIFY(item(QStringLiteral("mainShell")));
+        QTRY_VERIFY(state().loadError() && !state().accountLoading());
+        QQuickItem* label = shownItem(QStringLiteral("powerLabel"));
+        QVERIFY(label);
+        QTRY_COMPARE(label->property("text").toString(), QStringLiteral("连接"));
+        QVERIFY(shownItem(QStringLiteral("noticeCard")));
+        const int loads = m_bed.panel.requestCount(kSubscribe);
+        clickControl(size.width() < 900 ? QStringLiteral("powerButton")
+                                        : QStringLiteral("overviewPowerButton"));
+        QTRY_COMPARE(state().mainTab(), MainTab::Plans);
+        QQuickItem* toast = item(QStringLiteral("toastText"));
+        QVERIFY(toast);
+        QCOMPARE(toast->property("text").toString(), QStringLiteral("正在加载账户信息，请稍候"));
+        QCOMPARE(m_bed.panel.requestCount(kSubscribe), loads);
+        state().setMainTab(MainTab::Home);
     }
 
     // While another tab is shown, a new latency of the selected node (as each

@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -163,6 +164,30 @@ Item {
             KeyAction.onActivated: lastActs += 1
             FocusRing {}
         }
+    }
+}
+)";
+
+// A control whose own key action makes it busy, so disables it, next to one
+// that stays a Tab stop.
+const char* const busyOnKeyScene = R"(
+import QtQuick
+import Tovira
+
+Item {
+    Rectangle {
+        objectName: "busyOnKey"
+        property bool busy: false
+        x: 20; y: 20; width: 120; height: 40
+        KeyAction.enabled: !busy
+        KeyAction.onActivated: busy = true
+        FocusRing {}
+    }
+    Rectangle {
+        objectName: "other"
+        x: 20; y: 80; width: 120; height: 40
+        KeyAction.onActivated: {}
+        FocusRing {}
     }
 }
 )";
@@ -345,15 +370,38 @@ private slots:
         QCOMPARE(item("scroller")->property("contentY").toReal(), 0.0);
         m_view->key(Qt::Key_Tab);
         QTRY_VERIFY(item("last")->hasActiveFocus());
-        // The least scroll that shows the whole control: its bottom on the view's.
-        QCOMPARE(item("scroller")->property("contentY").toReal(), 1140.0 - 400.0);
+        // The least scroll that shows the whole control and its ring: the
+        // ring's bottom on the view's.
+        QCOMPARE(item("scroller")->property("contentY").toReal(), 1140.0 + 4 - 400.0);
         m_view->key(Qt::Key_Return);
         QCOMPARE(root->property("lastActs").toInt(), 1);
         QCOMPARE(root->property("offActs").toInt(), 0);
         m_view->key(Qt::Key_Tab);
         QTRY_VERIFY(item("first")->hasActiveFocus());
-        // Back up: the control's top on the view's.
-        QCOMPARE(item("scroller")->property("contentY").toReal(), 20.0);
+        // Back up: the ring's top on the view's.
+        QCOMPARE(item("scroller")->property("contentY").toReal(), 20.0 - 4);
+    }
+
+    // A control disabled by its own key action keeps the focus without Qt's
+    // warning, and leaves the Tab order once the focus has moved on.
+    void controlGoingBusyUnderTheFocus()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("activeFocusOnTab")));
+        m_view = std::make_unique<test::QmlWindow>(QSize(300, 200));
+        QVERIFY2(m_view->loadData(busyOnKeyScene), qPrintable(m_view->errors()));
+        QQuickItem* busy = item("busyOnKey");
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(busy->hasActiveFocus());
+        m_view->key(Qt::Key_Return);
+        QVERIFY(busy->property("busy").toBool());
+        QVERIFY(busy->hasActiveFocus());
+        m_view->key(Qt::Key_Tab);
+        QTRY_VERIFY(item("other")->hasActiveFocus());
+        QVERIFY(!busy->activeFocusOnTab());
+        m_view->key(Qt::Key_Tab);
+        QVERIFY(item("other")->hasActiveFocus());
+        busy->setProperty("busy", false);
+        QVERIFY(busy->activeFocusOnTab());
     }
 
     void textStyleDefaults()

@@ -18,6 +18,7 @@
 #include "ui/kit/ToastCenter.h"
 #include "ui/nodes/NodesPageState.h"
 
+#include <QFontMetricsF>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
@@ -284,7 +285,8 @@ private slots:
     }
 
     // Every filter shows its whole label at the size of the others, in each
-    // language and in the narrow window.
+    // language and in the narrow window: 14 in Chinese, no less than 12 where
+    // an English word needs the room.
     void filterLabelsFitAtOneSize_data()
     {
         QTest::addColumn<int>("lang");
@@ -301,15 +303,37 @@ private slots:
         const bool loaded = m_view->loadData(kPage);
         setAppLanguage(AppLang::hans);
         QVERIFY2(loaded, qPrintable(m_view->errors()));
+        std::optional<qreal> size;
         for (int chip = 0; chip < 5; ++chip) {
             QQuickItem* label = item(QStringLiteral("filterChip") + QString::number(chip))
                                     ->findChild<QQuickItem*>(QStringLiteral("filterChipLabel"));
             QVERIFY(label);
             const QString text = label->property("text").toString();
-            QCOMPARE(label->property("font").value<QFont>().pixelSize(), 14);
+            const qreal pixels = label->property("font").value<QFont>().pixelSize();
+            if (!size)
+                size = pixels;
+            QCOMPARE(pixels, *size);
+            if (AppLang(lang) == AppLang::en)
+                QVERIFY(pixels >= 12);
+            else
+                QCOMPARE(pixels, 14.0);
             QVERIFY2(label->implicitWidth() <= label->width(), qPrintable(text));
             QVERIFY2(!label->property("truncated").toBool(), qPrintable(text));
         }
+    }
+
+    // In English the dedicated filter reads as the rows' pills do.
+    void englishDedicatedFilter()
+    {
+        installAppTranslator();
+        setAppLanguage(AppLang::en);
+        auto restore = qScopeGuard([] { setAppLanguage(AppLang::hans); });
+        m_view = std::make_unique<test::QmlWindow>(QSize(420, 860));
+        QVERIFY2(m_view->loadData(kPage), qPrintable(m_view->errors()));
+        QQuickItem* label = item(QStringLiteral("filterChip3"))
+                                ->findChild<QQuickItem*>(QStringLiteral("filterChipLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->property("text").toString(), QStringLiteral("Dedicated"));
     }
 
     void eachFilter()

@@ -3,6 +3,7 @@
 // should, and a page closed during its request goes quietly.
 #include "FakePanel.h"
 #include "FakeRewards.h"
+#include "app/Translator.h"
 #include "app/base/Localisation.h"
 #include "panel/PanelClient.h"
 #include "panel/PanelEndpoints.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -54,9 +56,9 @@ class TestRewardsPage : public QObject {
     test::ToastRecorder m_toasts;
 
     // Loads the page and waits for its first load.
-    void openPage()
+    void openPage(QSize size = {820, 900})
     {
-        m_view = std::make_unique<test::QmlWindow>(QSize(820, 900));
+        m_view = std::make_unique<test::QmlWindow>(size);
         QVERIFY2(m_view->loadFile(kPage), qPrintable(m_view->errors()));
         QTRY_VERIFY(m_view->item(QStringLiteral("inviteCode")) &&
                     m_view->item(QStringLiteral("inviteCode"))->isVisible());
@@ -120,6 +122,30 @@ private slots:
         m_view.reset();
         ToastCenter::instance().hide();
         TOVIRA_VERIFY_NO_QML_WARNINGS();
+    }
+
+    // In the narrowest window, in English, the commission's title and its
+    // rate share their line without running into each other.
+    void commissionTitleAndRateApartInANarrowWindow()
+    {
+        installAppTranslator();
+        setAppLanguage(AppLang::en);
+        auto restore = qScopeGuard([] { setAppLanguage(AppLang::hans); });
+        openPage({360, 900});
+        QQuickItem* title = shown(QStringLiteral("commissionTitle"));
+        QQuickItem* rate = m_view->item(QStringLiteral("commissionRate"));
+        QVERIFY(title && rate);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("My commission"));
+        QVERIFY(!rate->property("text").toString().isEmpty());
+        const QRectF titleBox =
+            title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        // The rate is aligned right: its ink ends at the item's right edge.
+        const QRectF rateBox = rate->mapRectToScene(QRectF(0, 0, rate->width(), rate->height()));
+        const qreal ink = rate->property("contentWidth").toReal();
+        const QRectF rateInk(rateBox.right() - ink, rateBox.top(), ink, rateBox.height());
+        QVERIFY2(!titleBox.intersects(rateInk), qPrintable(rate->property("text").toString()));
+        QVERIFY(!title->property("truncated").toBool());
+        QVERIFY(!rate->property("truncated").toBool());
     }
 
     // A check-in cycle of 100,000 days and 20,000 invited friends: the page

@@ -186,6 +186,8 @@ class TestKeyboardWindow : public QObject {
         QVERIFY2(tabTo(via), qPrintable(via));
         m_view->key(Qt::Key_Return);
         QTRY_VERIFY2(test::shownOnScreen(item(page)), qPrintable(page));
+        // The page has slid in over the one it covers.
+        QVERIFY(m_view->waitUntilClickable(item(page)));
     }
 
     // Every shown control that takes a tap was met by Tab, with the ring
@@ -245,6 +247,11 @@ private slots:
             << 1180 << MainTab::Nodes << "nodesPage"
             << ""
             << "nodesPage" << names("nodeSearchField filterChip0 filterChip1 latencyTestButton");
+        QTest::newRow("narrow nodes")
+            << 420 << MainTab::Nodes << "nodesPage"
+            << ""
+            << "nodesPage"
+            << names("nodeSearchField filterChip0 latencyTestButton timeoutHelp bottomTab0");
         QTest::newRow("wide plans")
             << 1180 << MainTab::Plans << "plansPage"
             << ""
@@ -273,6 +280,7 @@ private slots:
     void tabReachesEveryControlInReadingOrder()
     {
         QFETCH(QString, page);
+        QFETCH(QString, via);
         QFETCH(QStringList, order);
         goTo();
         const QList<test::TabStop> cycle = test::tabCycle(*m_view);
@@ -281,6 +289,18 @@ private slots:
             return;
         const QStringList met = test::namesInTabOrder(test::itemsOf(cycle), order);
         QCOMPARE(met.join(QLatin1Char(' ')), order.join(QLatin1Char(' ')));
+        // Each focused control was in sight, and the walk never went back up.
+        const QStringList unseen = test::outOfSight(cycle);
+        QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("focused out of sight: ") +
+                                              unseen.join(QStringLiteral("; "))));
+        const QStringList cut = test::ringsCut(cycle);
+        QVERIFY2(cut.isEmpty(),
+                 qPrintable(QStringLiteral("ring cut: ") + cut.join(QStringLiteral("; "))));
+        // A pushed page still lets Tab through the page it covers (a fault
+        // left open): its order is checked on the pages of the tabs only.
+        const QStringList back = via.isEmpty() ? test::againstReadingOrder(cycle) : QStringList();
+        QVERIFY2(back.isEmpty(), qPrintable(QStringLiteral("against reading order: ") +
+                                            back.join(QStringLiteral("; "))));
     }
 
     // The focused control acts on Space and on Return, as on a tap.
@@ -424,6 +444,9 @@ private slots:
         checkCycle(cycle, shown);
         if (QTest::currentTestFailed())
             return;
+        const QStringList cut = test::ringsCut(cycle);
+        QVERIFY2(cut.isEmpty(),
+                 qPrintable(QStringLiteral("ring cut: ") + cut.join(QStringLiteral("; "))));
         m_view->key(Qt::Key_Escape);
         QTRY_VERIFY(!shownPopup(popup));
         QVERIFY(settle(item(page)));
