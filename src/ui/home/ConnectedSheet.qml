@@ -174,6 +174,7 @@ Column {
     StreamingChips {
         objectName: "sheetStreamingChips"
         width: parent.width
+        wrap: true
         visible: sheet.model.services.length > 0
         services: sheet.model.services
         maxVisible: 6

@@ -1,14 +1,17 @@
 import QtQuick
 import Tovira
 
-// The streaming services a node unlocks as wrapping chips; beyond maxVisible a
-// toggle chip shows how many more and expands the rest.
+// The streaming services a node unlocks as chips; beyond maxVisible a toggle
+// chip shows how many more and expands the rest. With wrap the chips break
+// into lines at the width given; without it they stay on one line as wide as
+// they need.
 Item {
     id: root
 
     property var services: []
     property int maxVisible: 2
     property bool expanded: false
+    property bool wrap: false
     readonly property string toggleLabel: Badges.streamingToggle(root.services, root.maxVisible, root.expanded)
 
     clip: true
@@ -33,8 +36,6 @@ Item {
     Flow {
         id: flow
 
-        // Without a width of its own the chips stay on one line.
-        width: root.width > 0 ? root.width : undefined
         spacing: 5
 
         Repeater {
@@ -87,5 +88,15 @@ Item {
                 onClicked: root.expanded = !root.expanded
             }
         }
+    }
+    // A Flow breaks lines only at a width set on it; left alone its width
+    // follows its one-line content, which the one-line use grows with. Before
+    // the row has its width the chips keep one line rather than one chip a
+    // line, so the rows do not grow and shrink as the list lays them out.
+    Binding {
+        target: flow
+        property: "width"
+        value: root.width
+        when: root.wrap && root.width > 0
     }
 }

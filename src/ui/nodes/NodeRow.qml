@@ -121,7 +121,9 @@ Item {
             }
         }
         StreamingChips {
+            objectName: "nodeStreamingChips"
             width: parent.width
+            wrap: true
             visible: row.services.length > 0
             services: row.services
             maxVisible: 2

@@ -19,6 +19,8 @@
 #include "ui/nodes/NodesPageState.h"
 
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
@@ -334,6 +336,80 @@ private slots:
                                 ->findChild<QQuickItem*>(QStringLiteral("filterChipLabel"));
         QVERIFY(label);
         QCOMPARE(label->property("text").toString(), QStringLiteral("Dedicated"));
+    }
+
+    // In the narrow window a row's expanded streaming chips wrap inside the
+    // row: every one is seen whole, and the fold chip is there to fold them.
+    void expandedChipsWrapInsideTheRow()
+    {
+        // The panel's later status answers keep the five services too.
+        const QStringList services{QStringLiteral("Netflix"), QStringLiteral("YouTube Premium"),
+                                   QStringLiteral("Disney+"), QStringLiteral("ChatGPT"),
+                                   QStringLiteral("TikTok")};
+        const QJsonObject tokyo{{QStringLiteral("name"), kTokyo},
+                                {QStringLiteral("online"), 86},
+                                {QStringLiteral("load"), 72},
+                                {QStringLiteral("unlock"), QJsonArray::fromStringList(services)},
+                                {QStringLiteral("free"), false},
+                                {QStringLiteral("locked"), false}};
+        m_panel.setAnswer(FakePanel::apiPath(QStringLiteral("/tovira/nodes")),
+                          FakeAnswer::data(QJsonArray{tokyo}));
+        const auto restore = qScopeGuard([this] {
+            m_panel.setDefaultAnswers();
+            answerNodeList();
+            await(state().refreshNodeStatuses());
+        });
+        await(state().refreshNodeStatuses());
+        QCOMPARE(state().nodeStatuses().find(kTokyo)->unlock, services);
+        m_view = std::make_unique<test::QmlWindow>(QSize(420, 860));
+        QVERIFY2(m_view->loadData(QByteArray(kPage).replace("wide: true", "wide: false")),
+                 qPrintable(m_view->errors()));
+        QQuickItem* row = item(QStringLiteral("nodeRow_") + kTokyo);
+        QVERIFY(row);
+        auto* chips = row->findChild<QQuickItem*>(QStringLiteral("nodeStreamingChips"));
+        QVERIFY(chips);
+        auto* toggle = chips->findChild<QQuickItem*>(QStringLiteral("streamingToggle"));
+        QVERIFY(toggle);
+        QTRY_COMPARE(chips->property("toggleLabel").toString(), QStringLiteral("+3"));
+
+        m_view->click(toggle);
+        QTRY_COMPARE(chips->property("toggleLabel").toString(), QStringLiteral("收起"));
+        // Each chip and the fold chip lie inside the row and inside the chips'
+        // clip, once the row has grown to hold them.
+        const auto inside = [&](QStringList* out) {
+            const QRectF rowBox = row->mapRectToScene(row->boundingRect());
+            const QRectF clipBox = chips->mapRectToScene(chips->boundingRect());
+            int shown = 0;
+            for (QQuickItem* chip : toggle->parentItem()->childItems()) {
+                // The repeater has no size of its own.
+                if (!chip->isVisible() || chip->boundingRect().isEmpty())
+                    continue;
+                ++shown;
+                const QRectF box = chip->mapRectToScene(chip->boundingRect());
+                if (!rowBox.contains(box) || !clipBox.contains(box)) {
+                    out->append(QStringLiteral("%1,%2 %3x%4 outside row %5,%6 %7x%8 clip %9x%10")
+                                    .arg(box.x())
+                                    .arg(box.y())
+                                    .arg(box.width())
+                                    .arg(box.height())
+                                    .arg(rowBox.x())
+                                    .arg(rowBox.y())
+                                    .arg(rowBox.width())
+                                    .arg(rowBox.height())
+                                    .arg(clipBox.width())
+                                    .arg(clipBox.height()));
+                }
+            }
+            if (shown != 6)
+                out->append(QStringLiteral("%1 chips shown").arg(shown));
+            return out->isEmpty();
+        };
+        QStringList outside;
+        QTRY_VERIFY2((outside.clear(), inside(&outside)), qPrintable(outside.join(u'\n')));
+
+        m_view->click(toggle);
+        QTRY_COMPARE(chips->property("toggleLabel").toString(), QStringLiteral("+3"));
+        QCOMPARE(chips->property("expanded").toBool(), false);
     }
 
     void eachFilter()
