@@ -154,6 +154,7 @@ NodesPageState::NodesPageState(AppState& state, QObject* parent)
 {
     connect(&m_state, &AppState::changed, this, &NodesPageState::rebuild);
     connect(&m_state, &AppState::latenciesChanged, this, &NodesPageState::updateLatencies);
+    connect(&m_state, &AppState::pingingAllChanged, this, &NodesPageState::updatePingingAll);
     connect(&m_state, &AppState::mainTabChanged, this, &NodesPageState::pingNodesOnTab);
     connect(&languageNotifier(), &LanguageNotifier::changed, this, [this] {
         m_displayNames.clear();
@@ -295,6 +296,18 @@ void NodesPageState::updateLatencies(const QStringList& names)
     emit viewChanged();
 }
 
+void NodesPageState::updatePingingAll()
+{
+    if (!m_held.tell())
+        return;
+    NodesPageView view = m_view;
+    view.pingingAll = m_state.pingingAll();
+    if (view == m_view)
+        return;
+    m_view = std::move(view);
+    emit viewChanged();
+}
+
 // The shown nodes by region, in list order within each group; the view gets
 // their count and whether any of them timed out.
 NodesPageState::RegionGroups NodesPageState::groupShownNodes(const NodeSearch& search,
@@ -307,8 +320,10 @@ NodesPageState::RegionGroups NodesPageState::groupShownNodes(const NodeSearch& s
     m_recommended = marks.recommended;
     m_shownNames.clear();
     RegionGroups groups;
+    const QList<NodeInfo> nodes = state.nodesForProtocol();
     QSet<QString> keys;
-    for (const NodeInfo& node : state.nodesForProtocol()) {
+    keys.reserve(nodes.size());
+    for (const NodeInfo& node : nodes) {
         const CountryInfo& country = countryOf(node.name);
         const auto status = state.nodeStatuses().find(node.name);
         if (!search.matches(node.name, country, status) ||
