@@ -135,6 +135,26 @@ std::optional<int> latencyOf(const AppState& state, const QString& name)
     return latency == state.latencies().cend() ? std::nullopt : std::optional<int>(*latency);
 }
 
+// Within a sweep latencies only arrive, and a node that timed out only leaves
+// the choice: the recommendation can move only when it timed out itself, or a
+// candidate of the batch ranks with it (the whole list is read again then).
+bool recommendationMayMove(const AppState& state, const QStringList& names,
+                           const std::optional<QString>& recommended)
+{
+    const NodeStatus* current = recommended ? state.nodeStatuses().peek(*recommended) : nullptr;
+    if (recommended && !current)
+        return true;
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        if (recommended == name)
+            return true;
+        const NodeStatus* status = state.nodeStatuses().peek(name);
+        if (!status || state.latencies().value(name, 0) < 0)
+            return false;
+        return !current || status->load < current->load ||
+               (status->load == current->load && status->online <= current->online);
+    });
+}
+
 bool anyTimedOut(const AppState& state, const QStringList& names)
 {
     return std::any_of(names.cbegin(), names.cend(), [&state](const QString& name) {
@@ -279,10 +299,12 @@ void NodesPageState::updateLatencies(const QStringList& names)
         return;
     QStringList touched = names;
     // Who is recommended depends on which nodes answered.
-    if (auto recommended = recommendedNodeName(m_state); recommended != m_recommended) {
-        touched.append(m_recommended.value_or(QString()));
-        touched.append(recommended.value_or(QString()));
-        m_recommended = std::move(recommended);
+    if (recommendationMayMove(m_state, names, m_recommended)) {
+        if (auto recommended = recommendedNodeName(m_state); recommended != m_recommended) {
+            touched.append(m_recommended.value_or(QString()));
+            touched.append(recommended.value_or(QString()));
+            m_recommended = std::move(recommended);
+        }
     }
     m_nodes->changeNodeRows(touched, [this](NodeListRow& row) {
         row.latency = latencyOf(m_state, row.name);
