@@ -3,9 +3,10 @@
 // delegates it creates), and opening the tab to its first frame. Then big
 // subscriptions (20,000 and 100,000 nodes, or the sizes given as arguments)
 // whose servers refuse every connect or accept it, on loopback listeners: the
-// tab's first frame, the longest stall of the GUI thread while the tab's
-// latency sweep runs with real probes, the page's full rebuilds and latency
-// batches per second, and a keystroke to its rows once the sweep is over.
+// tab's first frame and the longest stall of the GUI thread in its opening,
+// the longest stall while the tab's latency sweep runs with real probes after
+// that, the page's full rebuilds and latency batches per second, a keystroke
+// to its rows once the sweep is over, and the longest handling of one batch.
 #include "app/AppState.h"
 #include "app/MainTab.h"
 #include "app/base/CredentialStore.h"
@@ -289,6 +290,14 @@ public:
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return m_longestNs / 1e6; }
+    // The longest stall so far, and a fresh count from now on.
+    double takeLongestMs()
+    {
+        tick();
+        const double longest = longestMs();
+        m_longestNs = 0;
+        return longest;
+    }
     // Steady-clock ticks of the last turn.
     std::atomic<qint64>& beat() { return m_beat; }
 
@@ -313,9 +322,11 @@ struct SweepFigures {
     double tabMs = 0;
     double sweepS = 0;
     int results = 0;
+    double openBlockMs = 0;
     double longestBlockMs = 0;
     double rebuildsPerS = 0;
     double batchesPerS = 0;
+    double longestBatchMs = 0;
     double keyMedianMs = 0;
     double keyMaxMs = 0;
     bool finished = false;
@@ -336,8 +347,15 @@ SweepFigures measureSweep(QQmlComponent& component, QQuickWindow& window, int no
     int rebuilds = 0;
     int batches = 0;
     const auto counting = QObject::connect(&state, &AppState::changed, [&rebuilds] { ++rebuilds; });
+    // A batch's handling by every observer, from this first one to the last,
+    // which connects after the page does.
+    QElapsedTimer batchTimer;
+    double longestBatchMs = 0;
     const auto batchCounting =
-        QObject::connect(&state, &AppState::latenciesChanged, [&batches] { ++batches; });
+        QObject::connect(&state, &AppState::latenciesChanged, [&batches, &batchTimer] {
+            ++batches;
+            batchTimer.start();
+        });
     waitForFrame(window);
 
     std::atomic<bool> watching{true};
@@ -367,11 +385,17 @@ SweepFigures measureSweep(QQmlComponent& component, QQuickWindow& window, int no
     auto* page = qobject_cast<QQuickItem*>(object.get());
     page->setParentItem(window.contentItem());
     page->setSize(window.size());
+    const auto batchTiming =
+        QObject::connect(&state, &AppState::latenciesChanged, [&batchTimer, &longestBatchMs] {
+            longestBatchMs = std::max(longestBatchMs, batchTimer.nsecsElapsed() / 1e6);
+        });
     state.setMainTab(MainTab::Nodes);
     waitForFrame(window, 60'000);
     figures.tabMs = timer.nsecsElapsed() / 1e6;
+    // The opening's own stall (the page's first build) apart from the sweep's.
+    figures.openBlockMs = stalls.takeLongestMs();
 
-    // The sweep, from the tab's opening to its end.
+    // The sweep, from the tab's first frame to its end.
     while (!state.pingingAll() && timer.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     while (state.pingingAll() && timer.elapsed() < kSweepLimitMs)
@@ -392,6 +416,8 @@ SweepFigures measureSweep(QQmlComponent& component, QQuickWindow& window, int no
     watchdog.join();
     QObject::disconnect(counting);
     QObject::disconnect(batchCounting);
+    QObject::disconnect(batchTiming);
+    figures.longestBatchMs = longestBatchMs;
     return figures;
 }
 
@@ -435,9 +461,9 @@ int main(int argc, char** argv)
                       QUrl(QStringLiteral("qrc:/bench/NodesPageSweep.qml")));
     StallProbe stalls;
     LoopbackListener listener;
-    std::printf("\n%-7s %-12s %8s %8s %8s %10s %11s %10s %11s %10s\n", "nodes", "servers", "tab ms",
-                "sweep s", "results", "block ms", "rebuilds/s", "batches/s", "key med ms",
-                "key max");
+    std::printf("\n%-7s %-12s %8s %8s %8s %10s %10s %11s %10s %11s %10s %10s\n", "nodes", "servers",
+                "tab ms", "sweep s", "results", "open blk", "sweep blk", "rebuilds/s", "batches/s",
+                "key med ms", "key max", "batch max");
     for (const auto& [nodes, only] : runs) {
         for (const bool reachable : {false, true}) {
             const char* label = reachable ? "accepting" : "refusing";
@@ -446,10 +472,11 @@ int main(int argc, char** argv)
             const SweepFigures f =
                 measureSweep(component, window, nodes, reachable ? listener.port() : refusedPort(),
                              label, stalls);
-            std::printf("%-7d %-12s %8.1f %8.2f %8d %10.1f %11.1f %10.1f %11.1f %10.1f%s\n", nodes,
-                        label, f.tabMs, f.sweepS, f.results, f.longestBlockMs, f.rebuildsPerS,
-                        f.batchesPerS, f.keyMedianMs, f.keyMaxMs,
-                        f.finished ? "" : "  (sweep unfinished)");
+            std::printf(
+                "%-7d %-12s %8.1f %8.2f %8d %10.1f %10.1f %11.1f %10.1f %11.1f %10.1f %10.1f%s\n",
+                nodes, label, f.tabMs, f.sweepS, f.results, f.openBlockMs, f.longestBlockMs,
+                f.rebuildsPerS, f.batchesPerS, f.keyMedianMs, f.keyMaxMs, f.longestBatchMs,
+                f.finished ? "" : "  (sweep unfinished)");
             std::fflush(stdout);
             if (!f.finished)
                 std::_Exit(3);

@@ -313,8 +313,11 @@ QCoro::Task<> AppState::pingAllNodes()
     // The list as it is now: a refresh meanwhile replaces nodeList, not this copy.
     const QList<NodeInfo> nodes = m_fields.nodeList;
     m_fields.pingingAll = true;
+    const QStringList cleared = m_fields.latencies.keys();
     m_fields.latencies.clear();
-    notify();
+    emit pingingAllChanged();
+    if (!cleared.isEmpty())
+        emit latenciesChanged(cleared);
     // Named first: GCC 12 destroys a capturing lambda temporary twice when it
     // sits inside a co_await expression.
     LatencySweep::Probe probe = [this](NodeInfo node) {
@@ -327,7 +330,7 @@ QCoro::Task<> AppState::pingAllNodes()
     if (!self)
         co_return;
     m_fields.pingingAll = false;
-    notify();
+    emit pingingAllChanged();
 }
 
 QCoro::Task<std::optional<NodeInfo>> AppState::pickBestNode(

@@ -59,7 +59,7 @@ class AppState : public QObject {
     Q_PROPERTY(QString loadError READ loadErrorText NOTIFY changed)
     Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY changed)
     Q_PROPERTY(QString selectedNodeName READ selectedNodeNameText NOTIFY changed)
-    Q_PROPERTY(bool pingingAll READ pingingAll NOTIFY changed)
+    Q_PROPERTY(bool pingingAll READ pingingAll NOTIFY pingingAllChanged)
     Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
     Q_PROPERTY(bool siteAnimation READ siteAnimation NOTIFY changed)
     Q_PROPERTY(bool autoConnect READ autoConnect NOTIFY changed)
@@ -232,8 +232,11 @@ public:
 signals:
     void changed();
     // Latencies of these nodes were kept since the last batch of the sweep that
-    // runs; `changed` tells the sweep's start and end.
+    // runs (or cleared as a sweep starts).
     void latenciesChanged(const QStringList& names);
+    // A sweep started or ended: only `pingingAll` changed, so that nobody
+    // rebuilds a whole list for it.
+    void pingingAllChanged();
     void mainTabChanged();
     void plansTabChanged();
     void sessionRecordChanged();

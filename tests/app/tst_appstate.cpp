@@ -624,9 +624,15 @@ private slots:
         engine().latencyOf = {{list[0].link, 30}, {list[2].link, 90}};
         engine().holdPings = true;
         QSignalSpy changed(&state(), &AppState::changed);
+        QSignalSpy pinging(&state(), &AppState::pingingAllChanged);
+        QSignalSpy batches(&state(), &AppState::latenciesChanged);
 
         auto sweep = state().pingAllNodes();
         QVERIFY(state().pingingAll());
+        QCOMPARE(pinging.size(), 1);
+        // The latency that went is told like a result, naming its node.
+        QCOMPARE(batches.size(), 1);
+        QCOMPARE(batches.first().first().toStringList(), QStringList{QStringLiteral("stale")});
         QVERIFY(!state().latencies().contains(QStringLiteral("stale")));
         // A second sweep while one runs does nothing; a refresh swaps the list.
         auto second = state().pingAllNodes();
@@ -635,15 +641,17 @@ private slots:
         engine().release();
         test::await(std::move(sweep));
 
-        // The start and the end; the results come in batches of their own.
-        QCOMPARE(changed.size(), 2);
+        // The start and the end change `pingingAll` alone, and tell it apart
+        // from `changed`: nobody rebuilds all its rows for them.
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(pinging.size(), 2);
         QVERIFY(!state().pingingAll());
         QCOMPARE(engine().probed, (QStringList{list[0].link, list[1].link, list[2].link}));
         QCOMPARE(state().latencies(), (QHash<QString, int>{{"a", 30}, {"b", -1}, {"c", 90}}));
     }
 
-    // However many results a sweep brings, the state notifies at its start and
-    // its end; the results are told as batches naming every node once.
+    // However many results a sweep brings, the state never notifies for it; the
+    // results are told as batches naming every node once.
     void aSweepTellsItsResultsInBatches()
     {
         QStringList names;
@@ -656,7 +664,7 @@ private slots:
 
         test::await(state().pingAllNodes());
 
-        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.size(), 0);
         QCOMPARE(state().latencies().size(), names.size());
         QCOMPARE(batches.size(), 1);
         QCOMPARE(batches.first().first().toStringList(), names);

@@ -69,6 +69,7 @@ QList<LockedNode> lockedNodes(const QList<NodeInfo>& nodes, const QList<PlanTier
                               int currentLevel, const NodeStatusMap& statuses)
 {
     QSet<QString> known;
+    known.reserve(nodes.size());
     for (const NodeInfo& node : nodes) known.insert(node.name);
     QSet<QString> seen;
     QList<LockedNode> result;

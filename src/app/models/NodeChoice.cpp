@@ -42,7 +42,7 @@ std::optional<NodeInfo> bestNode(const QList<NodeInfo>& candidates,
         const int latency = latencies.value(node.name, -1);
         if (latency < 0 || isSubscriptionInfoEntry(node.name))
             continue;
-        const auto status = statuses.find(node.name);
+        const NodeStatus* status = statuses.peek(node.name);
         const int load = status ? status->load : 0;
         const int score = load < kBusyLoad ? latency : latency + kBusyPenalty;
         if (score < bestScore) {
@@ -60,12 +60,13 @@ std::optional<NodeInfo> leastLoadedNode(const QList<NodeInfo>& nodes,
                                         const NodeStatusMap& statuses,
                                         const std::optional<QString>& except)
 {
+    // Called for every latency batch of a sweep over many nodes: no copies.
     const NodeInfo* best = nullptr;
-    std::optional<NodeStatus> bestStatus;
+    const NodeStatus* bestStatus = nullptr;
     for (const NodeInfo& node : nodes) {
         if (except && node.name == *except)
             continue;
-        const auto status = statuses.find(node.name);
+        const NodeStatus* status = statuses.peek(node.name);
         // A node never pinged counts as reachable.
         if (!status || latencies.value(node.name, 0) < 0)
             continue;

@@ -21,6 +21,12 @@ std::optional<NodeStatus> NodeStatusMap::find(const QString& name) const
     return m_entries[*it].second;
 }
 
+const NodeStatus* NodeStatusMap::peek(const QString& name) const
+{
+    const auto it = m_index.constFind(name);
+    return it == m_index.cend() ? nullptr : &m_entries[*it].second;
+}
+
 void NodeStatusMap::clear()
 {
     m_entries.clear();

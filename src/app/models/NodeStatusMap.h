@@ -17,6 +17,8 @@ public:
     void insert(const QString& name, const NodeStatus& status);
     // A copy: the entries move as the map grows.
     std::optional<NodeStatus> find(const QString& name) const;
+    // No copy, for a scan over many nodes: valid only until the map changes.
+    const NodeStatus* peek(const QString& name) const;
     bool contains(const QString& name) const { return m_index.contains(name); }
     bool isEmpty() const { return m_entries.isEmpty(); }
     qsizetype size() const { return m_entries.size(); }

@@ -135,6 +135,26 @@ std::optional<int> latencyOf(const AppState& state, const QString& name)
     return latency == state.latencies().cend() ? std::nullopt : std::optional<int>(*latency);
 }
 
+// Within a sweep latencies only arrive, and a node that timed out only leaves
+// the choice: the recommendation can move only when it timed out itself, or a
+// candidate of the batch ranks with it (the whole list is read again then).
+bool recommendationMayMove(const AppState& state, const QStringList& names,
+                           const std::optional<QString>& recommended)
+{
+    const NodeStatus* current = recommended ? state.nodeStatuses().peek(*recommended) : nullptr;
+    if (recommended && !current)
+        return true;
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        if (recommended == name)
+            return true;
+        const NodeStatus* status = state.nodeStatuses().peek(name);
+        if (!status || state.latencies().value(name, 0) < 0)
+            return false;
+        return !current || status->load < current->load ||
+               (status->load == current->load && status->online <= current->online);
+    });
+}
+
 bool anyTimedOut(const AppState& state, const QStringList& names)
 {
     return std::any_of(names.cbegin(), names.cend(), [&state](const QString& name) {
@@ -154,6 +174,7 @@ NodesPageState::NodesPageState(AppState& state, QObject* parent)
 {
     connect(&m_state, &AppState::changed, this, &NodesPageState::rebuild);
     connect(&m_state, &AppState::latenciesChanged, this, &NodesPageState::updateLatencies);
+    connect(&m_state, &AppState::pingingAllChanged, this, &NodesPageState::updatePingingAll);
     connect(&m_state, &AppState::mainTabChanged, this, &NodesPageState::pingNodesOnTab);
     connect(&languageNotifier(), &LanguageNotifier::changed, this, [this] {
         m_displayNames.clear();
@@ -278,10 +299,12 @@ void NodesPageState::updateLatencies(const QStringList& names)
         return;
     QStringList touched = names;
     // Who is recommended depends on which nodes answered.
-    if (auto recommended = recommendedNodeName(m_state); recommended != m_recommended) {
-        touched.append(m_recommended.value_or(QString()));
-        touched.append(recommended.value_or(QString()));
-        m_recommended = std::move(recommended);
+    if (recommendationMayMove(m_state, names, m_recommended)) {
+        if (auto recommended = recommendedNodeName(m_state); recommended != m_recommended) {
+            touched.append(m_recommended.value_or(QString()));
+            touched.append(recommended.value_or(QString()));
+            m_recommended = std::move(recommended);
+        }
     }
     m_nodes->changeNodeRows(touched, [this](NodeListRow& row) {
         row.latency = latencyOf(m_state, row.name);
@@ -289,6 +312,18 @@ void NodesPageState::updateLatencies(const QStringList& names)
     });
     NodesPageView view = m_view;
     view.anyTimeout = anyTimedOut(m_state, m_shownNames);
+    if (view == m_view)
+        return;
+    m_view = std::move(view);
+    emit viewChanged();
+}
+
+void NodesPageState::updatePingingAll()
+{
+    if (!m_held.tell())
+        return;
+    NodesPageView view = m_view;
+    view.pingingAll = m_state.pingingAll();
     if (view == m_view)
         return;
     m_view = std::move(view);
@@ -307,8 +342,10 @@ NodesPageState::RegionGroups NodesPageState::groupShownNodes(const NodeSearch& s
     m_recommended = marks.recommended;
     m_shownNames.clear();
     RegionGroups groups;
+    const QList<NodeInfo> nodes = state.nodesForProtocol();
     QSet<QString> keys;
-    for (const NodeInfo& node : state.nodesForProtocol()) {
+    keys.reserve(nodes.size());
+    for (const NodeInfo& node : nodes) {
         const CountryInfo& country = countryOf(node.name);
         const auto status = state.nodeStatuses().find(node.name);
         if (!search.matches(node.name, country, status) ||

@@ -161,6 +161,8 @@ private:
     // A batch of latency results: only the rows of those nodes change (and
     // those of the node recommended before and after).
     void updateLatencies(const QStringList& names);
+    // A sweep's start or end changes the controls it disables, never a row.
+    void updatePingingAll();
     using RegionGroups = std::array<QList<NodeListRow>, 5>;
     struct RowMarks;
     RegionGroups groupShownNodes(const NodeSearch& search, NodesPageView& view);

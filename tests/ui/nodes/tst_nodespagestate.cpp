@@ -379,8 +379,8 @@ private slots:
 
     // A sweep's results reach the rows in batches: each changes the rows of its
     // nodes alone (their latency, and the recommendation that moves when the
-    // recommended node fails), never the list's shape; the page is built anew
-    // only at the sweep's start and end.
+    // recommended node fails), never the list's shape; the page is never built
+    // anew for a sweep, not even at its start and end.
     void sweepResultsChangeOnlyTheirRows()
     {
         NodesPageState page(*m_state);
@@ -402,7 +402,7 @@ private slots:
 
         test::await(m_state->pingAllNodes());
 
-        QCOMPARE(page.rebuildCount() - rebuilds, 2);
+        QCOMPARE(page.rebuildCount() - rebuilds, 0);
         QCOMPARE(resets.size() + removed.size() + inserted.size() + moved.size(), 0);
         QSet<QString> changedNames;
         for (const QList<QVariant>& args : changed) {
@@ -419,6 +419,37 @@ private slots:
         // The recommended node timed out: the next least loaded is the current one.
         QVERIFY(!model.data(rowOf(kSingapore), NodeListModel::RecommendedRole).toBool());
         QVERIFY(page.anyTimeout());
+    }
+
+    // A sweep's start shows as the sweep's controls and clears the latencies
+    // shown from the last one; its end turns the controls back. Neither
+    // rebuilds the page or touches a row that has no latency.
+    void aSweepsStartAndEndChangeNoOtherRow()
+    {
+        test::seed(*m_state).latencies.insert(kUs, 50);
+        test::notify(*m_state);
+        NodesPageState page(*m_state);
+        NodeListModel& model = *page.nodes();
+        const auto rowOf = [&model](const QString& name) {
+            return model.index(model.indexOfKey(QStringLiteral("n:") + name));
+        };
+        QCOMPARE(model.data(rowOf(kUs), NodeListModel::LatencyRole).toInt(), 50);
+        m_engine->holdPings = true;
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const int rebuilds = page.rebuildCount();
+
+        auto sweep = m_state->pingAllNodes();
+        QVERIFY(page.pingingAll());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex(), rowOf(kUs));
+        QCOMPARE(changed.first().at(1).toModelIndex(), rowOf(kUs));
+        QVERIFY(!model.data(rowOf(kUs), NodeListModel::LatencyRole).isValid());
+        QCOMPARE(page.rebuildCount(), rebuilds);
+
+        m_engine->release();
+        test::await(std::move(sweep));
+        QVERIFY(!page.pingingAll());
+        QCOMPARE(page.rebuildCount(), rebuilds);
     }
 
     void searchKeepsRowsOfOtherNodes()
