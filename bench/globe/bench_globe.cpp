@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 
 using namespace tovira;
 
@@ -65,8 +67,21 @@ QString places()
     return list.join(',');
 }
 
-// Frames per second over the given time, once the window has settled.
-double measureFps(QQuickWindow* window, int ms)
+// The whole process's CPU time: the software rasteriser draws on threads of its own.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Rate {
+    double fps = 0;
+    double cpuMsPerSecond = 0;  // the whole process's
+};
+
+// Frames and CPU time per second over the given time, once the window has settled.
+Rate measureRate(QQuickWindow* window, int ms)
 {
     int frames = 0;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
@@ -74,10 +89,12 @@ double measureFps(QQuickWindow* window, int ms)
     settle.start();
     while (settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     frames = 0;
+    const double cpuBefore = processCpuMs();
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return frames * 1000.0 / timer.elapsed();
+    const double seconds = timer.elapsed() / 1000.0;
+    return {frames / seconds, (processCpuMs() - cpuBefore) / seconds};
 }
 
 QQuickWindow* open(QQmlApplicationEngine& engine, const QString& qml)
@@ -88,11 +105,31 @@ QQuickWindow* open(QQmlApplicationEngine& engine, const QString& qml)
     return qobject_cast<QQuickWindow*>(engine.rootObjects().first());
 }
 
+// The yardstick's rate: one full-window shader effect in a window of its own.
+std::optional<Rate> measureEffect()
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = open(engine, QString::fromLatin1(kEffectQml).arg(kWidth).arg(kHeight));
+    if (!window)
+        return std::nullopt;
+    return measureRate(window, 5000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+
+    // bench_globe --effect: only the yardstick, as one line (bench/idle_frames.py
+    // prints it beside the program's pages).
+    if (argc >= 2 && QByteArray(argv[1]) == "--effect") {
+        const std::optional<Rate> rate = measureEffect();
+        if (!rate)
+            return 1;
+        std::printf("effect fps=%.1f process-cpu-ms-per-s=%.1f\n", rate->fps, rate->cpuMsPerSecond);
+        return 0;
+    }
 
     // bench_globe --shot FILE [MS] [ZOOM] [connected|idle]: a picture of the globe
     // after MS ms, zoomed in ZOOM times by the mouse wheel (after 500 ms).
@@ -135,16 +172,12 @@ int main(int argc, char** argv)
                 maskTimer.nsecsElapsed() / 1e6, mask.width(), mask.height(),
                 qlonglong(mask.sizeInBytes() / 1024), mask.depth() == 8 ? "yes" : "no");
 
-    double effectFps = 0;
-    {
-        QQmlApplicationEngine engine;
-        QQuickWindow* window =
-            open(engine, QString::fromLatin1(kEffectQml).arg(kWidth).arg(kHeight));
-        if (!window)
-            return 1;
-        effectFps = measureFps(window, 5000);
-        std::printf("full-window ShaderEffect %dx%d: %.1f fps\n", kWidth, kHeight, effectFps);
-    }
+    const std::optional<Rate> effect = measureEffect();
+    if (!effect)
+        return 1;
+    const double effectFps = effect->fps;
+    std::printf("full-window ShaderEffect %dx%d: %.1f fps, process CPU %.0f ms/s\n", kWidth,
+                kHeight, effectFps, effect->cpuMsPerSecond);
     {
         QQmlApplicationEngine engine;
         QQuickWindow* window = open(
@@ -158,11 +191,15 @@ int main(int argc, char** argv)
         settle.start();
         while (settle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         stats.reset();
-        const double fps = measureFps(window, 5000);
+        const Rate rate = measureRate(window, 5000);
+        const double fps = rate.fps;
         const double frames = std::max<int64_t>(1, stats.frames);
         const auto* view = window->findChild<GlobeView*>("globe");
-        std::printf("globe connected %dx%d, %zu markers: %.1f fps (%.2f x the effect)\n", kWidth,
-                    kHeight, view ? view->markerGroups().size() : 0, fps, fps / effectFps);
+        std::printf(
+            "globe connected %dx%d, %zu markers: %.1f fps (%.2f x the effect), process CPU %.0f "
+            "ms/s\n",
+            kWidth, kHeight, view ? view->markerGroups().size() : 0, fps, fps / effectFps,
+            rate.cpuMsPerSecond);
         std::printf(
             "  CPU per frame: GUI %.3f ms (overlay shapes %.3f ms), render-thread sync: globe "
             "%.3f ms, overlay %.3f ms\n",
@@ -179,7 +216,7 @@ int main(int argc, char** argv)
             QString::fromLatin1(kGlobeQml).arg(kWidth).arg(kHeight).arg("", "false", places()));
         if (!window)
             return 1;
-        const double fps = measureFps(window, 2000);
+        const double fps = measureRate(window, 2000).fps;
         std::printf("globe disconnected and untouched: %.1f frames per second\n", fps);
     }
     return 0;

@@ -42,3 +42,26 @@ QEasingCurve cubicCurve(double x1, double y1, double x2, double y2)
 }
 
 }  // namespace tovira
+
+namespace tovira {
+
+StepClock::StepClock(int intervalMs, std::function<void(int ms)> tick) : m_tick(std::move(tick))
+{
+    m_timer.setInterval(intervalMs);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { m_tick(int(m_elapsed.elapsed())); });
+}
+
+void StepClock::start()
+{
+    m_elapsed.start();
+    m_timer.start();
+    m_tick(0);
+}
+
+void StepClock::stop()
+{
+    m_timer.stop();
+}
+
+}  // namespace tovira

@@ -2,6 +2,8 @@
 
 #include <QAbstractAnimation>
 #include <QEasingCurve>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -22,6 +24,22 @@ protected:
     void updateCurrentTime(int ms) override { m_tick(ms); }
 
 private:
+    std::function<void(int)> m_tick;
+};
+
+// Runs until stopped and reports its elapsed time every intervalMs, from a
+// timer rather than Qt's animation timer: while any animation runs the window
+// draws every frame the display offers, even those in which nothing moved.
+class StepClock {
+public:
+    StepClock(int intervalMs, std::function<void(int ms)> tick);
+    void start();
+    void stop();
+    bool running() const { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_elapsed;
     std::function<void(int)> m_tick;
 };
 

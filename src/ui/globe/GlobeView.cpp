@@ -48,10 +48,11 @@ constexpr int kInertiaMs = 3500;
 
 GlobeView::GlobeView(QQuickItem* parent)
     : QQuickItem(parent)
-    , m_clock([this](int ms) {
-        m_clockMs = ms;
-        requestFrame();
-    })
+    , m_clock(clockStepMs,
+              [this](int ms) {
+                  m_clockMs = ms;
+                  requestFrame();
+              })
     , m_inertia([this](int ms) { onInertiaTick(ms); })
     , m_route(0)
     , m_glow(0)
@@ -77,13 +78,7 @@ GlobeView::GlobeView(QQuickItem* parent)
     connect(&m_route, &QAbstractAnimation::finished, this, &GlobeView::onRouteFinished);
     connect(&m_route, &QAbstractAnimation::stateChanged, this, [this] { applyClockRule(); });
     for (QAbstractAnimation* a : animations())
-        connect(a, &QAbstractAnimation::stateChanged, this, [this] {
-            const bool now = animating();
-            if (now != m_wasAnimating) {
-                m_wasAnimating = now;
-                emit animatingChanged();
-            }
-        });
+        connect(a, &QAbstractAnimation::stateChanged, this, &GlobeView::reportAnimating);
 
     m_tapTimer.setSingleShot(true);
     connect(&m_tapTimer, &QTimer::timeout, this, [this] { tapAt(m_tapPoint); });
@@ -96,6 +91,7 @@ GlobeView::~GlobeView()
     // down, so the animations are cut off from the view before they stop.
     m_tapTimer.disconnect(this);
     m_tapTimer.stop();
+    m_clock.stop();
     for (QAbstractAnimation* a : animations()) {
         a->disconnect(this);
         a->stop();
@@ -103,14 +99,23 @@ GlobeView::~GlobeView()
     m_overlay->setFlagReady({});
 }
 
-std::array<QAbstractAnimation*, 7> GlobeView::animations()
+std::array<QAbstractAnimation*, 6> GlobeView::animations()
 {
-    return {&m_clock, &m_inertia, &m_route, &m_glow, &m_arrival, &m_glide, &m_land};
+    return {&m_inertia, &m_route, &m_glow, &m_arrival, &m_glide, &m_land};
 }
 
-std::array<const QAbstractAnimation*, 7> GlobeView::animations() const
+std::array<const QAbstractAnimation*, 6> GlobeView::animations() const
 {
-    return {&m_clock, &m_inertia, &m_route, &m_glow, &m_arrival, &m_glide, &m_land};
+    return {&m_inertia, &m_route, &m_glow, &m_arrival, &m_glide, &m_land};
+}
+
+void GlobeView::reportAnimating()
+{
+    const bool now = animating();
+    if (now != m_wasAnimating) {
+        m_wasAnimating = now;
+        emit animatingChanged();
+    }
 }
 
 // --- Inputs -----------------------------------------------------------------
@@ -277,7 +282,7 @@ void GlobeView::holdWhileHidden()
     if (m_shown)
         return;
     for (QAbstractAnimation* a : animations())
-        if (a != &m_clock && a->state() == QAbstractAnimation::Running)
+        if (a->state() == QAbstractAnimation::Running)
             a->pause();
 }
 
@@ -300,13 +305,15 @@ void GlobeView::itemChange(ItemChange change, const ItemChangeData& value)
 void GlobeView::applyClockRule()
 {
     const bool run = m_shown && (m_connected || m_connecting || m_route.running());
-    if (run && m_clock.state() != QAbstractAnimation::Running) {
+    if (run && !m_clock.running()) {
         m_clockMs = 0;
         m_clock.start();
-    } else if (!run && m_clock.state() == QAbstractAnimation::Running) {
+        reportAnimating();
+    } else if (!run && m_clock.running()) {
         m_clock.stop();
         m_clockMs = 0;
         requestFrame();
+        reportAnimating();
     }
     cacheLayerWhileTheClockRuns(run);
 }
@@ -338,11 +345,13 @@ void GlobeView::drawOverlayThroughItsOwnRenderer()
 
 double GlobeView::clockTime() const
 {
-    return m_clock.state() == QAbstractAnimation::Running ? m_clockMs / 1000.0 : 0.0;
+    return m_clock.running() ? m_clockMs / 1000.0 : 0.0;
 }
 
 bool GlobeView::animating() const
 {
+    if (m_clock.running())
+        return true;
     for (const QAbstractAnimation* a : animations())
         if (a->state() == QAbstractAnimation::Running)
             return true;

@@ -91,6 +91,10 @@ public:
     qreal landOpacity() const { return m_land.value(); }
     // Seconds on the clock; 0 while it stands.
     double clockTime() const;
+    // What the clock alone moves (the travelling light dots, the swaying palms,
+    // the waving flags) needs no more frames a second than this step gives;
+    // gestures and transitions keep the display's rate.
+    static constexpr int clockStepMs = 50;
     const std::vector<MarkerGroup>& markerGroups() const { return m_groups; }
     QPointF globeCentre() const;
     GlobeLayer* globeLayer() const { return m_layer; }
@@ -152,8 +156,9 @@ private:
     void drawOverlayThroughItsOwnRenderer();
     void updateShown();
     void holdWhileHidden();
-    std::array<QAbstractAnimation*, 7> animations();
-    std::array<const QAbstractAnimation*, 7> animations() const;
+    std::array<QAbstractAnimation*, 6> animations();
+    std::array<const QAbstractAnimation*, 6> animations() const;
+    void reportAnimating();
     void requestFrame();
     void layoutIfResized();
     void setCamera(const GlobeCamera& camera);
@@ -204,7 +209,7 @@ private:
     std::vector<MarkerGroup> m_groups;
     double m_frameMarkerScale = 1;
 
-    FrameClock m_clock;
+    StepClock m_clock;
     FrameClock m_inertia;
     Tween m_route;
     Tween m_glow;

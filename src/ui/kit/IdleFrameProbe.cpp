@@ -27,12 +27,24 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+qint64 cpuNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 // The calling thread's CPU time; the probe reads it on the GUI thread.
 qint64 threadCpuNs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return cpuNs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The whole process's: the render thread and the software rasteriser's
+// threads draw what the GUI thread asks for.
+qint64 processCpuNs()
+{
+    return cpuNs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 class IdleProbe : public QObject {
@@ -78,15 +90,19 @@ private:
         m_settledNs = settledNs;
         m_countStartNs = monotonicNs();
         m_cpuStartNs = threadCpuNs();
+        m_processCpuStartNs = processCpuNs();
         QTimer::singleShot(kCountMs, this, &IdleProbe::report);
     }
 
     void report()
     {
         const qint64 spanNs = monotonicNs() - m_countStartNs;
-        const qint64 cpuNs = threadCpuNs() - m_cpuStartNs;
-        std::fprintf(stderr, "idle settled-ns=%lld frames=%d cpu-ms=%.1f span-ms=%.1f\n",
-                     static_cast<long long>(m_settledNs), m_frames, cpuNs / 1e6, spanNs / 1e6);
+        const qint64 guiNs = threadCpuNs() - m_cpuStartNs;
+        const qint64 processNs = processCpuNs() - m_processCpuStartNs;
+        std::fprintf(
+            stderr, "idle settled-ns=%lld frames=%d cpu-ms=%.1f process-cpu-ms=%.1f span-ms=%.1f\n",
+            static_cast<long long>(m_settledNs), m_frames, guiNs / 1e6, processNs / 1e6,
+            spanNs / 1e6);
         std::fflush(stderr);
         QCoreApplication::exit(0);
     }
@@ -97,6 +113,7 @@ private:
     qint64 m_settledNs = -1;
     qint64 m_countStartNs = 0;
     qint64 m_cpuStartNs = 0;
+    qint64 m_processCpuStartNs = 0;
     bool m_counting = false;
     int m_frames = 0;
     // Every frame's time too, to see what moves.

@@ -374,6 +374,39 @@ private slots:
         QTRY_VERIFY(m_view->clockTime() > 0);
     }
 
+    // Connected, the clock moves the picture in steps of its own, not with
+    // every frame the display offers, and the window draws only for them.
+    void clockStepsAtItsOwnRate()
+    {
+        open(
+            "places: [{code: \"JP\", name: \"日本\", nodeCount: 2, locked: false}];"
+            "userCode: \"CN\"; nodeCode: \"JP\"; connected: true",
+            false);
+        // The land has faded in: only the clock moves.
+        QTRY_VERIFY(m_view->clockTime() > 0);
+        QList<double> times{m_view->clockTime()};
+        int frames = 0;
+        {
+            QObject recording;
+            connect(m_window, &QQuickWindow::frameSwapped, &recording, [&] {
+                ++frames;
+                if (m_view->clockTime() != times.last())
+                    times.append(m_view->clockTime());
+            });
+            QTRY_VERIFY(times.size() >= 8);
+        }
+        // On average a step apart (a late timer is followed by an early one).
+        const double meanStep = (times.last() - times.first()) / double(times.size() - 1);
+        QVERIFY2(meanStep >= 0.9 * GlobeView::clockStepMs / 1000.0,
+                 qPrintable(QString::number(meanStep)));
+        // A frame or two per step (the overlay's own pass and the window's).
+        QVERIFY2(frames <= 2 * times.size() + 2, qPrintable(QString::number(frames)));
+        // Hidden, it stands.
+        m_window->hide();
+        QTRY_VERIFY(!m_view->animating());
+        QCOMPARE(m_view->clockTime(), 0.0);
+    }
+
     void destroyedWhileConnecting()
     {
         // A sign-out or a change of layout can take the globe away mid-animation.

@@ -4,9 +4,11 @@
 // stand-in shows only when the shader cannot be had.
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
+#include "ui/kit/SilkClock.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace tovira;
@@ -135,6 +137,43 @@ private slots:
             m_view->resetFrameCount();
             QTRY_VERIFY(m_view->frameCount() >= 3);
             QVERIFY(!standInItem->isVisible());
+        }
+    }
+
+    // A slow backdrop moves a few times a second, not with every frame the
+    // display could show: each step of its time is at least its step, and the
+    // window draws only for the steps.
+    void movesInStepsOfItsOwnRate()
+    {
+        verifyMoving();
+        const qreal stepSeconds = silk()->property("stepMs").toInt() / 1000.0;
+        QVERIFY(stepSeconds >= 0.1);
+        auto* clock = silk()->findChild<SilkClock*>();
+        QVERIFY(clock);
+        QList<qreal> times{clock->time()};
+        const QMetaObject::Connection recording =
+            QObject::connect(clock, &SilkClock::timeChanged, clock,
+                             [&times, clock] { times.append(clock->time()); });
+        m_view->resetFrameCount();
+        QTRY_VERIFY(times.size() >= 6);
+        QObject::disconnect(recording);
+        const int frames = m_view->frameCount();
+        for (qsizetype i = 1; i < times.size(); ++i)
+            QVERIFY2(
+                times[i] - times[i - 1] >= stepSeconds - 1e-6,
+                qPrintable(QStringLiteral("step %1: %2 s").arg(i).arg(times[i] - times[i - 1])));
+        // A frame or two per step (the picture's own pass and the window's),
+        // not one with every frame the display offers.
+        QVERIFY2(frames <= 2 * times.size(), qPrintable(QString::number(frames)));
+
+        // Painted small, the picture is still stretched over the whole area.
+        const QImage shot = m_view->grab();
+        for (const QPoint corner : {QPoint(2, 2), QPoint(shot.width() - 3, shot.height() - 3)}) {
+            const QColor c = shot.pixelColor(corner);
+            QVERIFY2(
+                c.blue() > c.red() && c.value() < 128,
+                qPrintable(
+                    QStringLiteral("%1 at %2,%3").arg(c.name()).arg(corner.x()).arg(corner.y())));
         }
     }
 
