@@ -109,6 +109,15 @@ QStringList windowsTopFirst()
     return titles;
 }
 
+// Under the sanitizer, the launched program's options: the inherited ones
+// and `more`.
+void addSanitizerOptions(QMap<QString, QString>& environment, const QString& more)
+{
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           qEnvironmentVariable("ASAN_OPTIONS") + more);
+}
+
 bool isAbove(const QString& upper, const QString& lower)
 {
     const QStringList stack = windowsTopFirst();
@@ -206,15 +215,21 @@ class TestProgramLifetime : public QObject {
         environment.insert(QStringLiteral("TOVIRA_FAKE_CORE_LOG"), coreLog());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));  // GNOME's stand-in
-        // Under the sanitizer the program's allocations keep whole stacks: Qt's
-        // libraries have no frame pointers, and a suppression that names a Qt
-        // function only matches a stack that reaches it.
-        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            environment.insert(it.key(), it.value());
+        // Under the sanitizer a program without a display keeps whole stacks
+        // for its allocations: Qt's libraries have no frame pointers, and the
+        // suppression that names the software scene graph's function only
+        // matches a stack that reaches it. On a display the GL driver draws
+        // instead, and its shader compiler registers the unwind tables of the
+        // code it makes; from then on libgcc's unwinder allocates while it
+        // holds its own lock, and a whole-stack unwind of that allocation
+        // waits for that lock for ever: the program hangs at its first frame.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")) &&
+            environment.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen"))
             environment.insert(QStringLiteral("ASAN_OPTIONS"),
                                environment.value(QStringLiteral("ASAN_OPTIONS")) +
                                    QStringLiteral(":fast_unwind_on_malloc=0"));
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            environment.insert(it.key(), it.value());
         auto program = std::make_unique<QProcess>();
         program->setProcessEnvironment(environment);
         program->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -672,7 +687,14 @@ private slots:
         QVERIFY(setRealSetting(plasma, other));
         const QJsonObject before = realSetting(plasma);
         storeUser(true, true);
-        startProgram(onTheRealDesktop(plasma));
+        QMap<QString, QString> environment = onTheRealDesktop(plasma);
+        // Under the sanitizer the signal goes from the program's own handler
+        // to the default action, as in a real build: the sanitizer's handler
+        // behind it would report the signal and end the program with an exit
+        // code instead.
+        addSanitizerOptions(environment, QStringLiteral(":handle_segv=0:handle_sigbus=0:"
+                                                        "handle_sigfpe=0:handle_sigill=0"));
+        startProgram(environment);
         QTRY_VERIFY_WITH_TIMEOUT(realProxyIsOurs(plasma), 60000);
         QTRY_VERIFY(pidFileNamesALiveCore());
         // Past the read-back of its values: the first statistics request,
@@ -715,10 +737,17 @@ private slots:
 
         m_commands->setState(kOtherManualProxy);
         storeUser(true, true);
-        startProgram({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-                      {QStringLiteral("DISPLAY"), QLatin1Char(':') + number},
-                      {QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1")},
-                      {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")}});
+        QMap<QString, QString> onDisplay{
+            {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+            {QStringLiteral("DISPLAY"), QLatin1Char(':') + number},
+            {QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1")},
+            {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")}};
+        // The toolkit's end tears nothing down, so under the sanitizer what
+        // only the script engine's own heap (which the leak check does not
+        // read) still refers to would read as leaked, and the leak check's
+        // exit code would pass for the toolkit's.
+        addSanitizerOptions(onDisplay, QStringLiteral(":detect_leaks=0"));
+        startProgram(onDisplay);
         waitUntilConnected();
         display.kill();
         display.waitForFinished();
