@@ -19,6 +19,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace tovira;
 using tovira::test::await;
 using Status = QHttpServerResponder::StatusCode;
@@ -660,9 +662,11 @@ private slots:
 
     void aCoreThatDiesWhileConnectedDisconnects()
     {
-        qputenv("TOVIRA_FAKE_CORE_EXIT_AFTER_MS", "1500");
         VERIFY_CONNECTS(*m_engine);
         QTRY_COMPARE(m_engine->status().state(), QStringLiteral("CONNECTED"));
+        // The core dies once the connection stands, however long a loaded
+        // machine took to get there.
+        QVERIFY(::kill(pid_t(m_engine->coreProcessId()), SIGKILL) == 0);
         QTRY_COMPARE(m_engine->status(), ConnectionStatus::disconnected());
         QVERIFY(!systemProxyActive());
         QTRY_COMPARE(m_commands->gsettings(kMode), QStringLiteral("'none'"));

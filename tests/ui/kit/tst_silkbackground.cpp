@@ -46,17 +46,22 @@ class TestSilkBackground : public QObject {
     QQuickItem* silk() const { return m_view->item(QStringLiteral("silk")); }
     qreal time() const { return silk()->property("time").toReal(); }
 
-    // The ticker that drives the time; its elapsed time is the animation
-    // clock's, however slowly the machine draws the frames.
+    // The timer that steps the time; the steps it has taken since it last
+    // started are the time the backdrop may have moved by, however slowly the
+    // machine gets round to them.
     QObject* ticker() const
     {
         for (QObject* child : silk()->children()) {
-            if (qstrcmp(child->metaObject()->className(), "QQuickFrameAnimation") == 0)
+            if (child->inherits("QQmlTimer"))
                 return child;
         }
         return nullptr;
     }
-    qreal tickerElapsed() const { return ticker()->property("elapsedTime").toReal(); }
+    qreal tickerElapsed() const
+    {
+        return ticker()->property("ticks").toInt() * ticker()->property("interval").toInt() /
+               1000.0;
+    }
 
     // The time moves while the background can be seen: frames are drawn and
     // the time moves on with them, however long a loaded machine takes.
@@ -68,7 +73,7 @@ class TestSilkBackground : public QObject {
     }
 
     // Nothing is drawn and the time stands still over a stretch in which the
-    // background, were it moving, would draw about twenty frames.
+    // background, were it moving, would take a step or two.
     void verifyStill()
     {
         // A frame that was already under way lands first.
@@ -195,9 +200,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // It goes on from where it stood instead of jumping by the time hidden:
-        // it has moved by no more than the ticker has run since it was shown.
+        // it has moved by no more than the steps the timer took since it was shown.
         QVERIFY2(time() <= stood + tickerElapsed() + 1e-6,
-                 qPrintable(QStringLiteral("moved %1 s in %2 s of frames")
+                 qPrintable(QStringLiteral("moved %1 s in %2 s of steps")
                                 .arg(time() - stood)
                                 .arg(tickerElapsed())));
     }
